@@ -1,0 +1,42 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install what the machine lacks, configure, build and then run.
+
+BUILD_DIR ?= build
+JOBS ?= 2
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test test-e2e bench format format-check clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+run: build
+	$(BUILD_DIR)/src/lib/fiskora
+
+# Every test: C++ unit tests, page tests and the end-to-end tests in a real window.
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j1
+
+# Only the end-to-end tests (real window under Xvfb, driven over WebDriver).
+test-e2e: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -L e2e
+
+bench: build
+	scripts/bench.sh $(BUILD_DIR)
+
+format:
+	find src host tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+
+format-check:
+	find src host tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror
+
+clean:
+	rm -rf $(BUILD_DIR)
