@@ -1,4 +1,4 @@
-export interface TickerForm {
+export type TickerForm = {
   nama_perusahaan: string;
   npwp: string;
   klu: string;
@@ -7,7 +7,7 @@ export interface TickerForm {
   // "pkp" or "non_pkp"; any other stored value is kept as it is, and the
   // drop-down list then shows its placeholder.
   status_pkp: string;
-}
+};
 
 export type TickerDocument = TickerForm & { ticker: string; user_id: string };
 

@@ -72,6 +72,16 @@ describe("update state machine", () => {
       dialog: "finished",
     },
     {
+      name: "an install failing after the download finished offers again",
+      actions: [
+        { type: "check-found", update: release },
+        { type: "download-started" },
+        { type: "download-finished" },
+        { type: "download-failed" },
+      ],
+      dialog: "update",
+    },
+    {
       name: "no download without an offer",
       actions: [{ type: "download-started" }],
       dialog: null,

@@ -60,10 +60,13 @@ export function updateReducer(
     case "progress":
       return state.downloading ? { ...state, progress: action.percent } : state;
     case "download-finished":
+      if (!state.downloading && !state.finished) return state;
       return { ...state, downloading: false, finished: true };
     case "download-failed":
-      // The offer stays, so the update dialog shows again.
-      return { ...state, downloading: false };
+      // The offer stays, so the update dialog shows again. The host reports
+      // "Finished" before it installs, so an install failure also takes back
+      // the finished dialog rather than leave "Selesai!" standing.
+      return { ...state, downloading: false, finished: false };
   }
 }
 

@@ -1,0 +1,205 @@
+import { useEffect, useReducer, useRef, useState } from "react";
+import { toast } from "sonner";
+import { Download, Info, Loader2, RefreshCw, Rocket } from "lucide-react";
+import { Button } from "@/shell/ui/button";
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { Progress } from "@/shell/ui/progress";
+import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
+import { reloadPage } from "./reload-page";
+import { initialUpdateState, openDialog, updateReducer } from "./update-state";
+import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "./updater";
+
+const NO_NOTES = "Peningkatan performa dan perbaikan bug.";
+
+// None of the dialogs closes by the cross, Escape or a click outside: the
+// update dialog has its own buttons, the other two end with the download.
+const keepOpen = {
+  onEscapeKeyDown: (e: Event) => e.preventDefault(),
+  onPointerDownOutside: (e: Event) => e.preventDefault(),
+  onInteractOutside: (e: Event) => e.preventDefault(),
+};
+const ignoreClose = () => {};
+
+export function AboutPage() {
+  const [version, setVersion] = useState("");
+  const [state, dispatch] = useReducer(updateReducer, initialUpdateState);
+  // The handlers read the latest state, not the one of the drawing they came from.
+  const stateRef = useRef(state);
+  stateRef.current = state;
+
+  useEffect(() => {
+    let live = true;
+    void getAppVersion().then((v) => live && setVersion(v));
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  async function runCheck() {
+    if (stateRef.current.checking || stateRef.current.downloading) return;
+    dispatch({ type: "check-started" });
+    try {
+      const update = await checkForUpdate();
+      if (update) {
+        dispatch({ type: "check-found", update });
+        return;
+      }
+      dispatch({ type: "check-ended" });
+      toast.success("Aplikasi sudah menggunakan versi terbaru.");
+    } catch (error) {
+      console.error("Update check failed:", error);
+      toast.error("Gagal memeriksa pembaruan. Silakan periksa koneksi internet Anda.");
+      dispatch({ type: "check-ended" });
+    }
+  }
+
+  async function runDownload() {
+    const current = stateRef.current;
+    if (!current.offered || current.downloading) return;
+    dispatch({ type: "download-started" });
+    try {
+      // The host installs the update of its most recent check, so ask again.
+      const update = await checkForUpdate();
+      if (!update) throw new Error("no update offered any more");
+      let progress = initialDownloadProgress;
+      await downloadAndInstall((message) => {
+        const event = parseDownloadEvent(message);
+        if (!event) return;
+        progress = applyDownloadEvent(progress, event);
+        if (event.event === "Started") {
+          console.log(`started downloading ${progress.total ?? "an unknown number of"} bytes`);
+        } else if (event.event === "Progress") {
+          dispatch({ type: "progress", percent: progress.percent });
+        } else {
+          console.log("download finished");
+          dispatch({ type: "download-finished" });
+        }
+      });
+      // Settle even when the channel's "Finished" got lost.
+      dispatch({ type: "download-finished" });
+    } catch (error) {
+      console.error("Download failed:", error);
+      toast.error("Gagal mengunduh pembaruan.");
+      dispatch({ type: "download-failed" });
+    }
+  }
+
+  async function relaunch() {
+    try {
+      await restartApp();
+    } catch (error) {
+      console.error("Relaunch failed:", error);
+      reloadPage();
+    }
+  }
+
+  const dialog = openDialog(state);
+  const busy = state.checking || state.downloading;
+
+  return (
+    <div className="flex flex-col gap-6 p-6">
+      <div>
+        <h1 className="text-2xl font-bold uppercase tracking-tight">Tentang Aplikasi</h1>
+        <p className="mt-1 text-sm text-muted-foreground">Informasi versi dan pembaruan sistem Fiskora.</p>
+      </div>
+
+      <div className="grid grid-cols-1 gap-6 md:grid-cols-2">
+        <Card className="relative overflow-hidden">
+          <Rocket className="pointer-events-none absolute -top-4 -right-4 size-32 opacity-5" aria-hidden />
+          <CardHeader>
+            <CardTitle className="flex items-center gap-2">
+              Versi Terpasang <Info className="size-4 text-muted-foreground" aria-hidden />
+            </CardTitle>
+            <CardDescription>Detail rilis aplikasi saat ini</CardDescription>
+          </CardHeader>
+          <CardContent className="flex flex-col gap-6">
+            <div className="flex items-baseline gap-3">
+              <span className="text-4xl font-bold tracking-tight" data-testid="app-version">
+                {version}
+              </span>
+              <span className="rounded-full border px-2 py-0.5 text-xs text-muted-foreground">Stable Release</span>
+            </div>
+            <Button variant="outline" className="w-full" disabled={busy} onClick={() => void runCheck()}>
+              <RefreshCw className={state.checking ? "animate-spin" : undefined} aria-hidden />
+              {state.checking ? "Memeriksa..." : "Periksa Pembaruan"}
+            </Button>
+          </CardContent>
+        </Card>
+
+        <Card>
+          <CardHeader>
+            <CardTitle>Fiskora</CardTitle>
+            <CardDescription>Lihat risiko pajak sebelum diperiksa.</CardDescription>
+          </CardHeader>
+          <CardContent>
+            <p className="text-sm leading-relaxed">
+              Fiskora adalah kertas kerja pajak digital yang mengolah data dari sistem Coretax Direktorat Jenderal
+              Pajak menjadi analisis kepatuhan dan deteksi risiko secara otomatis, sehingga Anda dapat melihat potensi
+              temuan sebelum pemeriksaan dimulai.
+            </p>
+            <div className="mt-4 border-t pt-3 text-xs text-muted-foreground">
+              © 2026 Fiskora · Seluruh data tersimpan di perangkat Anda.
+            </div>
+          </CardContent>
+        </Card>
+      </div>
+
+      <Dialog open={dialog === "update"} onOpenChange={ignoreClose}>
+        <DialogContent {...keepOpen}>
+          <DialogHeader className="items-center text-center">
+            <div className="flex size-14 items-center justify-center rounded-full bg-primary/10">
+              <Download className="size-7 animate-bounce text-primary" aria-hidden />
+            </div>
+            <DialogTitle>Update Tersedia!</DialogTitle>
+            <DialogDescription>
+              Versi baru <strong>v{state.offered?.version}</strong> telah dirilis.
+            </DialogDescription>
+          </DialogHeader>
+          <div className="max-h-[200px] overflow-y-auto whitespace-pre-wrap rounded-md border bg-muted/40 p-3 text-sm">
+            {state.offered?.body || NO_NOTES}
+          </div>
+          <DialogFooter>
+            <Button variant="ghost" onClick={() => dispatch({ type: "dismissed" })}>
+              Nanti Saja
+            </Button>
+            <Button onClick={() => void runDownload()}>Download & Install</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+
+      <Dialog open={dialog === "download"} onOpenChange={ignoreClose}>
+        <DialogContent {...keepOpen} className="pointer-events-none">
+          <DialogHeader>
+            <DialogTitle className="flex items-center gap-2">
+              <Loader2 className="size-5 animate-spin" aria-hidden /> Mengunduh...
+            </DialogTitle>
+            <DialogDescription>Harap tunggu, sistem sedang menyiapkan pembaruan Anda.</DialogDescription>
+          </DialogHeader>
+          <Progress value={state.progress} />
+          <div className="text-right text-sm font-medium tabular-nums" data-testid="download-progress">
+            {state.progress}%
+          </div>
+        </DialogContent>
+      </Dialog>
+
+      <Dialog open={dialog === "finished"} onOpenChange={ignoreClose}>
+        <DialogContent {...keepOpen}>
+          <DialogHeader className="items-center text-center">
+            <div className="flex size-14 items-center justify-center rounded-full bg-green-500/10">
+              <Rocket className="size-7 text-green-600" aria-hidden />
+            </div>
+            <DialogTitle className="text-green-600">Selesai!</DialogTitle>
+            <DialogDescription>Pembaruan telah berhasil diunduh dan siap untuk dipasang.</DialogDescription>
+          </DialogHeader>
+          <p className="text-center text-sm text-muted-foreground">
+            Aplikasi perlu dimulai ulang untuk menerapkan pembaruan.
+          </p>
+          <Button className="w-full bg-green-600 text-white hover:bg-green-700" onClick={() => void relaunch()}>
+            Restart Sekarang
+          </Button>
+        </DialogContent>
+      </Dialog>
+    </div>
+  );
+}
