@@ -1,0 +1,37 @@
+// The host's script interface, installed into the page before it runs (docs/bridge.md).
+interface HostBridge {
+  invoke(cmd: string, args?: Record<string, unknown>, onEvent?: (message: unknown) => void): Promise<unknown>;
+  listen?(event: string, handler: (payload: unknown) => void): () => void;
+}
+
+declare global {
+  interface Window {
+    __FISKORA__?: HostBridge;
+    __FISKORA_DESKTOP__?: boolean;
+  }
+}
+
+/** True when the desktop host loaded this page (it sets the flag before the page's script runs). */
+export function isDesktopHost(): boolean {
+  return typeof window !== "undefined" && window.__FISKORA_DESKTOP__ === true;
+}
+
+/**
+ * Invokes a core command or host operation. A failed command rejects with the core's plain error
+ * text; a missing or broken bridge rejects with an Error.
+ */
+export function invoke<T>(
+  cmd: string,
+  args?: Record<string, unknown>,
+  onEvent?: (message: unknown) => void,
+): Promise<T> {
+  const bridge = typeof window !== "undefined" ? window.__FISKORA__ : undefined;
+  if (!bridge || typeof bridge.invoke !== "function") {
+    return Promise.reject(new Error(`Host bridge unavailable: cannot invoke ${cmd}`));
+  }
+  try {
+    return bridge.invoke(cmd, args ?? {}, onEvent) as Promise<T>;
+  } catch (e) {
+    return Promise.reject(e instanceof Error ? e : new Error(String(e)));
+  }
+}

@@ -1,0 +1,78 @@
+import { z } from "zod";
+import { invoke, isDesktopHost } from "./bridge";
+import { EntitySchema, LOCAL_USER_ID, UserTickerSchema, type Entity, type UserTicker } from "./schemas";
+
+/** Which log lines a failed response check writes: entity operations or ticker operations. */
+export type CheckKind = "entity" | "ticker";
+
+/**
+ * Invokes a command and checks its result. On success the caller gets the checked value (defaults
+ * filled, numbers converted, unknown fields dropped); on failure it gets the raw result and the
+ * failure is logged — a failed check never fails the call.
+ */
+export async function invokeChecked<S extends z.ZodType>(
+  cmd: string,
+  args: Record<string, unknown>,
+  schema: S,
+  kind: CheckKind,
+): Promise<z.output<S>> {
+  const raw = await invoke<unknown>(cmd, args);
+  const checked = schema.safeParse(raw);
+  if (checked.success) return checked.data;
+  if (kind === "entity") {
+    console.warn(`[VALIDASI API] ${cmd} GAGAL:`, z.prettifyError(checked.error));
+  } else {
+    console.warn(`[API VALIDATION] ${cmd} failed:`, checked.error.issues);
+    console.log(`[API VALIDATION] raw ${cmd} result:`, JSON.stringify(raw, null, 2));
+  }
+  return raw as z.output<S>;
+}
+
+function requireDesktopHost(): void {
+  if (!isDesktopHost()) {
+    throw new Error("The page is not running in the desktop host environment");
+  }
+}
+
+export interface EntityQuery {
+  entity_type: string;
+  parent_id?: string;
+}
+
+export async function getEntities(query: EntityQuery): Promise<Entity[]> {
+  requireDesktopHost();
+  const q: Record<string, unknown> = { entity_type: query.entity_type };
+  if (query.parent_id !== undefined) q.parent_id = query.parent_id;
+  return invokeChecked("get_entities", { query: q }, z.array(EntitySchema), "entity");
+}
+
+export interface CreateEntityInput {
+  entity_type: string;
+  parent_id: string | null;
+  data: Record<string, unknown>;
+}
+
+export async function createEntity(input: CreateEntityInput): Promise<Entity> {
+  requireDesktopHost();
+  return invokeChecked("create_entity", { input }, EntitySchema, "entity");
+}
+
+export async function updateEntity(id: string, input: { data: Record<string, unknown> }): Promise<Entity> {
+  requireDesktopHost();
+  return invokeChecked("update_entity", { id, input }, EntitySchema, "entity");
+}
+
+export function getTickers(): Promise<UserTicker[]> {
+  return invokeChecked("get_tickers", {}, z.array(UserTickerSchema), "ticker");
+}
+
+export interface CreateTickerData {
+  user_id?: string;
+  ticker: string;
+  nama_perusahaan: string;
+  status_pkp: string;
+}
+
+export function createTicker(data: CreateTickerData): Promise<UserTicker> {
+  return invokeChecked("create_ticker", { data: { user_id: LOCAL_USER_ID, ...data } }, UserTickerSchema, "ticker");
+}

@@ -1,0 +1,205 @@
+import { z } from "zod";
+
+/** The fixed id of the page's one local user. */
+export const LOCAL_USER_ID = "local-user";
+
+const DECIMAL_TEXT = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+
+/**
+ * Reads a text written as a decimal number with a point ("150", " -2.5 ", "1e3"). Returns null for
+ * anything else, including grouped amounts such as "1.500.000", decimal commas, hex and "Infinity".
+ * The empty text is not a number here; callers decide what it means.
+ */
+export function parseDecimalText(text: string): number | null {
+  const t = text.trim();
+  if (!DECIMAL_TEXT.test(t)) return null;
+  const n = Number(t);
+  return Number.isFinite(n) ? n : null;
+}
+
+function toNumberFromText(v: unknown): unknown {
+  if (typeof v === "number") return v;
+  if (v === null) return 0;
+  if (typeof v === "boolean") return v ? 1 : 0;
+  if (typeof v === "string") {
+    if (v.trim() === "") return 0;
+    return parseDecimalText(v) ?? Number.NaN;
+  }
+  // Objects, arrays and absent values do not convert.
+  return Number.NaN;
+}
+
+/** A JSON number, or a value that converts to a finite one ("" and null → 0, true → 1, " 150 " → 150). */
+export const numberFromText = z.preprocess(toNumberFromText, z.number());
+
+const amount = () => numberFromText.default(0);
+
+// ---------------------------------------------------------------- entity
+
+export const EntitySchema = z.object({
+  id: z.string(),
+  entity_type: z.string(),
+  entity_status: z.string().default("active"),
+  parent_id: z.string().nullable(),
+  data_json: z.string(),
+  metadata_json: z.string().nullable(),
+  created_at: z.string(),
+  updated_at: z.string(),
+});
+export type Entity = z.output<typeof EntitySchema>;
+
+// ---------------------------------------------------------------- ticker
+
+const UserTickerRecordSchema = z.object({
+  id: z.string(),
+  user_id: z.string(),
+  nama_perusahaan: z.string(),
+  ticker: z.string(),
+  klu: z.string().nullish(),
+  npwp: z.string().nullish(),
+  alamat: z.string().nullish(),
+  telepon: z.string().nullish(),
+  status_pkp: z.string().default("non_pkp"),
+  created_at: z.string(),
+});
+export type UserTicker = z.output<typeof UserTickerRecordSchema>;
+
+function isRecord(v: unknown): v is Record<string, unknown> {
+  return typeof v === "object" && v !== null && !Array.isArray(v);
+}
+
+const nonEmptyText = (v: unknown): v is string => typeof v === "string" && v !== "";
+
+/** Turns a ticker entity into the shape of a `UserTicker`; anything else passes unchanged. */
+export function userTickerFromEntity(v: unknown): unknown {
+  if (!isRecord(v) || !("data_json" in v)) return v;
+  let doc: unknown;
+  try {
+    doc = typeof v.data_json === "string" ? JSON.parse(v.data_json) : v.data_json;
+  } catch (e) {
+    console.error("Failed to parse data_json for UserTickerSchema", e);
+    return v;
+  }
+  const d = isRecord(doc) ? doc : {};
+  const owner = [d.user_id, v.parent_id].find(nonEmptyText) ?? LOCAL_USER_ID;
+  return {
+    id: v.id,
+    user_id: owner,
+    nama_perusahaan: d.nama_perusahaan,
+    ticker: d.ticker,
+    klu: d.klu,
+    npwp: d.npwp,
+    alamat: d.alamat,
+    telepon: d.telepon,
+    status_pkp: nonEmptyText(d.status_pkp) ? d.status_pkp : "non_pkp",
+    created_at: v.created_at,
+  };
+}
+
+export const UserTickerSchema = z.preprocess(userTickerFromEntity, UserTickerRecordSchema);
+
+// ---------------------------------------------------------------- spt_tahunan
+
+export const CostGroupSchema = z.object({
+  total: amount(),
+  rincian: z.record(z.string(), numberFromText).default(() => ({})),
+});
+export type CostGroup = z.output<typeof CostGroupSchema>;
+
+const costGroup = () => CostGroupSchema.prefault({});
+
+export const LaporanKeuanganSchema = z.object({
+  peredaran_usaha: amount(),
+  pembelian: amount(),
+  persediaan_awal: amount(),
+  persediaan_akhir: amount(),
+  harga_pokok_penjualan: amount(),
+  biaya_produksi: costGroup(),
+  biaya_usaha_lain: costGroup(),
+  biaya_dari_luar_usaha: costGroup(),
+  laba_bruto: amount(),
+  laba_netto_usaha: amount(),
+  laba_netto_komersial: amount(),
+  penghasilan_dari_luar_usaha: amount(),
+  penghasilan_netto_fiskal: amount(),
+  penghasilan_kena_pajak: amount(),
+  pph_terutang: amount(),
+  penyesuaian_fiskal_positif: amount(),
+  penyesuaian_fiskal_negatif: amount(),
+  kompensasi_kerugian_fiskal: amount(),
+  penghasilan_final: amount(),
+  pph_final: amount(),
+  laba_netto_setelah_pajak: amount(),
+});
+export type LaporanKeuangan = z.output<typeof LaporanKeuanganSchema>;
+
+export const SptTahunanSchema = z.object({
+  tahun: numberFromText,
+  laporan_keuangan: LaporanKeuanganSchema.prefault({}),
+});
+export type SptTahunan = z.output<typeof SptTahunanSchema>;
+
+// ---------------------------------------------------------------- spt_ppn
+
+// Object defaults are parsed from {} so that every amount inside reads 0.
+const DppPpnSchema = z.object({ dpp: amount(), ppn: amount() });
+const DppPpnPpnbmSchema = z.object({ dpp: amount(), ppn: amount(), ppnbm: amount() });
+const KurangLebihBayarSchema = z.object({
+  ppn_kurang_bayar: amount(),
+  ppn_lebih_bayar: amount(),
+  selisih_pembetulan: amount(),
+});
+
+const PenyerahanSchema = z.object({
+  penyerapan_terutang: DppPpnPpnbmSchema.prefault({}),
+  penyerahaan_tidak_terutang: amount(),
+});
+const PerolehanSchema = z.object({
+  pajak_masukan_dapat_dikreditkan: DppPpnSchema.prefault({}),
+  pajak_masukan_tidak_dikreditkan: DppPpnPpnbmSchema.prefault({}),
+  pembelian_tidak_terutang: amount(),
+});
+export const DataKeuanganSchema = z.object({
+  penyerahan_barang_jasa: PenyerahanSchema.prefault({}),
+  perolehan_barang_jasa: PerolehanSchema.prefault({}),
+  perhitungan_kurang_lebih_bayar: KurangLebihBayarSchema.prefault({}),
+});
+export type DataKeuangan = z.output<typeof DataKeuanganSchema>;
+
+const IdentitasPkpSchema = z.object({
+  ticker: z.string().default(""),
+  klu: z.string().default(""),
+});
+
+export const SptPpnSchema = z.object({
+  masa_pajak: z.string(),
+  status_spt: z.string().default("NORMAL"),
+  identitas_pkp: IdentitasPkpSchema.prefault({}),
+  data_keuangan: DataKeuanganSchema.prefault({}),
+});
+export type SptPpn = z.output<typeof SptPpnSchema>;
+
+// ---------------------------------------------------------------- pembayaran_pajak
+
+export const PembayaranPajakSchema = z.object({
+  jenis_pajak: z.string(),
+  masa_pajak: z.string(),
+  tanggal_bayar: z.string().nullable(),
+  jumlah_bayar: z.number().default(0),
+  ntb_ntpn: z.string().nullable(),
+});
+export type PembayaranPajak = z.output<typeof PembayaranPajakSchema>;
+
+/** The document schema of an entity type, for the three document types that have one. */
+export function schemaForEntityType(type: string): z.ZodType | undefined {
+  switch (type) {
+    case "spt_tahunan":
+      return SptTahunanSchema;
+    case "spt_ppn":
+      return SptPpnSchema;
+    case "pembayaran_pajak":
+      return PembayaranPajakSchema;
+    default:
+      return undefined;
+  }
+}

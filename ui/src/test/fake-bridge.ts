@@ -1,0 +1,155 @@
+// An in-memory stand-in for the host bridge: the entity and ticker commands that the page uses,
+// with the core's reply shapes (data_json as text, lists newest first, active rows only).
+import type { Entity } from "@/data/schemas";
+
+export interface FakeCall {
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+export interface FakeBridge {
+  /** The stored rows, in insertion order. */
+  readonly entities: Entity[];
+  readonly calls: FakeCall[];
+  /** Stores a document directly (no command is recorded). `data` may be a raw data_json text. */
+  seed(entityType: string, parentId: string | null, data: unknown): Entity;
+  /** Makes the next call of `cmd` reject with `error` (a plain text, like the core, by default). */
+  failNext(cmd: string, error?: unknown): void;
+  /** Makes every call of `cmd` reject until `restore` is called. */
+  failAlways(cmd: string, error?: unknown): void;
+  restore(cmd: string): void;
+  /** Replaces the reply of `cmd` by `reply` (for malformed-answer tests). */
+  replyWith(cmd: string, reply: unknown): void;
+  uninstall(): void;
+}
+
+export interface FakeBridgeOptions {
+  /** Sets the desktop-host flag (default true). */
+  desktop?: boolean;
+}
+
+const TICKER_KEYS = ["alamat", "klu", "nama_perusahaan", "npwp", "status_pkp", "telepon", "ticker", "user_id"];
+
+function isRecord(v: unknown): v is Record<string, unknown> {
+  return typeof v === "object" && v !== null && !Array.isArray(v);
+}
+
+export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
+  const entities: Entity[] = [];
+  const calls: FakeCall[] = [];
+  const once = new Map<string, unknown[]>();
+  const always = new Map<string, unknown>();
+  const replies = new Map<string, unknown>();
+  let clock = 0;
+  let ids = 0;
+
+  const stamp = () => {
+    clock += 1;
+    return new Date(Date.UTC(2026, 11, 16, 0, 0, clock)).toISOString().replace("Z", "+00:00");
+  };
+  const newId = () => {
+    ids += 1;
+    return `00000000-0000-4000-8000-${String(ids).padStart(12, "0")}`;
+  };
+  const insert = (entityType: string, parentId: string | null, dataJson: string): Entity => {
+    const now = stamp();
+    const e: Entity = {
+      id: newId(),
+      entity_type: entityType,
+      entity_status: "active",
+      parent_id: parentId === "" ? null : parentId,
+      data_json: dataJson,
+      metadata_json: null,
+      created_at: now,
+      updated_at: now,
+    };
+    entities.push(e);
+    return { ...e };
+  };
+  const newestFirst = (list: Entity[]) =>
+    [...list].sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : 0)).map((e) => ({ ...e }));
+
+  const handlers: Record<string, (args: Record<string, unknown>) => unknown> = {
+    get_entities(args) {
+      const q = isRecord(args.query) ? args.query : {};
+      return newestFirst(
+        entities.filter(
+          (e) =>
+            e.entity_status === "active" &&
+            (q.entity_type == null || e.entity_type === q.entity_type) &&
+            (q.parent_id == null || e.parent_id === q.parent_id),
+        ),
+      );
+    },
+    create_entity(args) {
+      const input = isRecord(args.input) ? args.input : null;
+      if (!input || typeof input.entity_type !== "string") throw "invalid args `input` for command `create_entity`";
+      const parent = typeof input.parent_id === "string" ? input.parent_id : null;
+      return insert(input.entity_type, parent, JSON.stringify(input.data ?? null));
+    },
+    update_entity(args) {
+      const e = entities.find((x) => x.id === args.id);
+      if (!e) throw "Entity not found";
+      const input = isRecord(args.input) ? args.input : {};
+      if ("data" in input) e.data_json = JSON.stringify(input.data);
+      e.updated_at = stamp();
+      return { ...e };
+    },
+    get_tickers() {
+      return newestFirst(entities.filter((e) => e.entity_type === "ticker" && e.entity_status === "active"));
+    },
+    create_ticker(args) {
+      const data = isRecord(args.data) ? args.data : null;
+      if (!data || typeof data.status_pkp !== "string") throw "invalid args `data` for command `create_ticker`";
+      const doc = Object.fromEntries(TICKER_KEYS.map((k) => [k, data[k] ?? null]));
+      return insert("ticker", null, JSON.stringify(doc));
+    },
+  };
+
+  const bridge = {
+    invoke(cmd: string, args: Record<string, unknown> = {}): Promise<unknown> {
+      calls.push({ cmd, args });
+      const queued = once.get(cmd);
+      if (queued && queued.length > 0) return Promise.reject(queued.shift());
+      if (always.has(cmd)) return Promise.reject(always.get(cmd));
+      if (replies.has(cmd)) return Promise.resolve(structuredClone(replies.get(cmd)));
+      const handler = handlers[cmd];
+      if (!handler) return Promise.reject(`Command ${cmd} not found`);
+      try {
+        return Promise.resolve(handler(args));
+      } catch (e) {
+        return Promise.reject(e);
+      }
+    },
+    listen: () => () => {},
+  };
+
+  window.__FISKORA__ = bridge;
+  window.__FISKORA_DESKTOP__ = options.desktop ?? true;
+
+  return {
+    entities,
+    calls,
+    seed(entityType, parentId, data) {
+      return insert(entityType, parentId, typeof data === "string" ? data : JSON.stringify(data));
+    },
+    failNext(cmd, error = `${cmd} failed`) {
+      once.set(cmd, [...(once.get(cmd) ?? []), error]);
+    },
+    failAlways(cmd, error = `${cmd} failed`) {
+      always.set(cmd, error);
+    },
+    restore(cmd) {
+      always.delete(cmd);
+      replies.delete(cmd);
+      once.delete(cmd);
+    },
+    replyWith(cmd, reply) {
+      replies.set(cmd, reply);
+    },
+    uninstall() {
+      delete window.__FISKORA__;
+      delete window.__FISKORA_DESKTOP__;
+    },
+  };
+}
