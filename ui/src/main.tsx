@@ -1,9 +1,18 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { createQueryClient } from "@/data/query-client";
+import { startSilentUpdateCheck } from "@/settings/update-check";
+import { App } from "@/shell/app";
+import { createTickerStore } from "@/shell/ticker-store";
 import "./index.css";
+
+document.title = "Fiskora";
+startSilentUpdateCheck();
+const queryClient = createQueryClient();
+const store = createTickerStore(queryClient);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <div>Fiskora</div>
+    <App queryClient={queryClient} store={store} />
   </StrictMode>,
 );

@@ -1,0 +1,89 @@
+export type ThemeMode = "dark" | "light" | "system";
+export type ResolvedTheme = "dark" | "light";
+
+export const THEME_STORAGE_KEY = "theme";
+export const DEFAULT_THEME: ThemeMode = "system";
+const DARK_QUERY = "(prefers-color-scheme: dark)";
+const NO_TRANSITIONS = "*,*::before,*::after{-webkit-transition:none!important;transition:none!important}";
+
+export function isThemeMode(v: unknown): v is ThemeMode {
+  return v === "dark" || v === "light" || v === "system";
+}
+
+/** The stored mode when it is one of the three, else the default. */
+export function modeFrom(stored: string | null | undefined): ThemeMode {
+  return isThemeMode(stored) ? stored : DEFAULT_THEME;
+}
+
+export function readStoredMode(): ThemeMode {
+  try {
+    return modeFrom(window.localStorage.getItem(THEME_STORAGE_KEY));
+  } catch {
+    return DEFAULT_THEME;
+  }
+}
+
+export function storeMode(mode: ThemeMode): void {
+  try {
+    window.localStorage.setItem(THEME_STORAGE_KEY, mode);
+  } catch {
+    // Storage may be unavailable; the mode still applies for this page.
+  }
+}
+
+export function systemPrefersDark(): boolean {
+  return typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches;
+}
+
+export function watchSystemPreference(onChange: () => void): () => void {
+  if (typeof window.matchMedia !== "function") return () => {};
+  const mql = window.matchMedia(DARK_QUERY);
+  mql.addEventListener("change", onChange);
+  return () => mql.removeEventListener("change", onChange);
+}
+
+export function resolveMode(mode: ThemeMode, prefersDark: boolean): ResolvedTheme {
+  if (mode === "system") return prefersDark ? "dark" : "light";
+  return mode;
+}
+
+/** "dark" ↔ "light"; "system" becomes the opposite of the current system preference. */
+export function toggledMode(mode: ThemeMode, prefersDark: boolean): ThemeMode {
+  return resolveMode(mode, prefersDark) === "dark" ? "light" : "dark";
+}
+
+export interface KeyLike {
+  key: string;
+  repeat: boolean;
+  metaKey: boolean;
+  ctrlKey: boolean;
+  altKey: boolean;
+  target: EventTarget | null;
+}
+
+function isEditableTarget(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  if (target.isContentEditable) return true;
+  const tag = target.tagName;
+  return tag === "INPUT" || tag === "TEXTAREA" || tag === "SELECT" || target.closest("[contenteditable='true']") !== null;
+}
+
+/** The theme key: "d" in either case, not repeated, no Meta/Ctrl/Alt, not typed into a field. */
+export function isThemeToggleKey(e: KeyLike): boolean {
+  if (e.key !== "d" && e.key !== "D") return false;
+  if (e.repeat || e.metaKey || e.ctrlKey || e.altKey) return false;
+  return !isEditableTarget(e.target);
+}
+
+/** Sets the root class with every transition switched off around the change. */
+export function applyTheme(resolved: ResolvedTheme, doc: Document = document): void {
+  const style = doc.createElement("style");
+  style.appendChild(doc.createTextNode(NO_TRANSITIONS));
+  doc.head.appendChild(style);
+  const root = doc.documentElement;
+  root.classList.remove("light", "dark");
+  root.classList.add(resolved);
+  // Forces a style pass so the change lands while transitions are off.
+  void window.getComputedStyle(doc.body).opacity;
+  requestAnimationFrame(() => requestAnimationFrame(() => style.remove()));
+}
