@@ -1,0 +1,70 @@
+// Cell values and the change algorithm of the SPT Masa PPN view. The view
+// records figures only: nothing is computed or validated on a change.
+
+import type { SptPpn } from "@/data/schemas";
+import { readStoredNumber } from "@/views/editing/amount-text";
+import type { RowDefinition } from "@/views/shared/row-definition";
+import { STATUS_ROW_ID } from "./ppn-rows";
+
+/** A month's document as held by the view: validated, or as stored when it failed its check. */
+export type PpnDocument = SptPpn | Record<string, unknown>;
+
+type Fields = Record<string, unknown>;
+
+function isObject(v: unknown): v is Fields {
+  return typeof v === "object" && v !== null && !Array.isArray(v);
+}
+
+/** A month that has no document yet: every amount 0, owned by the ticker the view was given. */
+export function newPpnDocument(periodKey: string, tickerId: string): SptPpn {
+  return {
+    masa_pajak: periodKey,
+    status_spt: "NORMAL",
+    identitas_pkp: { ticker: tickerId, klu: "" },
+    data_keuangan: {
+      penyerahan_barang_jasa: {
+        penyerapan_terutang: { dpp: 0, ppn: 0, ppnbm: 0 },
+        penyerahaan_tidak_terutang: 0,
+      },
+      perolehan_barang_jasa: {
+        pajak_masukan_dapat_dikreditkan: { dpp: 0, ppn: 0 },
+        pajak_masukan_tidak_dikreditkan: { dpp: 0, ppn: 0, ppnbm: 0 },
+        pembelian_tidak_terutang: 0,
+      },
+      perhitungan_kurang_lebih_bayar: { ppn_kurang_bayar: 0, ppn_lebih_bayar: 0, selisih_pembetulan: 0 },
+    },
+  };
+}
+
+/** What a cell shows: a number for amount rows, text for the status row, null for group labels. */
+export function ppnCellValue(doc: PpnDocument | undefined, row: RowDefinition): number | string | null {
+  if (row.readonly || row.isHeader) return null;
+  const isText = row.type === "text";
+  if (doc === undefined) return isText ? "NORMAL" : 0;
+  let node: unknown = doc;
+  for (const part of row.id.split(".")) node = isObject(node) ? node[part] : undefined;
+  if (isText) return node === undefined || node === null ? "" : String(node);
+  return readStoredNumber(node);
+}
+
+/**
+ * Applies a committed value to a month: a deep copy of its document (or a new
+ * one) with the row's field set. Returns null when the path runs through an
+ * object that a stored, unvalidated document lacks.
+ */
+export function applyPpnChange(
+  stored: PpnDocument | undefined,
+  periodKey: string,
+  tickerId: string,
+  rowId: string,
+  value: number | string,
+): PpnDocument | null {
+  const copy: Fields = stored === undefined ? newPpnDocument(periodKey, tickerId) : structuredClone(stored);
+  const parts = rowId.split(".");
+  const last = parts.pop()!;
+  let parent: unknown = copy;
+  for (const part of parts) parent = isObject(parent) ? parent[part] : undefined;
+  if (!isObject(parent)) return null;
+  parent[last] = rowId === STATUS_ROW_ID ? String(value) : value;
+  return copy;
+}

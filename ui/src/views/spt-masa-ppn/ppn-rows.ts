@@ -1,0 +1,44 @@
+// The rows of the SPT Masa PPN table. A row id is the dotted document path of
+// the field the row shows; headers and group labels have ids of their own.
+import type { RowDefinition } from "@/views/shared/row-definition";
+
+const PENYERAHAN = "data_keuangan.penyerahan_barang_jasa";
+const PEROLEHAN = "data_keuangan.perolehan_barang_jasa";
+const KURANG_LEBIH = "data_keuangan.perhitungan_kurang_lebih_bayar";
+
+function header(id: string, uraian: string): RowDefinition {
+  return { id, uraian, isHeader: true };
+}
+
+function group(id: string, uraian: string): RowDefinition {
+  return { id, uraian, indent: 1, readonly: true };
+}
+
+function amount(id: string, uraian: string, indent: 1 | 2): RowDefinition {
+  return { id, uraian, indent, type: "number" };
+}
+
+export const STATUS_ROW_ID = "status_spt";
+
+export const PPN_ROWS: readonly RowDefinition[] = [
+  { id: STATUS_ROW_ID, uraian: "Status SPT", type: "text", category: true },
+  header("header_penyerahan", "I. Penyerahan Barang dan Jasa"),
+  group("group_penyerahan_terutang", "Total Penyerahan Terutang"),
+  amount(`${PENYERAHAN}.penyerapan_terutang.dpp`, "- DPP", 2),
+  amount(`${PENYERAHAN}.penyerapan_terutang.ppn`, "- PPN", 2),
+  amount(`${PENYERAHAN}.penyerapan_terutang.ppnbm`, "- PPnBM", 2),
+  amount(`${PENYERAHAN}.penyerahaan_tidak_terutang`, "Penyerahan Tidak Terutang", 1),
+  header("header_perolehan", "II. Perolehan Barang dan Jasa"),
+  group("group_pm_dapat_dikreditkan", "PM Dapat Dikreditkan"),
+  amount(`${PEROLEHAN}.pajak_masukan_dapat_dikreditkan.dpp`, "- DPP", 2),
+  amount(`${PEROLEHAN}.pajak_masukan_dapat_dikreditkan.ppn`, "- PPN", 2),
+  group("group_pm_tidak_dikreditkan", "PM Tidak Dikreditkan"),
+  amount(`${PEROLEHAN}.pajak_masukan_tidak_dikreditkan.dpp`, "- DPP", 2),
+  amount(`${PEROLEHAN}.pajak_masukan_tidak_dikreditkan.ppn`, "- PPN", 2),
+  amount(`${PEROLEHAN}.pajak_masukan_tidak_dikreditkan.ppnbm`, "- PPnBM", 2),
+  amount(`${PEROLEHAN}.pembelian_tidak_terutang`, "Pembelian Tidak Terutang", 1),
+  header("header_kurang_lebih_bayar", "III. Perhitungan Kurang/Lebih Bayar"),
+  amount(`${KURANG_LEBIH}.ppn_kurang_bayar`, "PPN Kurang Bayar", 1),
+  amount(`${KURANG_LEBIH}.ppn_lebih_bayar`, "PPN Lebih Bayar", 1),
+  amount(`${KURANG_LEBIH}.selisih_pembetulan`, "Selisih Pembetulan", 1),
+];

@@ -1,0 +1,104 @@
+// Cell values and the change algorithm of the SPT Tahunan view.
+
+import { SptTahunanSchema, type SptTahunan } from "@/data/schemas";
+import { readStoredNumber } from "@/views/editing/amount-text";
+import type { RowDefinition } from "@/views/shared/row-definition";
+import { deriveItems, recalculate, type DerivedItems } from "./financial-statement";
+
+/** A year's document as held by the view: validated, or as stored when it failed its check. */
+export type TahunanDocument = SptTahunan | Record<string, unknown>;
+
+type Fields = Record<string, unknown>;
+
+function isObject(v: unknown): v is Fields {
+  return typeof v === "object" && v !== null && !Array.isArray(v);
+}
+
+// Calculated rows other than the last show exact values computed at display time.
+const DISPLAY_DERIVED: Readonly<Record<string, keyof DerivedItems>> = {
+  "laporan_keuangan.biaya_produksi.total": "biaya_produksi",
+  "laporan_keuangan.harga_pokok_penjualan": "harga_pokok_penjualan",
+  "laporan_keuangan.laba_bruto": "laba_bruto",
+  "laporan_keuangan.biaya_usaha_lain.total": "biaya_usaha_lain",
+  "laporan_keuangan.laba_netto_usaha": "laba_netto_usaha",
+  "laporan_keuangan.laba_netto_komersial": "laba_netto_komersial",
+  "laporan_keuangan.penghasilan_netto_fiskal": "penghasilan_netto_fiskal",
+  "laporan_keuangan.penghasilan_kena_pajak": "penghasilan_kena_pajak",
+};
+
+function valueAtPath(doc: unknown, path: string): unknown {
+  let node: unknown = doc;
+  for (const part of path.split(".")) {
+    if (!isObject(node)) return undefined;
+    node = node[part];
+  }
+  return node;
+}
+
+/** The number a cell of `row` shows for a year's document (0 without one). */
+export function tahunanCellValue(doc: TahunanDocument | undefined, row: RowDefinition): number {
+  if (doc === undefined) return 0;
+  const derived = DISPLAY_DERIVED[row.id];
+  if (derived) return deriveItems((doc as Fields).laporan_keuangan, false)[derived];
+  return readStoredNumber(valueAtPath(doc, row.id));
+}
+
+export type ChangeResult = { ok: true; doc: SptTahunan } | { ok: false; reason: string };
+
+/** Sets one input of the statement on a copy, creating the objects on its path as needed. */
+function setInput(lk: Fields, rowId: string, value: number): void {
+  const parts = rowId.split(".");
+  if (parts[0] !== "laporan_keuangan" || parts.length < 2 || parts.length > 4) {
+    throw new Error(`not an input row: ${rowId}`);
+  }
+  const field = parts[1]!;
+  if (parts.length === 2) {
+    lk[field] = value;
+    return;
+  }
+  if (parts.length === 3) {
+    if (!isObject(lk[field])) lk[field] = {};
+    (lk[field] as Fields)[parts[2]!] = value;
+    return;
+  }
+  if (parts[2] !== "rincian") throw new Error(`not an input row: ${rowId}`);
+  if (!isObject(lk[field])) lk[field] = { total: 0, rincian: {} };
+  const group = lk[field] as Fields;
+  if (!isObject(group.rincian)) group.rincian = {};
+  (group.rincian as Fields)[parts[3]!] = value;
+}
+
+/**
+ * Applies a committed amount to a year: copy (or a new document), set the
+ * input, recompute the derived items, validate. A stored document that failed
+ * its check is converted on the way: it takes the year it is shown under as
+ * `tahun` and a statement object if it had none, and the schema fills the
+ * rest, so the edit is kept. When the copy still does not pass (an unreadable
+ * stored amount elsewhere), the change is refused with the reason.
+ */
+export function applyTahunanChange(
+  stored: TahunanDocument | undefined,
+  year: number,
+  rowId: string,
+  value: number,
+): ChangeResult {
+  const copy: Fields = stored === undefined ? { tahun: year, laporan_keuangan: {} } : structuredClone(stored);
+  copy.tahun = year;
+  const lk: Fields = isObject(copy.laporan_keuangan) ? copy.laporan_keuangan : {};
+  setInput(lk, rowId, value);
+  copy.laporan_keuangan = recalculate(lk);
+  const checked = SptTahunanSchema.safeParse(copy);
+  if (checked.success) return { ok: true, doc: checked.data };
+  const fields = checked.error.issues.map((issue) => issue.path.join(".")).join(", ");
+  return { ok: false, reason: fields };
+}
+
+/** The year a stored document belongs to: `tahun`, or `tahun_pajak` when `tahun` is unset or 0. */
+export function storedYear(data: unknown): number {
+  if (!isObject(data)) return 0;
+  const read = (v: unknown) => {
+    const n = Number(v);
+    return Number.isFinite(n) ? n : 0;
+  };
+  return read(data.tahun) || read(data.tahun_pajak);
+}

@@ -1,0 +1,78 @@
+// The rows of the SPT Tahunan table. A row id is the dotted document path of
+// the field the row shows.
+import type { RowDefinition } from "@/views/shared/row-definition";
+
+export const COST_DETAILS: ReadonlyArray<readonly [key: string, label: string]> = [
+  ["biaya_gaji", "- Biaya Gaji"],
+  ["biaya_transportasi", "- Biaya Transportasi"],
+  ["biaya_penyusutan", "- Biaya Penyusutan"],
+  ["biaya_sewa", "- Biaya Sewa"],
+  ["biaya_bunga", "- Biaya Bunga"],
+  ["biaya_jasa", "- Biaya Jasa"],
+  ["biaya_piutang_tak_tertagih", "- Piutang Tak Tertagih"],
+  ["biaya_royalti", "- Biaya Royalti"],
+  ["biaya_pemasaran", "- Biaya Pemasaran"],
+  ["biaya_lain", "- Biaya Lainnya"],
+];
+
+const LK = "laporan_keuangan";
+
+function header(id: string, uraian: string): RowDefinition {
+  return { id, uraian, isHeader: true };
+}
+
+function amount(
+  field: string,
+  uraian: string,
+  flags: { calculated?: boolean; inverted?: boolean } = {},
+): RowDefinition {
+  return {
+    id: `${LK}.${field}`,
+    type: "number",
+    uraian,
+    indent: 1,
+    ...(flags.calculated ? { isCalculated: true } : {}),
+    ...(flags.inverted ? { invertPolarity: true } : {}),
+  };
+}
+
+// Cost details always rise unfavourably.
+function details(group: string): RowDefinition[] {
+  return COST_DETAILS.map(([key, uraian]) => ({
+    id: `${LK}.${group}.rincian.${key}`,
+    uraian,
+    type: "number",
+    indent: 2,
+    invertPolarity: true,
+  }));
+}
+
+export const TAHUNAN_ROWS: readonly RowDefinition[] = [
+  header("header_penghasilan_netto", "I. PENGHASILAN NETTO"),
+  amount("peredaran_usaha", "Peredaran Usaha"),
+  amount("pembelian", "Pembelian", { inverted: true }),
+  amount("biaya_produksi.total", "Biaya Produksi", { calculated: true, inverted: true }),
+  ...details("biaya_produksi"),
+  amount("persediaan_awal", "Persediaan Awal", { inverted: true }),
+  amount("persediaan_akhir", "Persediaan Akhir"),
+  amount("harga_pokok_penjualan", "Harga Pokok Penjualan", { calculated: true }),
+  amount("laba_bruto", "Laba Bruto", { calculated: true }),
+  header("header_biaya_operasional", "II. BIAYA OPERASIONAL"),
+  amount("biaya_usaha_lain.total", "Total Biaya Usaha Lain", { calculated: true, inverted: true }),
+  ...details("biaya_usaha_lain"),
+  amount("laba_netto_usaha", "Laba Netto Usaha", { calculated: true }),
+  header("header_luar_usaha", "III. PENGHASILAN/BIAYA LUAR USAHA"),
+  amount("penghasilan_dari_luar_usaha", "Penghasilan Luar Usaha"),
+  amount("biaya_dari_luar_usaha.total", "Biaya Luar Usaha (Total)"),
+  header("header_perhitungan_pph", "IV. PERHITUNGAN PPh"),
+  amount("laba_netto_komersial", "Laba Netto Komersial", { calculated: true }),
+  amount("penyesuaian_fiskal_positif", "Penyesuaian Fiskal Positif"),
+  amount("penyesuaian_fiskal_negatif", "Penyesuaian Fiskal Negatif"),
+  amount("penghasilan_netto_fiskal", "Penghasilan Netto Fiskal", { calculated: true }),
+  amount("kompensasi_kerugian_fiskal", "Kompensasi Kerugian Fiskal"),
+  amount("penghasilan_kena_pajak", "Penghasilan Kena Pajak", { calculated: true }),
+  amount("pph_terutang", "PPh Terutang", { inverted: true }),
+  amount("penghasilan_final", "Penghasilan Final"),
+  amount("pph_final", "PPh Final", { inverted: true }),
+  amount("laba_netto_setelah_pajak", "Laba Netto Setelah Pajak", { calculated: true }),
+];
