@@ -1,0 +1,132 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { screen, waitFor, within } from "@testing-library/react";
+import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
+import { renderWithApp } from "@/test/render";
+import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
+import { EqualisasiView } from "./equalisasi-view";
+
+const TICKER = "ticker-1";
+const rp = (digits: string) => `Rp\u00a0${digits}`;
+
+function vatMonth(masa: string, dpp: number, tidakTerutang = 0) {
+  return {
+    masa_pajak: masa,
+    data_keuangan: {
+      penyerahan_barang_jasa: {
+        penyerapan_terutang: { dpp, ppn: dpp / 10, ppnbm: 0 },
+        penyerahaan_tidak_terutang: tidakTerutang,
+      },
+    },
+  };
+}
+
+/** Texts of the year cells of a row, 2026 first. */
+function rowCells(rowId: string): string[] {
+  const row = document.querySelector(`tr[data-row-id="${rowId}"]`);
+  if (!row) throw new Error(`no row ${rowId}`);
+  return [...row.querySelectorAll("td")].slice(1).map((td) => td.textContent ?? "");
+}
+
+let bridge: FakeBridge;
+beforeEach(() => {
+  bridge = installFakeBridge();
+});
+afterEach(() => bridge.uninstall());
+
+describe("equalisation view", () => {
+  it("draws the nineteen rows and the year columns from the stored returns", async () => {
+    bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1_000_000 } });
+    bridge.seed("spt_ppn", TICKER, vatMonth("Januari 2024", 700_000));
+    bridge.seed("spt_ppn", TICKER, vatMonth("Juni 2024", 400_000, 100_000));
+    bridge.seed("spt_ppn", TICKER, vatMonth("Desember 2023", 1_000_000));
+    bridge.seed("spt_ppn", "another-ticker", vatMonth("Maret 2024", 5));
+    renderWithApp(<EqualisasiView tickerId={TICKER} />);
+
+    await screen.findByText("Equalisasi PPh vs PPN (Omzet)");
+    const headers = screen.getAllByRole("columnheader").map((th) => th.textContent);
+    expect(headers).toEqual(["Uraian", "2026", "2025", "2024", "2023", "2022", "2021"]);
+
+    const rows = [...document.querySelectorAll("tbody tr")];
+    expect(rows.map((tr) => tr.getAttribute("data-row-id"))).toEqual([
+      "header_a", "spt_tahunan", "spt_masa_ppn",
+      "ppn_jan", "ppn_feb", "ppn_mar", "ppn_apr", "ppn_mei", "ppn_jun",
+      "ppn_jul", "ppn_aug", "ppn_sep", "ppn_okt", "ppn_nov", "ppn_des",
+      "selisih_plus", "selisih_minus", "akumulasi_ppn", "yoy_ppn",
+    ]);
+    expect(within(rows[0]).getAllByRole("cell")).toHaveLength(1);
+    expect(rows[1].textContent).toBe("Icfm SPT Tahunan" + rowCells("spt_tahunan").join(""));
+    expect(within(rows[8]).getByText("6 Juni")).toBeTruthy();
+
+    // 2024 sits in the third year column.
+    expect(rowCells("spt_tahunan")[2]).toBe(rp("1.000.000"));
+    expect(rowCells("spt_masa_ppn")[2]).toBe(rp("1.200.000"));
+    expect(rowCells("ppn_jan")[2]).toBe(rp("700.000"));
+    expect(rowCells("ppn_jun")[2]).toBe(rp("500.000"));
+    expect(rowCells("ppn_feb")[2]).toBe("-");
+    expect(rowCells("selisih_plus")[2]).toBe(rp("200.000"));
+    expect(rowCells("selisih_minus")[2]).toBe("-");
+    expect(rowCells("akumulasi_ppn")[2]).toBe(rp("1.200.000"));
+    expect(rowCells("yoy_ppn")).toEqual(["0.00%", "-100.00%", "20.00%", "0.00%", "0.00%", "0.00%"]);
+    expect(rowCells("selisih_minus")[3]).toBe("-");
+    expect(rowCells("spt_masa_ppn")[3]).toBe(rp("1.000.000"));
+
+    // A year without any document is "-" throughout.
+    for (const id of ["spt_tahunan", "spt_masa_ppn", "ppn_mar", "selisih_plus", "selisih_minus", "akumulasi_ppn"]) {
+      expect(rowCells(id)[0]).toBe("-");
+    }
+  });
+
+  it("recomputes when a save renews either map, without a reload", async () => {
+    bridge.seed("spt_tahunan", TICKER, { tahun: 2025, laporan_keuangan: { peredaran_usaha: 300_000 } });
+    const { queryClient } = renderWithApp(<EqualisasiView tickerId={TICKER} />);
+    await waitFor(() => expect(rowCells("selisih_minus")[1]).toBe(rp("300.000")));
+
+    bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2025", 450_000));
+    await queryClient.invalidateQueries({ queryKey: sptPpnKey(TICKER) });
+    await waitFor(() => expect(rowCells("selisih_plus")[1]).toBe(rp("150.000")));
+    expect(rowCells("selisih_minus")[1]).toBe("-");
+    expect(rowCells("ppn_mei")[1]).toBe(rp("450.000"));
+
+    const stored = bridge.entities.find((e) => e.entity_type === "spt_tahunan")!;
+    stored.data_json = JSON.stringify({ tahun: 2025, laporan_keuangan: { peredaran_usaha: 450_000 } });
+    await queryClient.invalidateQueries({ queryKey: sptTahunanKey(TICKER) });
+    await waitFor(() => expect(rowCells("selisih_plus")[1]).toBe("-"));
+  });
+
+  it("shows the sync error panel when one read fails, even with the other map loaded", async () => {
+    bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1 } });
+    bridge.failNext("get_entities", "database is locked");
+    renderWithApp(<EqualisasiView tickerId={TICKER} />);
+
+    const panel = await screen.findByRole("alert");
+    expect(within(panel).getByText("Gagal Sinkronisasi Data")).toBeTruthy();
+    expect(
+      within(panel).getByText("Terjadi kesalahan teknis saat mengambil data SPT Tahunan atau Masa PPN dari database."),
+    ).toBeTruthy();
+    expect(within(panel).queryByRole("button")).toBeNull();
+    expect(screen.queryByRole("table")).toBeNull();
+  });
+
+  it("shows the loading state only while nothing is cached", async () => {
+    // VAT reads never answer; annual-return reads do.
+    const answer = window.__FISKORA__!.invoke;
+    window.__FISKORA__!.invoke = (cmd, args, onEvent) => {
+      const query = (args as { query?: { entity_type?: string } } | undefined)?.query;
+      return query?.entity_type === "spt_ppn" ? new Promise(() => {}) : answer(cmd, args, onEvent);
+    };
+    bridge.seed("spt_tahunan", TICKER, { tahun: 2026, laporan_keuangan: { peredaran_usaha: 42 } });
+
+    const first = renderWithApp(<EqualisasiView tickerId={TICKER} />);
+    expect(screen.getByText("Memuat data equalisasi...")).toBeTruthy();
+    // The annual returns arrive: the table is drawn although the VAT read still runs.
+    await waitFor(() => expect(rowCells("spt_tahunan")[0]).toBe(rp("42")));
+    first.unmount();
+
+    // With the VAT map cached, a fresh mount draws at once.
+    const queryClient = first.queryClient;
+    queryClient.setQueryData(sptPpnKey("other"), new Map([["Juli 2026", vatMonth("Juli 2026", 9)]]));
+    renderWithApp(<EqualisasiView tickerId="other" />, { queryClient });
+    expect(screen.queryByText("Memuat data equalisasi...")).toBeNull();
+    expect(rowCells("ppn_jul")[0]).toBe(rp("9"));
+  });
+});

@@ -1,0 +1,140 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
+import { renderWithApp } from "@/test/render";
+import { sptTahunanKey } from "@/data/query-keys";
+import { RatioView } from "./ratio-view";
+
+const TICKER = "ticker-1";
+
+function annualReturn(tahun: number, lk: Record<string, unknown>) {
+  return { tahun, laporan_keuangan: lk };
+}
+
+// Inputs of the worked example; the derived figures are left for the view to build.
+const WORKED = {
+  peredaran_usaha: 1_000_000,
+  pembelian: 400_000,
+  persediaan_awal: 50_000,
+  persediaan_akhir: 30_000,
+  biaya_produksi: { total: 100_000, rincian: { biaya_gaji: 100_000 } },
+  biaya_usaha_lain: { total: 80_000, rincian: { biaya_sewa: 80_000 } },
+  biaya_dari_luar_usaha: { total: 10_000, rincian: {} },
+  penghasilan_dari_luar_usaha: 20_000,
+  penghasilan_kena_pajak: 350_000,
+  pph_terutang: 77_000,
+};
+
+function row(rowId: string): HTMLElement {
+  const tr = document.querySelector<HTMLElement>(`tr[data-row-id="${rowId}"]`);
+  if (!tr) throw new Error(`no row ${rowId}`);
+  return tr;
+}
+
+/** [average, 2026 … 2021] as shown, trend texts left out. */
+function shownValues(rowId: string): string[] {
+  const cells = [...row(rowId).querySelectorAll("td")].slice(1);
+  return cells.map((td) => td.querySelector("span > span:last-child")?.textContent ?? td.textContent ?? "");
+}
+
+function markers(rowId: string) {
+  return [...row(rowId).querySelectorAll("td[data-year]")].map((td) => {
+    const marker = td.querySelector("[data-direction]");
+    return marker ? `${marker.getAttribute("data-direction")} ${marker.textContent}` : null;
+  });
+}
+
+let bridge: FakeBridge;
+beforeEach(() => {
+  bridge = installFakeBridge();
+});
+afterEach(() => bridge.uninstall());
+
+describe("ratio view", () => {
+  it("shows the eleven ratios, their averages and trend markers", async () => {
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2024, WORKED));
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2025, { ...WORKED, peredaran_usaha: 1_200_000 }));
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2021, WORKED));
+    renderWithApp(<RatioView tickerId={TICKER} />);
+
+    await screen.findByText("Rasio Keuangan");
+    expect(screen.getAllByRole("columnheader").map((th) => th.textContent)).toEqual([
+      "Indikator Rasio", "Rata-rata", "2026", "2025", "2024", "2023", "2022", "2021",
+    ]);
+    const ids = [...document.querySelectorAll("tbody tr")].map((tr) => tr.getAttribute("data-row-id"));
+    expect(ids).toEqual([
+      "header1", "gross_profit_margin", "operational_profit_margin", "pretax_profit_margin", "net_profit_margin",
+      "header2", "corp_tax_turnover", "rasio_plu_pu", "rasio_bu_pu", "rasio_bul_pu", "rasio_blu_pu",
+      "header3", "inventory_turnover_ratio", "inventory_turnover",
+    ]);
+    expect(within(row("header2")).getAllByRole("cell")).toHaveLength(1);
+
+    // 2024 alone is the worked example; 2025 sells 200,000 more with the same costs.
+    const table: [string, string][] = [
+      ["gross_profit_margin", "48.00%"],
+      ["operational_profit_margin", "40.00%"],
+      ["pretax_profit_margin", "41.00%"],
+      ["net_profit_margin", "35.00%"],
+      ["corp_tax_turnover", "7.70%"],
+      ["rasio_plu_pu", "2.00%"],
+      ["rasio_bu_pu", "10.00%"],
+      ["rasio_bul_pu", "8.00%"],
+      ["rasio_blu_pu", "1.00%"],
+      ["inventory_turnover_ratio", "13.00"],
+      ["inventory_turnover", "28.08"],
+    ];
+    for (const [id, value] of table) expect(shownValues(id)[3], id).toBe(value);
+
+    expect(shownValues("gross_profit_margin")).toEqual([
+      // (680000/1200000*100 + 48 + 48) / 6
+      "25.44%", "0.00%", "56.67%", "48.00%", "0.00%", "0.00%", "48.00%",
+    ]);
+    expect(shownValues("inventory_turnover")).toEqual(["14.04", "0.00", "28.08", "28.08", "0.00", "0.00", "28.08"]);
+    expect(shownValues("rasio_bu_pu")[0]).toBe("4.72%");
+
+    // Rise 48 → 56.67 in 2025; none against a previous 0 (2024 against 2023);
+    // a fall to the empty 2026 and 2022; never in 2021.
+    expect(markers("gross_profit_margin")).toEqual(["down -100.0%", "up +18.1%", null, null, "down -100.0%", null]);
+    // A falling share of costs is still drawn as a fall (no inverted rows here).
+    const fall = row("rasio_bu_pu").querySelector('td[data-year="2025"] [data-direction]');
+    expect(fall?.getAttribute("data-direction")).toBe("down");
+    expect(fall?.getAttribute("data-favourable")).toBe("false");
+  });
+
+  it("shows a row's description after hovering its label", async () => {
+    renderWithApp(<RatioView tickerId={TICKER} />);
+    const label = await screen.findByText("Inventory Turnover Ratio");
+    await userEvent.hover(label);
+    const tooltip = await screen.findByRole("tooltip", {}, { timeout: 2000 });
+    expect(tooltip.textContent).toContain("(HPP / Rata-rata Persediaan)");
+  });
+
+  it("follows a save of the annual returns without a reload", async () => {
+    const stored = bridge.seed("spt_tahunan", TICKER, annualReturn(2026, WORKED));
+    const { queryClient } = renderWithApp(<RatioView tickerId={TICKER} />);
+    await waitFor(() => expect(shownValues("corp_tax_turnover")[1]).toBe("7.70%"));
+
+    bridge.entities.find((e) => e.id === stored.id)!.data_json = JSON.stringify(
+      annualReturn(2026, { ...WORKED, pph_terutang: 88_000 }),
+    );
+    await queryClient.invalidateQueries({ queryKey: sptTahunanKey(TICKER) });
+    await waitFor(() => expect(shownValues("corp_tax_turnover")[1]).toBe("8.80%"));
+  });
+
+  it("shows the read failure with its text and reads again on Coba Lagi", async () => {
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2023, WORKED));
+    bridge.failNext("get_entities", "disk I/O error");
+    renderWithApp(<RatioView tickerId={TICKER} />);
+    expect(screen.getByText("Memuat data rasio...")).toBeTruthy();
+
+    const panel = await screen.findByRole("alert");
+    expect(within(panel).getByText("Gagal Memuat Data")).toBeTruthy();
+    expect(within(panel).getByText(/^Terjadi kesalahan saat mengambil rincian SPT Tahunan dari database melalui/)).toBeTruthy();
+    expect(within(panel).getByText("disk I/O error")).toBeTruthy();
+
+    await userEvent.click(within(panel).getByRole("button", { name: "Coba Lagi" }));
+    await waitFor(() => expect(shownValues("gross_profit_margin")[4]).toBe("48.00%"));
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+});
