@@ -67,7 +67,7 @@ function RatioLabelCell({ row }: { row: RatioRow }) {
           adornment={<Info className="size-3.5 shrink-0 text-muted-foreground" aria-hidden="true" />}
         />
       </TooltipTrigger>
-      <TooltipContent side="right" className="max-w-[300px]">
+      <TooltipContent side="right" style={{ maxWidth: 300 }}>
         <p className="font-semibold">{row.uraian}</p>
         <p>{row.description}</p>
       </TooltipContent>
