@@ -1,0 +1,144 @@
+#include "bridge.hpp"
+
+#include "permissions.hpp"
+
+#include <exception>
+#include <utility>
+
+namespace fiskora::host {
+namespace {
+
+// Guarantees the page an answer: a plugin that drops its call without
+// responding (or responds twice) cannot leave the promise hanging.
+class ReplyOnce {
+public:
+    ReplyOnce(std::string name, std::function<void(Reply)> respond)
+        : name_(std::move(name)), respond_(std::move(respond)) {}
+    ReplyOnce(const ReplyOnce&) = delete;
+    ReplyOnce& operator=(const ReplyOnce&) = delete;
+    ~ReplyOnce() {
+        if (respond_) {
+            respond_(Reply::failure("Operation " + name_ + " ended without an answer"));
+        }
+    }
+    void operator()(Reply reply) {
+        if (auto respond = std::exchange(respond_, nullptr)) {
+            respond(std::move(reply));
+        }
+    }
+
+private:
+    std::string name_;
+    std::function<void(Reply)> respond_;
+};
+
+} // namespace
+
+EnvelopeResult parse_envelope(std::string_view text) {
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        return {std::nullopt, "Invalid bridge message: not a JSON object"};
+    }
+    Envelope envelope;
+    const auto cmd = parsed.find("cmd");
+    if (cmd == parsed.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
+        return {std::nullopt, "Invalid bridge message: missing command name"};
+    }
+    envelope.cmd = cmd->get<std::string>();
+    if (const auto args = parsed.find("args"); args != parsed.end() && !args->is_null()) {
+        if (!args->is_object()) {
+            return {std::nullopt,
+                    "Invalid args for command " + envelope.cmd + ": expected an object"};
+        }
+        envelope.args = std::move(*args);
+    }
+    if (const auto channel = parsed.find("channel");
+        channel != parsed.end() && !channel->is_null()) {
+        if (!channel->is_number_integer()) {
+            return {std::nullopt, "Invalid bridge message: channel must be a number"};
+        }
+        envelope.channel = channel->get<std::int64_t>();
+    }
+    return {std::move(envelope), {}};
+}
+
+void PluginRegistry::add(std::unique_ptr<Plugin> plugin) {
+    plugins_.push_back(std::move(plugin));
+}
+
+void PluginRegistry::init_all(HostServices& services) {
+    for (auto& plugin : plugins_) {
+        plugin->init(services);
+    }
+}
+
+void PluginRegistry::dispatch(OpCall call) {
+    if (auto refusal = refuse_operation(call.name)) {
+        call.respond(Reply::failure(std::move(*refusal)));
+        return;
+    }
+    auto once = std::make_shared<ReplyOnce>(call.name, std::move(call.respond));
+    call.respond = [once](Reply reply) { (*once)(std::move(reply)); };
+    for (auto& plugin : plugins_) {
+        try {
+            if (plugin->handle(call)) {
+                return;
+            }
+        } catch (const std::exception& e) {
+            (*once)(Reply::failure(e.what()));
+            return;
+        }
+    }
+    (*once)(Reply::failure("Operation " + call.name + " is not available in this build"));
+}
+
+bool PluginRegistry::allow_navigation(std::string_view url) {
+    bool allowed = true;
+    for (auto& plugin : plugins_) {
+        if (auto* guard = dynamic_cast<NavigationGuard*>(plugin.get())) {
+            allowed = guard->allow_navigation(url) && allowed;
+        }
+    }
+    return allowed;
+}
+
+std::vector<std::string_view> PluginRegistry::names() const {
+    std::vector<std::string_view> out;
+    for (const auto& plugin : plugins_) {
+        out.push_back(plugin->name());
+    }
+    return out;
+}
+
+void Bridge::handle(std::string_view message, std::function<void(Reply)> respond) {
+    auto parsed = parse_envelope(message);
+    if (!parsed.envelope) {
+        respond(Reply::failure(std::move(parsed.error)));
+        return;
+    }
+    auto& envelope = *parsed.envelope;
+    if (envelope.cmd.rfind("plugin:", 0) == 0) {
+        OpCall call;
+        call.name = std::move(envelope.cmd);
+        call.args = std::move(envelope.args);
+        if (envelope.channel) {
+            call.channel = [sink = channel_sink_, id = *envelope.channel](std::string msg) {
+                sink(id, std::move(msg));
+            };
+        }
+        call.respond = std::move(respond);
+        plugins_.dispatch(std::move(call));
+        return;
+    }
+    Reply reply;
+    try {
+        reply = commands_(envelope.cmd, envelope.args);
+    } catch (const std::exception& e) {
+        reply = Reply::failure(e.what());
+    } catch (...) {
+        reply = Reply::failure("Command " + envelope.cmd + " failed");
+    }
+    respond(std::move(reply));
+}
+
+} // namespace fiskora::host
