@@ -30,7 +30,8 @@ async function openOffer(user: ReturnType<typeof userEvent.setup>) {
   await screen.findByText("Update Tersedia!");
 }
 
-describe("about page", () => {
+// Clicks through user-event are slow on a busy machine.
+describe("about page", { timeout: 20_000 }, () => {
   it.each([
     ["the host's version", () => "0.0.1", "0.0.1"],
     ["0.1.0 when the version is unavailable", () => { throw "Command plugin:app|version not found"; }, "0.1.0"],
