@@ -1,8 +1,111 @@
-/** Placeholder until the real view lands. */
+import { useCallback, useMemo, useState } from "react";
+import { toast } from "sonner";
+import { sptPpnKey } from "@/data/query-keys";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
+import { EditingGrid, type CellChange, type CellSpec } from "@/views/editing/editing-grid";
+import { useEditingSession } from "@/views/editing/use-editing-session";
+import { EditBar } from "@/views/shared/edit-bar";
+import { useSptPpnMap } from "@/views/shared/loaders";
+import { MONTH_NAMES, periodKey, YEARS } from "@/views/shared/periods";
+import type { RowDefinition } from "@/views/shared/row-definition";
+import { ViewLoading } from "@/views/shared/view-loading";
+import { applyPpnChange, ppnCellValue, type PpnDocument } from "./ppn-document";
+import { PPN_ROWS } from "./ppn-rows";
+import { ppnSavePlan } from "./ppn-save";
+
+/**
+ * The year shown first: the current one, or the nearest listed year when the
+ * clock is outside the list, so that the drop-down and the columns agree.
+ */
+export function initialYear(now: Date = new Date()): number {
+  const current = now.getFullYear();
+  const newest = Math.max(...YEARS);
+  const oldest = Math.min(...YEARS);
+  return Math.min(newest, Math.max(oldest, current));
+}
+
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
+  const { data: stored, isLoading } = useSptPpnMap(tickerId);
+  const [year, setYear] = useState(() => initialYear());
+  const session = useEditingSession<string, PpnDocument>({
+    tickerId,
+    stored,
+    queryKey: sptPpnKey,
+    planSave: ppnSavePlan,
+  });
+  const { working, commitDocs } = session;
+
+  const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
+  const columns = keys;
+
+  const cell = useCallback(
+    (row: RowDefinition, col: number): CellSpec | null => {
+      const value = ppnCellValue(working.get(keys[col]!), row);
+      if (value === null) return null;
+      return { value, kind: row.type === "text" ? "text" : "number", inputs: true };
+    },
+    [working, keys],
+  );
+
+  const onChanges = useCallback(
+    (changes: CellChange[]) => {
+      const next = new Map(working);
+      const docs: Array<[string, PpnDocument]> = [];
+      let refused = 0;
+      for (const change of changes) {
+        const key = keys[change.col]!;
+        const doc = applyPpnChange(next.get(key), key, tickerId, change.row.id, change.value);
+        if (doc === null) {
+          refused += 1;
+          continue;
+        }
+        next.set(key, doc);
+        docs.push([key, doc]);
+      }
+      commitDocs(docs);
+      if (refused > 0) {
+        toast.warning("Perubahan tidak diterapkan", {
+          description: "Dokumen bulan itu tersimpan tidak lengkap, sehingga isian ini tidak punya tempat.",
+        });
+      }
+    },
+    [working, keys, tickerId, commitDocs],
+  );
+
+  if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Masa PPN..." />;
+
   return (
-    <div className="p-6 text-sm text-muted-foreground" data-view="spt-masa-ppn" data-ticker-id={tickerId}>
-      spt-masa-ppn
+    <div className="flex h-full flex-col">
+      <EditBar
+        title="SPT Masa PPN"
+        pendingCount={session.pending.size}
+        isEditing={session.isEditing}
+        isSaving={session.isSaving}
+        onToggleEdit={session.toggleEdit}
+        onSave={session.save}
+      />
+      <div className="flex items-center gap-3 border-b px-4 py-2">
+        <Select value={String(year)} onValueChange={(v) => setYear(Number(v))}>
+          <SelectTrigger className="w-32" aria-label="Tahun">
+            <SelectValue />
+          </SelectTrigger>
+          <SelectContent>
+            {YEARS.map((y) => (
+              <SelectItem key={y} value={String(y)}>
+                {y}
+              </SelectItem>
+            ))}
+          </SelectContent>
+        </Select>
+      </div>
+      <EditingGrid
+        rows={PPN_ROWS}
+        columns={columns}
+        minColumnWidth={140}
+        isEditing={session.isEditing}
+        cell={cell}
+        onChanges={onChanges}
+      />
     </div>
   );
 }

@@ -1,8 +1,88 @@
-/** Placeholder until the real view lands. */
+import { useCallback } from "react";
+import { toast } from "sonner";
+import { sptTahunanKey } from "@/data/query-keys";
+import { EditingGrid, type CellChange, type CellSpec } from "@/views/editing/editing-grid";
+import { useEditingSession } from "@/views/editing/use-editing-session";
+import { EditBar } from "@/views/shared/edit-bar";
+import { useSptTahunanMap } from "@/views/shared/loaders";
+import { YEARS } from "@/views/shared/periods";
+import type { RowDefinition } from "@/views/shared/row-definition";
+import { ViewLoading } from "@/views/shared/view-loading";
+import { applyTahunanChange, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
+import { TAHUNAN_ROWS } from "./tahunan-rows";
+import { tahunanSavePlan } from "./tahunan-save";
+
+const COLUMNS = YEARS.map(String);
+
 export function SptTahunanView({ tickerId }: { tickerId: string }) {
+  const { data: stored, isLoading } = useSptTahunanMap(tickerId);
+  const session = useEditingSession<number, TahunanDocument>({
+    tickerId,
+    stored,
+    queryKey: sptTahunanKey,
+    planSave: tahunanSavePlan,
+  });
+  const { working, commitDocs } = session;
+
+  const cell = useCallback(
+    (row: RowDefinition, col: number): CellSpec => {
+      const value = tahunanCellValue(working.get(YEARS[col]!), row);
+      const older = YEARS[col + 1];
+      // No marker in the oldest column; a previous year without a document counts as 0 (no marker).
+      const trendPrevious = older === undefined ? undefined : tahunanCellValue(working.get(older), row);
+      return {
+        value,
+        kind: "number",
+        inputs: !row.isCalculated,
+        calculated: row.isCalculated ?? false,
+        trendPrevious,
+        invertPolarity: row.invertPolarity ?? false,
+      };
+    },
+    [working],
+  );
+
+  const onChanges = useCallback(
+    (changes: CellChange[]) => {
+      const next = new Map(working);
+      const docs: Array<[number, TahunanDocument]> = [];
+      for (const change of changes) {
+        const year = YEARS[change.col]!;
+        const result = applyTahunanChange(next.get(year), year, change.row.id, Number(change.value));
+        if (!result.ok) {
+          toast.warning(`Perubahan tahun ${year} tidak diterapkan`, {
+            description: `Data tersimpan tahun itu tidak terbaca pada: ${result.reason}. Perbaiki sel tersebut terlebih dahulu.`,
+          });
+          continue;
+        }
+        next.set(year, result.doc);
+        docs.push([year, result.doc]);
+      }
+      commitDocs(docs);
+    },
+    [working, commitDocs],
+  );
+
+  if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Tahunan..." />;
+
   return (
-    <div className="p-6 text-sm text-muted-foreground" data-view="spt-tahunan" data-ticker-id={tickerId}>
-      spt-tahunan
+    <div className="flex h-full flex-col">
+      <EditBar
+        title="SPT Tahunan PPh Badan"
+        pendingCount={session.pending.size}
+        isEditing={session.isEditing}
+        isSaving={session.isSaving}
+        onToggleEdit={session.toggleEdit}
+        onSave={session.save}
+      />
+      <EditingGrid
+        rows={TAHUNAN_ROWS}
+        columns={COLUMNS}
+        minColumnWidth={120}
+        isEditing={session.isEditing}
+        cell={cell}
+        onChanges={onChanges}
+      />
     </div>
   );
 }

@@ -1,0 +1,230 @@
+// The table of an editing view with spreadsheet habits: a selected cell,
+// keys that move, open, commit and move on, and block paste.
+
+import { useCallback, useEffect, useMemo, useRef, useState, type ClipboardEvent, type KeyboardEvent, type ReactNode } from "react";
+import { toast } from "sonner";
+import type { RowDefinition } from "@/views/shared/row-definition";
+import { AMOUNT_FORMAT_HINT, AMOUNT_FORMAT_WARNING } from "@/views/shared/editable-cell";
+import {
+  ViewLabelCell,
+  ViewLabelHeaderCell,
+  ViewRow,
+  ViewTable,
+  ViewTableHead,
+  ViewValueCell,
+  ViewValueHeaderCell,
+} from "@/views/shared/view-table";
+import { cn } from "@/shell/ui/cn";
+import { readTypedAmount } from "./amount-text";
+import { GridCell } from "./grid-cell";
+import { move, selectionKey, type CellPosition, type Direction } from "./grid-keys";
+import { parseBlock, placeBlock } from "./paste";
+
+/** What one cell shows and whether it takes input (in edit mode). */
+export interface CellSpec {
+  value: string | number;
+  kind: "number" | "text";
+  /** Takes input in edit mode. */
+  inputs: boolean;
+  calculated?: boolean;
+  trendPrevious?: number;
+  invertPolarity?: boolean;
+}
+
+/** A committed value, already read by the typed-amount rule for amount cells. */
+export interface CellChange {
+  row: RowDefinition;
+  col: number;
+  value: number | string;
+}
+
+export interface EditingGridProps {
+  rows: readonly RowDefinition[];
+  columns: readonly ReactNode[];
+  minColumnWidth: number;
+  isEditing: boolean;
+  /** The cell of a row and column; null for a row whose cells stay empty. */
+  cell: (row: RowDefinition, col: number) => CellSpec | null;
+  onChanges: (changes: CellChange[]) => void;
+}
+
+interface OpenBox {
+  at: CellPosition;
+  text?: string;
+}
+
+export function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, onChanges }: EditingGridProps) {
+  // Section headers carry no cells and are not part of the grid's positions.
+  const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
+  const gridIndex = useMemo(() => new Map(gridRows.map((r, i) => [r.id, i])), [gridRows]);
+  const [selected, setSelected] = useState<CellPosition | null>(null);
+  const [box, setBox] = useState<OpenBox | null>(null);
+  const containerRef = useRef<HTMLDivElement>(null);
+  const latest = useRef({ cell, onChanges, isEditing, gridRows, columns });
+  latest.current = { cell, onChanges, isEditing, gridRows, columns };
+
+  useEffect(() => {
+    if (!isEditing) setBox(null);
+  }, [isEditing]);
+
+  const specAt = (at: CellPosition): CellSpec | null => {
+    const row = latest.current.gridRows[at.row];
+    return row ? latest.current.cell(row, at.col) : null;
+  };
+  const takesInput = (spec: CellSpec | null): spec is CellSpec =>
+    spec !== null && spec.inputs && latest.current.isEditing;
+
+  const moveTo = useCallback((at: CellPosition, direction: Direction) => {
+    const next = move(at, direction, latest.current.gridRows.length, latest.current.columns.length);
+    setSelected(next);
+    containerRef.current
+      ?.querySelector(`[data-row="${next.row}"][data-col="${next.col}"]`)
+      ?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, []);
+
+  const refocus = () => containerRef.current?.focus({ preventScroll: true });
+
+  const onCellClick = useCallback((row: number, col: number) => {
+    setSelected({ row, col });
+    if (takesInput(specAt({ row, col }))) setBox({ at: { row, col } });
+  }, []);
+
+  const onCommit = useCallback((row: number, col: number, text: string, then?: Direction) => {
+    setBox(null);
+    const spec = specAt({ row, col });
+    const target = latest.current.gridRows[row];
+    if (takesInput(spec) && target) {
+      if (spec.kind === "text") {
+        latest.current.onChanges([{ row: target, col, value: text }]);
+      } else {
+        const amount = readTypedAmount(text);
+        // A figure that does not read as an amount keeps the old value, as in the editable cell.
+        if (amount === null) toast.warning(AMOUNT_FORMAT_WARNING, { description: AMOUNT_FORMAT_HINT });
+        else latest.current.onChanges([{ row: target, col, value: amount }]);
+      }
+    }
+    if (then) {
+      moveTo({ row, col }, then);
+      refocus();
+    }
+  }, []);
+
+  const onCancel = useCallback(() => {
+    setBox(null);
+    refocus();
+  }, []);
+
+  const pasteAt = useCallback((start: CellPosition, text: string) => {
+    setBox(null);
+    const { gridRows: all, columns: cols } = latest.current;
+    const changes: CellChange[] = [];
+    let unreadable = 0;
+    for (const p of placeBlock(start, parseBlock(text), all.length, cols.length)) {
+      const spec = specAt(p);
+      if (!takesInput(spec)) continue;
+      if (spec.kind === "text") {
+        changes.push({ row: all[p.row]!, col: p.col, value: p.text });
+        continue;
+      }
+      const amount = readTypedAmount(p.text);
+      if (amount === null) unreadable += 1;
+      else changes.push({ row: all[p.row]!, col: p.col, value: amount });
+    }
+    if (changes.length > 0) latest.current.onChanges(changes);
+    if (unreadable > 0) {
+      toast.warning(AMOUNT_FORMAT_WARNING, {
+        description: `${unreadable} sel dilewati. ${AMOUNT_FORMAT_HINT}`,
+      });
+    }
+    refocus();
+  }, []);
+
+  const onPasteBlock = useCallback((row: number, col: number, text: string) => pasteAt({ row, col }, text), [pasteAt]);
+
+  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (box || !selected || e.target !== containerRef.current) return;
+    const spec = specAt(selected);
+    const action = selectionKey(e, spec?.kind ?? "number");
+    if (action.kind === "none") return;
+    if (action.kind === "move") {
+      e.preventDefault();
+      moveTo(selected, action.direction);
+      return;
+    }
+    if (!takesInput(spec)) return;
+    e.preventDefault();
+    setBox({ at: selected, text: action.text });
+  };
+
+  const onPaste = (e: ClipboardEvent<HTMLDivElement>) => {
+    if (box || !selected || !isEditing || e.target !== containerRef.current) return;
+    e.preventDefault();
+    pasteAt(selected, e.clipboardData.getData("text/plain"));
+  };
+
+  return (
+    <div
+      ref={containerRef}
+      tabIndex={0}
+      role="grid"
+      aria-label="Tabel kertas kerja"
+      onKeyDown={onKeyDown}
+      onPaste={onPaste}
+      className="outline-none"
+    >
+      <ViewTable minColumnWidth={minColumnWidth}>
+        <ViewTableHead>
+          <ViewLabelHeaderCell>Uraian</ViewLabelHeaderCell>
+          {columns.map((header, i) => (
+            <ViewValueHeaderCell key={i}>{header}</ViewValueHeaderCell>
+          ))}
+        </ViewTableHead>
+        <tbody>
+          {rows.map((row) => {
+            if (row.isHeader) {
+              return (
+                <ViewRow key={row.id} isHeader>
+                  <ViewLabelCell row={row} />
+                  <td colSpan={columns.length} className="border-b bg-muted" />
+                </ViewRow>
+              );
+            }
+            const r = gridIndex.get(row.id)!;
+            return (
+              <ViewRow key={row.id}>
+                <ViewLabelCell row={row} />
+                {columns.map((_, c) => {
+                  const spec = cell(row, c);
+                  if (!spec) return <ViewValueCell key={c} data-row={r} data-col={c} />;
+                  const isSelected = selected?.row === r && selected.col === c;
+                  const isOpen = box !== null && box.at.row === r && box.at.col === c;
+                  return (
+                    <ViewValueCell key={c} className={cn(spec.calculated && "bg-muted/60")}>
+                      <GridCell
+                        row={r}
+                        col={c}
+                        value={spec.value}
+                        kind={spec.kind}
+                        editable={spec.inputs && isEditing}
+                        calculated={spec.calculated ?? false}
+                        selected={isSelected}
+                        open={isOpen}
+                        openText={isOpen ? box.text : undefined}
+                        trendPrevious={spec.trendPrevious}
+                        invertPolarity={spec.invertPolarity}
+                        onClick={onCellClick}
+                        onCommit={onCommit}
+                        onCancel={onCancel}
+                        onPasteBlock={onPasteBlock}
+                      />
+                    </ViewValueCell>
+                  );
+                })}
+              </ViewRow>
+            );
+          })}
+        </tbody>
+      </ViewTable>
+    </div>
+  );
+}

@@ -1,0 +1,55 @@
+// Test helpers for the editing views: find grid cells, type into them, and
+// hold a bridge command so that a test can act while a save runs.
+import { fireEvent, screen, within } from "@testing-library/react";
+import type { RowDefinition } from "@/views/shared/row-definition";
+
+export function gridOf(): HTMLElement {
+  return screen.getByRole("grid");
+}
+
+/** The cell element of a row (by id) and value column. */
+export function cellOf(rows: readonly RowDefinition[], rowId: string, col: number): HTMLElement {
+  const index = rows.filter((r) => !r.isHeader).findIndex((r) => r.id === rowId);
+  if (index < 0) throw new Error(`no such row: ${rowId}`);
+  const el = gridOf().querySelector<HTMLElement>(`[data-row="${index}"][data-col="${col}"]`);
+  if (!el) throw new Error(`no cell ${rowId} / ${col}`);
+  return el;
+}
+
+export function textOf(el: HTMLElement): string {
+  return el.textContent ?? "";
+}
+
+/** Clicks a cell open, replaces its text and presses a key (Enter by default). */
+export function typeInto(el: HTMLElement, text: string, key = "Enter"): void {
+  fireEvent.click(el);
+  const input = within(el).getByRole("textbox");
+  fireEvent.change(input, { target: { value: text } });
+  fireEvent.keyDown(input, { key });
+}
+
+export function pasteInto(target: HTMLElement, text: string): void {
+  fireEvent.paste(target, { clipboardData: { getData: () => text } });
+}
+
+/**
+ * Holds every later call of `cmd` until `release` is called; the other
+ * commands pass. Returns how many calls are waiting, for waitFor.
+ */
+export function holdCommand(cmd: string) {
+  const bridge = window.__FISKORA__!;
+  const original = bridge.invoke.bind(bridge);
+  const waiting: Array<() => void> = [];
+  let held = true;
+  bridge.invoke = (name, args, onEvent) => {
+    if (name !== cmd || !held) return original(name, args, onEvent);
+    return new Promise<void>((resolve) => waiting.push(resolve)).then(() => original(name, args, onEvent));
+  };
+  return {
+    waiting: () => waiting.length,
+    release() {
+      held = false;
+      waiting.splice(0).forEach((go) => go());
+    },
+  };
+}

@@ -1,0 +1,249 @@
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useState } from "react";
+import { toast } from "sonner";
+import { SptPpnSchema } from "@/data/schemas";
+import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
+import { renderWithApp } from "@/test/render";
+import { cellOf, gridOf, holdCommand, pasteInto, textOf, typeInto } from "@/views/editing/grid-test-kit";
+import { PPN_ROWS, STATUS_ROW_ID } from "./ppn-rows";
+import { initialYear, SptMasaPpnView } from "./spt-masa-ppn-view";
+
+const T = "ticker-a";
+const DPP = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.dpp";
+const PPN = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.ppn";
+const PPNBM = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.ppnbm";
+const GROUP = "group_penyerahan_terutang";
+const cell = (rowId: string, col: number) => cellOf(PPN_ROWS, rowId, col);
+
+let bridge: FakeBridge;
+let alert: ReturnType<typeof vi.spyOn>;
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  alert = vi.spyOn(window, "alert").mockImplementation(() => {});
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => {
+  bridge.uninstall();
+  vi.restoreAllMocks();
+});
+
+function storedPpn(ticker = T) {
+  return bridge.entities
+    .filter((e) => e.entity_type === "spt_ppn" && e.parent_id === ticker)
+    .map((e) => ({ id: e.id, doc: JSON.parse(e.data_json) as Record<string, unknown> }));
+}
+
+async function openView(tickerId = T) {
+  const view = renderWithApp(<SptMasaPpnView tickerId={tickerId} />);
+  await screen.findByRole("grid");
+  return view;
+}
+
+/** The view with a button that switches the ticker id, as the view host does when the active ticker changes. */
+function TickerSwitch({ ids }: { ids: [string, string] }) {
+  const [id, setId] = useState(ids[0]);
+  return (
+    <>
+      <button onClick={() => setId((cur) => (cur === ids[0] ? ids[1] : ids[0]))}>switch ticker</button>
+      <SptMasaPpnView tickerId={id} />
+    </>
+  );
+}
+const switchTicker = () => fireEvent.click(screen.getByRole("button", { name: "switch ticker" }));
+
+async function chooseYear(year: number) {
+  await userEvent.click(screen.getByRole("combobox", { name: "Tahun" }));
+  await userEvent.click(await screen.findByRole("option", { name: String(year) }));
+}
+
+const edit = () => fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+const save = () => fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
+const pendingText = () => screen.queryByText(/perubahan belum disimpan/)?.textContent ?? null;
+
+describe("initialYear", () => {
+  it.each([
+    ["2024-06-01", 2024],
+    ["2026-12-31", 2026],
+    ["2027-01-01", 2026],
+    ["2031-03-03", 2026],
+    ["2019-01-01", 2021],
+  ])("on %s selects %s", (date, year) => {
+    expect(initialYear(new Date(`${date}T12:00:00`))).toBe(year);
+  });
+});
+
+// Drawing twelve columns in jsdom on a busy machine can take seconds.
+describe("SptMasaPpnView", { timeout: 30_000 }, () => {
+  it("shows stored months, defaults elsewhere, and the twelve period keys of the year", async () => {
+    bridge.seed("spt_ppn", T, { masa_pajak: "Maret 2026", status_spt: "PEMBETULAN", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1250000.5 } } } });
+    bridge.seed("spt_ppn", T, { masa_pajak: "maret 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 9 } } } });
+    await openView();
+    await waitFor(() => expect(textOf(cell(DPP, 2))).toBe("1.250.000,5"));
+    const headers = within(gridOf()).getAllByRole("columnheader").map((h) => h.textContent);
+    expect(headers).toEqual(["Uraian", ...["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober", "November", "Desember"].map((m) => `${m} 2026`)]);
+    expect(textOf(cell(STATUS_ROW_ID, 2))).toBe("PEMBETULAN");
+    expect(textOf(cell(STATUS_ROW_ID, 0))).toBe("NORMAL");
+    expect(textOf(cell(DPP, 0))).toBe("0");
+    expect(textOf(cell(GROUP, 2))).toBe("");
+    expect(screen.queryByRole("button", { name: "Simpan Semua" })).toBeNull();
+  });
+
+  it("takes input only in edit mode and never in group labels", async () => {
+    await openView();
+    fireEvent.click(cell(DPP, 0));
+    expect(within(cell(DPP, 0)).queryByRole("textbox")).toBeNull();
+    edit();
+    fireEvent.click(cell(GROUP, 0));
+    expect(gridOf().querySelector("input")).toBeNull();
+    typeInto(cell(DPP, 0), "1.500.000"); // grouped digits are not an amount: nothing changes
+    expect(pendingText()).toBeNull();
+    expect(textOf(cell(DPP, 0))).toBe("0");
+  });
+
+  it("saves changes of two years in one go: create for a new month, update for a stored one", async () => {
+    const march = bridge.seed("spt_ppn", T, SptPpnSchema.parse({ masa_pajak: "Maret 2024", status_spt: "NORMAL" }));
+    await openView();
+    edit();
+    typeInto(cell(DPP, 0), "100.25"); // Januari 2026
+    await chooseYear(2024);
+    typeInto(cell(STATUS_ROW_ID, 2), "PEMBETULAN 1"); // Maret 2024
+    typeInto(cell(PPN, 2), "7");
+    expect(pendingText()).toBe("2 perubahan belum disimpan");
+    save();
+    await waitFor(() => expect(pendingText()).toBeNull());
+
+    const stored = storedPpn();
+    expect(stored).toHaveLength(2);
+    const jan = stored.find((s) => s.doc.masa_pajak === "Januari 2026")!;
+    expect(jan.doc).toEqual(SptPpnSchema.parse({
+      masa_pajak: "Januari 2026",
+      identitas_pkp: { ticker: T, klu: "" },
+      data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 100.25 } } },
+    }));
+    const mar = stored.find((s) => s.doc.masa_pajak === "Maret 2024")!;
+    expect(mar.id).toBe(march.id);
+    expect(mar.doc).toMatchObject({ status_spt: "PEMBETULAN 1", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { ppn: 7 } } } });
+    // One fresh read, then the writes in first-change order.
+    const writes = bridge.calls.filter((c) => c.cmd !== "get_entities").map((c) => c.cmd);
+    expect(writes).toEqual(["create_entity", "update_entity"]);
+    expect(bridge.calls.find((c) => c.cmd === "create_entity")!.args).toMatchObject({ input: { entity_type: "spt_ppn", parent_id: T } });
+    // The map is read again: the saved figures stay on screen.
+    expect(textOf(cell(PPN, 2))).toBe("7");
+  });
+
+  it("counts a cell opened and left unchanged as a change of its month", async () => {
+    await openView();
+    edit();
+    fireEvent.click(cell(PPNBM, 5));
+    fireEvent.blur(within(cell(PPNBM, 5)).getByRole("textbox"));
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+    // Escape closes without committing.
+    fireEvent.click(cell(PPNBM, 6));
+    fireEvent.keyDown(within(cell(PPNBM, 6)).getByRole("textbox"), { key: "Escape" });
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+    save();
+    await waitFor(() => expect(storedPpn()).toHaveLength(1));
+    expect(storedPpn()[0]!.doc).toEqual(SptPpnSchema.parse({ masa_pajak: "Juni 2026", identitas_pkp: { ticker: T } }));
+  });
+
+  it("keeps every pending month when a save fails halfway, and writes them again as updates", async () => {
+    await openView();
+    edit();
+    typeInto(cell(DPP, 0), "1");
+    typeInto(cell(DPP, 1), "2");
+    typeInto(cell(DPP, 2), "3");
+    bridge.calls.length = 0;
+    let creates = 0;
+    const bridgeInvoke = window.__FISKORA__!.invoke;
+    window.__FISKORA__!.invoke = (cmd, args, ev) => {
+      if (cmd === "create_entity" && ++creates === 2) return Promise.reject("attempt to write a readonly database");
+      return bridgeInvoke(cmd, args, ev);
+    };
+    save();
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
+    expect(pendingText()).toBe("3 perubahan belum disimpan");
+    expect(screen.getByRole("button", { name: "Simpan Semua" })).toHaveProperty("disabled", false);
+    expect(storedPpn().map((s) => s.doc.masa_pajak)).toEqual(["Januari 2026"]);
+
+    window.__FISKORA__!.invoke = bridgeInvoke;
+    bridge.calls.length = 0;
+    save();
+    await waitFor(() => expect(pendingText()).toBeNull());
+    expect(bridge.calls.map((c) => c.cmd)).toEqual(["get_entities", "update_entity", "create_entity", "create_entity", "get_entities"]);
+    expect(storedPpn()).toHaveLength(3);
+  });
+
+  it("keeps an edit made while the save runs pending, with the button disabled meanwhile", async () => {
+    await openView();
+    edit();
+    typeInto(cell(DPP, 0), "1");
+    const hold = holdCommand("create_entity");
+    save();
+    await waitFor(() => expect(hold.waiting()).toBe(1));
+    expect(screen.getByRole("button", { name: "Menyimpan..." })).toHaveProperty("disabled", true);
+    typeInto(cell(DPP, 0), "5"); // the month being written
+    typeInto(cell(DPP, 3), "4"); // a month not in this save
+    await act(async () => hold.release());
+    await waitFor(() => expect(screen.getByRole("button", { name: "Simpan Semua" })).toHaveProperty("disabled", false));
+    expect(pendingText()).toBe("2 perubahan belum disimpan");
+    expect(textOf(cell(DPP, 0))).toBe("5");
+    expect(storedPpn().map((s) => s.doc)).toMatchObject([{ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1 } } } }]);
+  });
+
+  it("keeps pending changes with the ticker they were made for", async () => {
+    renderWithApp(<TickerSwitch ids={["ticker-a", "ticker-b"]} />);
+    await screen.findByRole("grid");
+    edit();
+    typeInto(cell(DPP, 0), "11");
+    switchTicker();
+    await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("0"));
+    expect(pendingText()).toBeNull();
+    typeInto(cell(DPP, 1), "22");
+    save();
+    await waitFor(() => expect(pendingText()).toBeNull());
+    expect(storedPpn("ticker-b").map((s) => s.doc.masa_pajak)).toEqual(["Februari 2026"]);
+    expect(storedPpn("ticker-a")).toEqual([]);
+    switchTicker();
+    await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("11"));
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+  });
+
+  it("moves with Enter, Tab and the arrows, and opens a selected cell by typing a digit", async () => {
+    await openView();
+    edit();
+    typeInto(cell(DPP, 0), "1", "Enter");
+    expect(cell(PPN, 0)).toHaveProperty("dataset.selected", "true");
+    typeInto(cell(PPN, 0), "2", "Tab");
+    expect(cell(PPN, 1)).toHaveProperty("dataset.selected", "true");
+    const grid = gridOf();
+    fireEvent.keyDown(grid, { key: "ArrowDown" });
+    fireEvent.keyDown(grid, { key: "ArrowLeft" });
+    expect(cell(PPNBM, 0)).toHaveProperty("dataset.selected", "true");
+    fireEvent.keyDown(grid, { key: "7" });
+    const input = within(cell(PPNBM, 0)).getByRole("textbox");
+    expect(input).toHaveProperty("value", "7");
+    fireEvent.change(input, { target: { value: "75" } });
+    fireEvent.keyDown(input, { key: "Tab", shiftKey: true }); // at the first column: stays
+    expect(cell(PPNBM, 0)).toHaveProperty("dataset.selected", "true");
+    expect([DPP, PPN, PPNBM].map((r) => textOf(cell(r, 0)))).toEqual(["1", "2", "75"]);
+    expect(textOf(cell(PPN, 1))).toBe("0");
+  });
+
+  it("pastes a spreadsheet block into the cells right and below, reading amounts as typed", async () => {
+    const warn = vi.spyOn(toast, "warning");
+    await openView();
+    edit();
+    fireEvent.click(cell(DPP, 10));
+    fireEvent.keyDown(within(cell(DPP, 10)).getByRole("textbox"), { key: "Escape" });
+    pasteInto(gridOf(), "10\t1.500.000\t99\n20.5\t\t7\n");
+    expect([textOf(cell(DPP, 10)), textOf(cell(DPP, 11))]).toEqual(["10", "0"]); // grouped figure skipped
+    expect([textOf(cell(PPN, 10)), textOf(cell(PPN, 11))]).toEqual(["20,5", "0"]);
+    expect(pendingText()).toBe("2 perubahan belum disimpan"); // Nov and Dec; 99 and 7 fall outside
+    expect(warn).toHaveBeenCalledWith("Format angka tidak dikenali", expect.anything());
+  });
+});
