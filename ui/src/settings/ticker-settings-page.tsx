@@ -69,8 +69,10 @@ export function TickerSettingsPage() {
     }
   }
 
+  // As high as the page area leaves (header 3.5rem, margins, card border), so
+  // the head and the foot bar stay while the body scrolls.
   return (
-    <div className="flex h-full flex-col">
+    <div className="flex h-[calc(100vh-6.5rem-2px)] min-h-[28rem] flex-col md:h-[calc(100vh-7.5rem-2px)]">
       <header className="shrink-0 border-b px-6 pt-6 pb-4">
         <h1 className="text-3xl font-bold uppercase italic tracking-tight text-primary">Ticker Info</h1>
         <p className="mt-1 text-sm text-muted-foreground">Kelola identitas dan detil legalitas WP.</p>
