@@ -1,0 +1,113 @@
+import { act, fireEvent, render } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { isThemeToggleKey, modeFrom, toggledMode, type KeyLike } from "./theme";
+import { ThemeProvider } from "./theme-provider";
+
+function key(over: Partial<KeyLike> & { target?: EventTarget | null } = {}): KeyLike {
+  return { key: "d", repeat: false, metaKey: false, ctrlKey: false, altKey: false, target: document.body, ...over };
+}
+
+function element(html: string): HTMLElement {
+  const host = document.createElement("div");
+  host.innerHTML = html;
+  document.body.appendChild(host);
+  return host.querySelector("[data-t]")!;
+}
+
+describe("theme key rule", () => {
+  it.each([
+    ["d", key(), true],
+    ["D", key({ key: "D" }), true],
+    ["another key", key({ key: "e" }), false],
+    ["repeated", key({ repeat: true }), false],
+    ["with Ctrl", key({ ctrlKey: true }), false],
+    ["with Meta", key({ metaKey: true }), false],
+    ["with Alt", key({ altKey: true }), false],
+  ])("%s → %j", (_name, e, expected) => {
+    expect(isThemeToggleKey(e)).toBe(expected);
+  });
+
+  it.each([
+    ["an input", '<input data-t />'],
+    ["a text area", "<textarea data-t></textarea>"],
+    ["a select list", "<select data-t></select>"],
+    ["inside an editable element", '<div contenteditable="true"><span data-t>x</span></div>'],
+  ])("is ignored when typed into %s", (_name, html) => {
+    expect(isThemeToggleKey(key({ target: element(html) }))).toBe(false);
+  });
+
+  it.each([
+    ["dark", false, "light"],
+    ["light", true, "dark"],
+    ["system", true, "light"],
+    ["system", false, "dark"],
+  ] as const)("toggles %s (system dark %j) to %s", (mode, dark, next) => {
+    expect(toggledMode(mode, dark)).toBe(next);
+  });
+
+  it.each([["dark", "dark"], ["light", "light"], ["system", "system"], ["blue", "system"], [null, "system"]] as const)(
+    "reads stored %j as %j",
+    (stored, mode) => {
+      expect(modeFrom(stored)).toBe(mode);
+    },
+  );
+});
+
+describe("ThemeProvider", () => {
+  let systemDark = true;
+  beforeEach(() => {
+    localStorage.clear();
+    document.documentElement.className = "";
+    document.head.innerHTML = "";
+    systemDark = true;
+    vi.stubGlobal("matchMedia", (q: string) => ({
+      matches: q.includes("dark") && systemDark,
+      addEventListener: () => {},
+      removeEventListener: () => {},
+    }));
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("applies the system mode and toggles it with d, storing the choice", () => {
+    render(
+      <ThemeProvider>
+        <input aria-label="field" />
+      </ThemeProvider>,
+    );
+    expect(document.documentElement.classList.contains("dark")).toBe(true);
+
+    fireEvent.keyDown(document.querySelector("input")!, { key: "d" });
+    expect(localStorage.getItem("theme")).toBeNull();
+
+    fireEvent.keyDown(document.body, { key: "d" });
+    expect(localStorage.getItem("theme")).toBe("light");
+    expect(document.documentElement.className).toBe("light");
+  });
+
+  it("follows a change of the stored theme made by another window", () => {
+    localStorage.setItem("theme", "light");
+    render(<ThemeProvider>x</ThemeProvider>);
+    expect(document.documentElement.className).toBe("light");
+    act(() => {
+      window.dispatchEvent(new StorageEvent("storage", { key: "theme", newValue: "dark" }));
+    });
+    expect(document.documentElement.className).toBe("dark");
+    systemDark = false;
+    act(() => {
+      window.dispatchEvent(new StorageEvent("storage", { key: "theme", newValue: "purple" }));
+    });
+    expect(document.documentElement.className).toBe("light");
+  });
+
+  it("switches transitions off around the change and removes the guard two frames later", () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal("requestAnimationFrame", (cb: FrameRequestCallback) => frames.push(cb));
+    render(<ThemeProvider>x</ThemeProvider>);
+    const guard = () => [...document.head.querySelectorAll("style")].filter((s) => s.textContent!.includes("transition:none"));
+    expect(guard()).toHaveLength(1);
+    frames.shift()!(0);
+    expect(guard()).toHaveLength(1);
+    frames.shift()!(0);
+    expect(guard()).toHaveLength(0);
+  });
+});
