@@ -3,8 +3,8 @@ import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
 import { EditingGrid, type CellChange, type CellSpec } from "@/views/editing/editing-grid";
+import { SessionEditBar } from "@/views/editing/session-edit-bar";
 import { useEditingSession } from "@/views/editing/use-editing-session";
-import { EditBar } from "@/views/shared/edit-bar";
 import { useSptPpnMap } from "@/views/shared/loaders";
 import { MONTH_NAMES, periodKey, YEARS } from "@/views/shared/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
@@ -76,14 +76,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
 
   return (
     <div className="flex h-full flex-col">
-      <EditBar
-        title="SPT Masa PPN"
-        pendingCount={session.pending.size}
-        isEditing={session.isEditing}
-        isSaving={session.isSaving}
-        onToggleEdit={session.toggleEdit}
-        onSave={session.save}
-      />
+      <SessionEditBar title="SPT Masa PPN" session={session} />
       <div className="flex items-center gap-3 border-b px-4 py-2">
         <Select value={String(year)} onValueChange={(v) => setYear(Number(v))}>
           <SelectTrigger className="w-32" aria-label="Tahun">

@@ -2,8 +2,8 @@ import { useCallback } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
 import { EditingGrid, type CellChange, type CellSpec } from "@/views/editing/editing-grid";
+import { SessionEditBar } from "@/views/editing/session-edit-bar";
 import { useEditingSession } from "@/views/editing/use-editing-session";
-import { EditBar } from "@/views/shared/edit-bar";
 import { useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/views/shared/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
@@ -67,14 +67,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
 
   return (
     <div className="flex h-full flex-col">
-      <EditBar
-        title="SPT Tahunan PPh Badan"
-        pendingCount={session.pending.size}
-        isEditing={session.isEditing}
-        isSaving={session.isSaving}
-        onToggleEdit={session.toggleEdit}
-        onSave={session.save}
-      />
+      <SessionEditBar title="SPT Tahunan PPh Badan" session={session} />
       <EditingGrid
         rows={TAHUNAN_ROWS}
         columns={COLUMNS}

@@ -1,0 +1,16 @@
+import { EditBar } from "@/views/shared/edit-bar";
+import type { EditingSession } from "./use-editing-session";
+
+/** The edit bar wired to an editing session. */
+export function SessionEditBar<K, D>({ title, session }: { title: string; session: EditingSession<K, D> }) {
+  return (
+    <EditBar
+      title={title}
+      pendingCount={session.pending.size}
+      isEditing={session.isEditing}
+      isSaving={session.isSaving}
+      onToggleEdit={session.toggleEdit}
+      onSave={() => void session.save()}
+    />
+  );
+}

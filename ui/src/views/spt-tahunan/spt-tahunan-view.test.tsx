@@ -1,0 +1,161 @@
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { toast } from "sonner";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { SptTahunanSchema } from "@/data/schemas";
+import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
+import { renderWithApp } from "@/test/render";
+import { cellOf, gridOf, pasteInto, textOf, typeInto } from "@/views/editing/grid-test-kit";
+import { SptTahunanView } from "./spt-tahunan-view";
+import { TAHUNAN_ROWS } from "./tahunan-rows";
+
+const T = "ticker-a";
+const LK = "laporan_keuangan";
+const col = (year: number) => 2026 - year;
+const cell = (field: string, year: number) => cellOf(TAHUNAN_ROWS, `${LK}.${field}`, col(year));
+const marker = (field: string, year: number) => cell(field, year).querySelector<HTMLElement>("[data-direction]");
+
+let bridge: FakeBridge;
+let alert: ReturnType<typeof vi.spyOn>;
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  alert = vi.spyOn(window, "alert").mockImplementation(() => {});
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => {
+  bridge.uninstall();
+  vi.restoreAllMocks();
+});
+
+function stored() {
+  return bridge.entities
+    .filter((e) => e.entity_type === "spt_tahunan")
+    .map((e) => ({ id: e.id, doc: JSON.parse(e.data_json) as { tahun?: number; laporan_keuangan?: Record<string, unknown> } }));
+}
+
+async function openView() {
+  renderWithApp(<SptTahunanView tickerId={T} />);
+  await screen.findByRole("grid");
+}
+
+const edit = () => fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+const save = () => fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
+const pendingText = () => screen.queryByText(/perubahan belum disimpan/)?.textContent ?? null;
+
+describe("SptTahunanView", { timeout: 30_000 }, () => {
+  it("shows six years with exact derived values, shaded calculated cells and trend markers", async () => {
+    bridge.seed("spt_tahunan", T, { tahun: 2023, laporan_keuangan: { pembelian: 100, persediaan_awal: 100 } });
+    bridge.seed("spt_tahunan", T, {
+      tahun: 2024,
+      laporan_keuangan: { pembelian: 150, persediaan_awal: 100, biaya_produksi: { total: 0, rincian: { biaya_gaji: 0.004 } } },
+    });
+    bridge.seed("spt_tahunan", T, { tahun: 2021, laporan_keuangan: { pembelian: 50 } });
+    await openView();
+    await waitFor(() => expect(textOf(cell("pembelian", 2024))).toContain("150"));
+    expect(within(gridOf()).getAllByRole("columnheader").map((h) => h.textContent)).toEqual([
+      "Uraian", "2026", "2025", "2024", "2023", "2022", "2021",
+    ]);
+    // Calculated at display time, unrounded: 150 + 0.004 + 100.
+    expect(textOf(cell("harga_pokok_penjualan", 2024))).toContain("250,004");
+    expect(textOf(cell("biaya_produksi.total", 2024))).toContain("0,004");
+
+    // A rise of Pembelian is unfavourable; a rise of HPP (not inverted) is favourable.
+    expect(marker("pembelian", 2024)?.dataset).toMatchObject({ direction: "up", favourable: "false" });
+    expect(marker("harga_pokok_penjualan", 2024)?.dataset).toMatchObject({ direction: "up", favourable: "true" });
+    expect(textOf(marker("pembelian", 2024)!)).toBe("+50.0%");
+    // No marker against a year without a document, nor in the oldest column.
+    expect(marker("pembelian", 2023)).toBeNull();
+    expect(marker("pembelian", 2021)).toBeNull();
+    // 2022 has no document: its 0 against 2021's 50 is a fall, favourable for an inverted row.
+    expect(marker("pembelian", 2022)?.dataset).toMatchObject({ direction: "down", favourable: "true" });
+
+    edit();
+    fireEvent.click(cell("harga_pokok_penjualan", 2024));
+    expect(gridOf().querySelector("input")).toBeNull();
+    expect(cell("harga_pokok_penjualan", 2024).closest("td")?.className).toContain("bg-muted");
+    expect(cell("pembelian", 2024).closest("td")?.className).not.toContain("bg-muted");
+  });
+
+  it("recomputes on every change and saves changed years in ascending order, updating in place", async () => {
+    const y2022 = bridge.seed("spt_tahunan", T, SptTahunanSchema.parse({ tahun: 2022, laporan_keuangan: { peredaran_usaha: 500 } }));
+    await openView();
+    edit();
+    typeInto(cell("peredaran_usaha", 2025), "1000000");
+    typeInto(cell("pembelian", 2025), "400000");
+    typeInto(cell("biaya_produksi.rincian.biaya_gaji", 2025), "100000");
+    typeInto(cell("persediaan_awal", 2025), "50000");
+    typeInto(cell("persediaan_akhir", 2025), "30000");
+    typeInto(cell("biaya_usaha_lain.rincian.biaya_sewa", 2025), "80000");
+    typeInto(cell("pph_terutang", 2025), "77000");
+    typeInto(cell("pembelian", 2022), "0.125");
+    expect(textOf(cell("harga_pokok_penjualan", 2025))).toBe("520.000");
+    expect(textOf(cell("laba_netto_usaha", 2025))).toBe("400.000");
+    expect(textOf(cell("laba_netto_setelah_pajak", 2025))).toBe("323.000");
+    expect(pendingText()).toBe("2 perubahan belum disimpan");
+
+    save();
+    await waitFor(() => expect(pendingText()).toBeNull());
+    const writes = bridge.calls.filter((c) => c.cmd === "update_entity" || c.cmd === "create_entity");
+    expect(writes.map((c) => c.cmd)).toEqual(["update_entity", "create_entity"]);
+    expect(writes[0]!.args.id).toBe(y2022.id);
+    const docs = stored();
+    expect(docs).toHaveLength(2);
+    const d2022 = docs.find((d) => d.id === y2022.id)!.doc;
+    expect(d2022.laporan_keuangan).toMatchObject({ pembelian: 0.125, harga_pokok_penjualan: 0.13, laba_bruto: 499.87 });
+    const d2025 = docs.find((d) => d.doc.tahun === 2025)!.doc;
+    expect(d2025).toEqual(SptTahunanSchema.parse(d2025)); // a full document
+    expect(d2025.laporan_keuangan).toMatchObject({ laba_bruto: 480_000, penghasilan_kena_pajak: 400_000, laba_netto_setelah_pajak: 323_000 });
+  });
+
+  it("converts a stored year that failed its check on its first change and updates that entity", async () => {
+    const raw = bridge.seed("spt_tahunan", T, { tahun_pajak: 2024, laporan_keuangan: { peredaran_usaha: "700" } });
+    await openView();
+    await waitFor(() => expect(textOf(cell("peredaran_usaha", 2024))).toContain("700"));
+    edit();
+    typeInto(cell("pembelian", 2024), "200");
+    expect(textOf(cell("laba_bruto", 2024))).toContain("500");
+    save();
+    await waitFor(() => expect(pendingText()).toBeNull());
+    expect(stored()).toEqual([
+      { id: raw.id, doc: SptTahunanSchema.parse({ tahun: 2024, laporan_keuangan: { peredaran_usaha: 700, pembelian: 200, harga_pokok_penjualan: 200, laba_bruto: 500, laba_netto_usaha: 500, laba_netto_komersial: 500, penghasilan_netto_fiskal: 500, penghasilan_kena_pajak: 500, laba_netto_setelah_pajak: 500 } }) },
+    ]);
+  });
+
+  it("refuses, with a warning, a change to a year whose stored amounts cannot be read", async () => {
+    const warn = vi.spyOn(toast, "warning");
+    bridge.seed("spt_tahunan", T, { tahun: 2024, laporan_keuangan: { peredaran_usaha: "1.500.000" } });
+    await openView();
+    edit();
+    typeInto(cell("pembelian", 2024), "200");
+    expect(pendingText()).toBeNull();
+    expect(warn).toHaveBeenCalledWith("Perubahan tahun 2024 tidak diterapkan", expect.objectContaining({ description: expect.stringContaining("laporan_keuangan.peredaran_usaha") }));
+    typeInto(cell("peredaran_usaha", 2024), "1500000");
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+  });
+
+  it("pastes a column of cost details across calculated rows without touching them", async () => {
+    await openView();
+    edit();
+    fireEvent.click(cell("biaya_produksi.rincian.biaya_lain", 2026));
+    fireEvent.keyDown(within(cell("biaya_produksi.rincian.biaya_lain", 2026)).getByRole("textbox"), { key: "Escape" });
+    pasteInto(gridOf(), "10\t20\n5\t6\n999\t999\n");
+    // biaya_lain ← 10/20, persediaan_awal ← 5/6, persediaan_akhir ← 999 in 2026 and 2025.
+    expect(textOf(cell("biaya_produksi.total", 2026))).toContain("10");
+    expect(textOf(cell("harga_pokok_penjualan", 2025))).toContain("-973");
+    expect(pendingText()).toBe("2 perubahan belum disimpan");
+  });
+
+  it("keeps the pending years and shows the core's text when the save fails", async () => {
+    await openView();
+    edit();
+    typeInto(cell("peredaran_usaha", 2021), "1");
+    typeInto(cell("peredaran_usaha", 2026), "2");
+    bridge.failAlways("create_entity", "attempt to write a readonly database");
+    save();
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
+    expect(pendingText()).toBe("2 perubahan belum disimpan");
+    expect(bridge.calls.filter((c) => c.cmd === "create_entity").map((c) => (c.args.input as { data: { tahun: number } }).data.tahun)).toEqual([2021]);
+  });
+});
