@@ -170,6 +170,10 @@ export function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, on
       aria-label="Tabel kertas kerja"
       onKeyDown={onKeyDown}
       onPaste={onPaste}
+      onFocus={(e) => {
+        // Reached with the Tab key: start at the first cell so the arrows work at once.
+        if (e.target === containerRef.current && !selected) setSelected({ row: 0, col: 0 });
+      }}
       className="outline-none"
     >
       <ViewTable minColumnWidth={minColumnWidth}>
