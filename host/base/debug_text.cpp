@@ -1,0 +1,48 @@
+#include "debug_text.hpp"
+
+#include <fmt/format.h>
+
+namespace fiskora::host {
+
+std::string debug_quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            if (byte < 0x20 || byte == 0x7f) {
+                out += fmt::format("\\u{{{:x}}}", byte);
+            } else {
+                out.push_back(c);
+            }
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string debug_option(const std::optional<std::string_view>& text) {
+    return text ? "Some(" + debug_quoted(*text) + ")" : std::string("None");
+}
+
+} // namespace fiskora::host

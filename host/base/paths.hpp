@@ -1,0 +1,15 @@
+#pragma once
+
+#include "result.hpp"
+
+#include <filesystem>
+#include <string_view>
+
+namespace fiskora::host {
+
+// ${XDG_DATA_HOME:-$HOME/.local/share}/<identifier>
+Result<std::filesystem::path> app_data_dir(std::string_view identifier);
+// ${XDG_STATE_HOME:-$HOME/.local/state}/<identifier>/logs
+Result<std::filesystem::path> app_log_dir(std::string_view identifier);
+
+} // namespace fiskora::host

@@ -1,0 +1,36 @@
+#include "size_limited_file_sink.hpp"
+
+#include <system_error>
+
+namespace fiskora::host {
+
+SizeLimitedFileSink::SizeLimitedFileSink(std::filesystem::path path, std::size_t max_size)
+    : path_(std::move(path)), max_size_(max_size) {
+    std::error_code ec;
+    const auto existing = std::filesystem::file_size(path_, ec);
+    const bool truncate = !ec && existing >= max_size_;
+    file_.open(path_.string(), truncate);
+    size_ = file_.size();
+}
+
+void SizeLimitedFileSink::sink_it_(const spdlog::details::log_msg& msg) {
+    spdlog::memory_buf_t line;
+    formatter_->format(msg, line);
+    if (size_ > 0 && size_ + line.size() > max_size_) {
+        file_.close();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+        file_.open(path_.string(), true);
+        size_ = 0;
+    }
+    file_.write(line);
+    size_ += line.size();
+    // Flushed per record so the file holds every line even after a crash.
+    file_.flush();
+}
+
+void SizeLimitedFileSink::flush_() {
+    file_.flush();
+}
+
+} // namespace fiskora::host

@@ -1,0 +1,113 @@
+#include "cli.hpp"
+
+#include "host/base/paths.hpp"
+#include "src/commands/dispatcher.hpp"
+#include "src/config.hpp"
+#include "src/db/store.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+namespace fiskora::cli {
+namespace {
+
+constexpr std::string_view usage_text =
+    R"(usage: fiskora-cli [--db PATH] COMMAND [JSON-ARGS]
+       fiskora-cli --list
+
+Runs one command of the core against a store and prints its JSON reply.
+
+  --db PATH   the store's folder, or its fsk.db file
+              (default: the user's store, ${XDG_DATA_HOME:-$HOME/.local/share}/com.fiskora.desk)
+  JSON-ARGS   the command's argument object, e.g. '{"id":"..."}' (default: {})
+  --list      prints the command names
+)";
+
+int usage(std::ostream& stream, int status) {
+    stream << usage_text;
+    return status;
+}
+
+// The folder that open_store wants: PATH itself, or the folder of PATH when it
+// names the fsk.db file.
+std::filesystem::path store_folder(const std::filesystem::path& path) {
+    if (path.filename() == db::database_file_name && !std::filesystem::is_directory(path)) {
+        return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    }
+    return path;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::filesystem::path> db_path;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            return usage(out, 0);
+        }
+        if (arg == "--list") {
+            for (const auto name : commands::command_names()) {
+                out << name << '\n';
+            }
+            return 0;
+        }
+        if (arg == "--db") {
+            if (i + 1 == args.size()) {
+                return usage(err, 2);
+            }
+            db_path = args[++i];
+        } else if (arg.starts_with("--db=")) {
+            db_path = arg.substr(5);
+        } else if (arg.starts_with("--")) {
+            err << "unknown option: " << arg << '\n';
+            return usage(err, 2);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.empty() || positional.size() > 2 || (db_path && db_path->empty())) {
+        return usage(err, 2);
+    }
+
+    const std::string& command = positional[0];
+    const auto& names = commands::command_names();
+    if (std::find(names.begin(), names.end(), command) == names.end()) {
+        err << "Command " << command << " not found\n";
+        return 1;
+    }
+    nlohmann::json arguments = nlohmann::json::object();
+    if (positional.size() == 2) {
+        arguments = nlohmann::json::parse(positional[1], nullptr, false);
+        if (arguments.is_discarded() || !arguments.is_object()) {
+            err << "JSON-ARGS must be a JSON object, e.g. '{\"id\":\"...\"}'\n";
+            return usage(err, 2);
+        }
+    }
+
+    std::filesystem::path folder;
+    if (db_path) {
+        folder = store_folder(*db_path);
+    } else {
+        auto data_dir = host::app_data_dir(config::identifier);
+        if (!data_dir) {
+            err << "Failed to get app data dir: " << data_dir.error() << '\n';
+            return 1;
+        }
+        folder = data_dir.value();
+    }
+    auto connection = db::open_store(folder);
+    if (!connection) {
+        err << "Failed to initialize database: " << connection.error() << '\n';
+        return 1;
+    }
+    DbState state(std::move(connection.value()));
+    const auto reply = commands::dispatch(state, command, arguments);
+    (reply.ok ? out : err) << reply.body << '\n';
+    return reply.ok ? 0 : 1;
+}
+
+} // namespace fiskora::cli

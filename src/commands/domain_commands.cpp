@@ -1,0 +1,178 @@
+#include "host/base/debug_text.hpp"
+#include "host/base/logger.hpp"
+#include "src/commands/handlers.hpp"
+#include "src/commands/records.hpp"
+#include "src/commands/repository.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace fiskora::commands {
+namespace {
+
+// Stores a typed record under the given parent.
+host::Reply create_child(DbState& state, const host::CommandArgs& args,
+                         std::string_view entity_type, const host::RecordSpec& spec) {
+    auto parent = args.text("parentId");
+    if (!parent) {
+        return host::Reply::failure(parent.error());
+    }
+    auto data = args.record("data", spec);
+    if (!data) {
+        return host::Reply::failure(data.error());
+    }
+    return to_reply(insert_entity(state, entity_type, parent.value(), data.value()));
+}
+
+// The active children of one type under the ticker named by `tickerId`.
+Result<std::vector<Entity>> active_children(DbState& state, std::string_view ticker_id,
+                                            std::string_view entity_type) {
+    return query_entities(state, entity_type, ticker_id, "active");
+}
+
+// Whether the document's member is a JSON integer equal to the wanted value
+// (2024.0 is a double and does not match 2024).
+bool integer_member_equals(const nlohmann::json& document, const char* name, std::int32_t wanted) {
+    if (!document.is_object()) {
+        return false;
+    }
+    auto it = document.find(name);
+    if (it == document.end()) {
+        return false;
+    }
+    if (it->is_number_unsigned()) {
+        return wanted >= 0 && it->get<std::uint64_t>() == static_cast<std::uint64_t>(wanted);
+    }
+    return it->is_number_integer() && it->get<std::int64_t>() == wanted;
+}
+
+nlohmann::json parse_document(const std::string& text) {
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+} // namespace
+
+host::Reply create_ticker(DbState& state, const host::CommandArgs& args) {
+    auto data = args.record("data", records::ticker_data);
+    if (!data) {
+        return host::Reply::failure(data.error());
+    }
+    return to_reply(insert_entity(state, "ticker", std::nullopt, data.value()));
+}
+
+host::Reply get_tickers(DbState& state, const host::CommandArgs& args) {
+    auto user = args.optional_text("userId");
+    if (!user) {
+        return host::Reply::failure(user.error());
+    }
+    // The user id is only logged: the page serves one local user.
+    host::logger("fiskora_core::commands")
+        ->info("Fetching tickers for user: {}",
+               host::debug_option(user.value() ? std::optional<std::string_view>(*user.value())
+                                               : std::nullopt));
+    return to_reply(query_entities(state, "ticker", std::nullopt, "active"));
+}
+
+host::Reply get_ticker_by_id(DbState& state, const host::CommandArgs& args) {
+    auto id = args.text("tickerId");
+    if (!id) {
+        return host::Reply::failure(id.error());
+    }
+    return to_reply(find_entity(state, id.value()));
+}
+
+host::Reply create_spt_tahunan(DbState& state, const host::CommandArgs& args) {
+    return create_child(state, args, "spt_tahunan", records::spt_tahunan_data);
+}
+
+host::Reply get_spt_tahunan(DbState& state, const host::CommandArgs& args) {
+    auto ticker = args.text("tickerId");
+    if (!ticker) {
+        return host::Reply::failure(ticker.error());
+    }
+    auto year = args.optional_i32("tahun");
+    if (!year) {
+        return host::Reply::failure(year.error());
+    }
+    auto list = active_children(state, ticker.value(), "spt_tahunan");
+    if (list && year.value()) {
+        std::erase_if(list.value(), [&](const Entity& entity) {
+            return !integer_member_equals(parse_document(entity.data_json), "tahun_pajak",
+                                          *year.value());
+        });
+    }
+    return to_reply(list);
+}
+
+host::Reply create_spt_ppn(DbState& state, const host::CommandArgs& args) {
+    return create_child(state, args, "spt_ppn", records::spt_ppn_data);
+}
+
+host::Reply get_spt_ppn(DbState& state, const host::CommandArgs& args) {
+    auto ticker = args.text("tickerId");
+    if (!ticker) {
+        return host::Reply::failure(ticker.error());
+    }
+    auto year = args.optional_i32("tahun");
+    if (!year) {
+        return host::Reply::failure(year.error());
+    }
+    auto month = args.optional_i32("bulan");
+    if (!month) {
+        return host::Reply::failure(month.error());
+    }
+    auto list = active_children(state, ticker.value(), "spt_ppn");
+    if (list) {
+        // Always parsed: a return whose document is not JSON is never listed here.
+        std::erase_if(list.value(), [&](const Entity& entity) {
+            const auto document = parse_document(entity.data_json);
+            if (document.is_discarded()) {
+                return true;
+            }
+            const bool year_ok =
+                !year.value() || integer_member_equals(document, "tahun", *year.value());
+            const bool month_ok =
+                !month.value() || integer_member_equals(document, "bulan", *month.value());
+            return !(year_ok && month_ok);
+        });
+    }
+    return to_reply(list);
+}
+
+host::Reply create_pembayaran(DbState& state, const host::CommandArgs& args) {
+    return create_child(state, args, "pembayaran_pajak", records::pembayaran_data);
+}
+
+host::Reply get_pembayaran(DbState& state, const host::CommandArgs& args) {
+    auto ticker = args.text("tickerId");
+    if (!ticker) {
+        return host::Reply::failure(ticker.error());
+    }
+    return to_reply(active_children(state, ticker.value(), "pembayaran_pajak"));
+}
+
+host::Reply create_analysis_result(DbState& state, const host::CommandArgs& args) {
+    return create_child(state, args, "analysis_result", records::analysis_data);
+}
+
+host::Reply get_latest_analysis(DbState& state, const host::CommandArgs& args) {
+    auto ticker = args.text("tickerId");
+    if (!ticker) {
+        return host::Reply::failure(ticker.error());
+    }
+    auto list = active_children(state, ticker.value(), "analysis_result");
+    if (!list) {
+        return host::Reply::failure(list.error());
+    }
+    // The greatest created_at; among equal stamps the last one in the list.
+    const Entity* latest = nullptr;
+    for (const auto& entity : list.value()) {
+        if (latest == nullptr || entity.created_at >= latest->created_at) {
+            latest = &entity;
+        }
+    }
+    return host::Reply::success(latest ? entity_json(*latest) : std::string("null"));
+}
+
+} // namespace fiskora::commands

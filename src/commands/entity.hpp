@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fiskora::commands {
+
+// One row of `entities` as the core hands it out.
+struct Entity {
+    std::string id;
+    std::string entity_type;
+    std::string entity_status;
+    std::optional<std::string> parent_id;
+    std::string data_json;
+    std::optional<std::string> metadata_json;
+    std::string created_at;
+    std::string updated_at;
+
+    bool operator==(const Entity&) const = default;
+};
+
+// Appends text as a JSON string literal (quotes and escapes included).
+void append_json_string(std::string& out, std::string_view text);
+
+// The reply form: compact, the eight keys in their fixed order, the two
+// documents as JSON text.
+void append_entity_json(std::string& out, const Entity& entity);
+std::string entity_json(const Entity& entity);
+std::string entity_json(const std::optional<Entity>& entity); // null when none
+std::string entity_list_json(const std::vector<Entity>& entities);
+
+} // namespace fiskora::commands

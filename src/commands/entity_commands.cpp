@@ -1,0 +1,121 @@
+#include "src/commands/handlers.hpp"
+#include "src/commands/records.hpp"
+#include "src/commands/repository.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace fiskora::commands {
+namespace {
+
+// A record member that is null when absent (optional text members).
+std::optional<std::string_view> optional_member(const nlohmann::json& record, const char* name) {
+    const auto& value = record.at(name);
+    return value.is_null() ? std::nullopt
+                           : std::optional<std::string_view>(value.get_ref<const std::string&>());
+}
+
+std::optional<nlohmann::json> optional_document(nlohmann::json& record, const char* name) {
+    auto& value = record.at(name);
+    return value.is_null() ? std::nullopt : std::optional<nlohmann::json>(std::move(value));
+}
+
+} // namespace
+
+host::Reply greet(DbState&, const host::CommandArgs& args) {
+    auto name = args.text("name");
+    if (!name) {
+        return host::Reply::failure(name.error());
+    }
+    return host::Reply::success(
+        nlohmann::json("Hello, " + name.value() + "! You've been greeted from the native core!")
+            .dump());
+}
+
+host::Reply create_entity(DbState& state, const host::CommandArgs& args) {
+    auto input = args.record("input", records::create_entity_input);
+    if (!input) {
+        return host::Reply::failure(input.error());
+    }
+    const auto& record = input.value();
+    return to_reply(insert_entity(state, record.at("entity_type").get_ref<const std::string&>(),
+                                  optional_member(record, "parent_id"), record.at("data")));
+}
+
+host::Reply get_entities(DbState& state, const host::CommandArgs& args) {
+    auto query = args.record("query", records::query_entities_input);
+    if (!query) {
+        return host::Reply::failure(query.error());
+    }
+    const auto& record = query.value();
+    return to_reply(query_entities(state, optional_member(record, "entity_type"),
+                                   optional_member(record, "parent_id"),
+                                   optional_member(record, "entity_status")));
+}
+
+host::Reply get_entity_by_id(DbState& state, const host::CommandArgs& args) {
+    auto id = args.text("id");
+    if (!id) {
+        return host::Reply::failure(id.error());
+    }
+    return to_reply(find_entity(state, id.value()));
+}
+
+host::Reply get_ticker_with_children(DbState& state, const host::CommandArgs& args) {
+    auto id = args.text("tickerId");
+    if (!id) {
+        return host::Reply::failure(id.error());
+    }
+    return to_reply(list_with_children(state, id.value()));
+}
+
+host::Reply update_entity(DbState& state, const host::CommandArgs& args) {
+    auto id = args.text("id");
+    if (!id) {
+        return host::Reply::failure(id.error());
+    }
+    auto input = args.record("input", records::update_entity_input);
+    if (!input) {
+        return host::Reply::failure(input.error());
+    }
+    auto& record = input.value();
+    auto replaced = replace_entity_documents(state, id.value(), optional_document(record, "data"),
+                                             optional_document(record, "metadata"));
+    if (!replaced) {
+        return host::Reply::failure(replaced.error());
+    }
+    // Read back under a second lock: the reply is what the store now holds.
+    auto found = find_entity(state, id.value());
+    if (!found) {
+        return host::Reply::failure(found.error());
+    }
+    if (!found.value()) {
+        return host::Reply::failure("Entity not found");
+    }
+    return host::Reply::success(entity_json(*found.value()));
+}
+
+host::Reply delete_entity(DbState& state, const host::CommandArgs& args) {
+    auto id = args.text("id");
+    if (!id) {
+        return host::Reply::failure(id.error());
+    }
+    return to_reply(mark_entity_deleted(state, id.value()));
+}
+
+host::Reply hard_delete_entity(DbState& state, const host::CommandArgs& args) {
+    auto id = args.text("id");
+    if (!id) {
+        return host::Reply::failure(id.error());
+    }
+    return to_reply(remove_entity(state, id.value()));
+}
+
+host::Reply get_all_entities_by_type(DbState& state, const host::CommandArgs& args) {
+    auto type = args.text("entityType");
+    if (!type) {
+        return host::Reply::failure(type.error());
+    }
+    return to_reply(query_entities(state, type.value(), std::nullopt, std::nullopt));
+}
+
+} // namespace fiskora::commands

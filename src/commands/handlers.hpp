@@ -1,0 +1,59 @@
+#pragma once
+
+#include "host/base/args.hpp"
+#include "host/base/reply.hpp"
+#include "host/base/result.hpp"
+#include "src/commands/entity.hpp"
+#include "src/db/db_state.hpp"
+
+#include <optional>
+#include <vector>
+
+// The command bodies behind the dispatcher.
+namespace fiskora::commands {
+
+using Handler = host::Reply (*)(DbState& state, const host::CommandArgs& args);
+
+// Generic entity commands.
+host::Reply greet(DbState& state, const host::CommandArgs& args);
+host::Reply create_entity(DbState& state, const host::CommandArgs& args);
+host::Reply get_entities(DbState& state, const host::CommandArgs& args);
+host::Reply get_entity_by_id(DbState& state, const host::CommandArgs& args);
+host::Reply get_ticker_with_children(DbState& state, const host::CommandArgs& args);
+host::Reply update_entity(DbState& state, const host::CommandArgs& args);
+host::Reply delete_entity(DbState& state, const host::CommandArgs& args);
+host::Reply hard_delete_entity(DbState& state, const host::CommandArgs& args);
+host::Reply get_all_entities_by_type(DbState& state, const host::CommandArgs& args);
+
+// Typed commands for tickers, returns, payments and analysis results.
+host::Reply create_ticker(DbState& state, const host::CommandArgs& args);
+host::Reply get_tickers(DbState& state, const host::CommandArgs& args);
+host::Reply get_ticker_by_id(DbState& state, const host::CommandArgs& args);
+host::Reply create_spt_tahunan(DbState& state, const host::CommandArgs& args);
+host::Reply get_spt_tahunan(DbState& state, const host::CommandArgs& args);
+host::Reply create_spt_ppn(DbState& state, const host::CommandArgs& args);
+host::Reply get_spt_ppn(DbState& state, const host::CommandArgs& args);
+host::Reply create_pembayaran(DbState& state, const host::CommandArgs& args);
+host::Reply get_pembayaran(DbState& state, const host::CommandArgs& args);
+host::Reply create_analysis_result(DbState& state, const host::CommandArgs& args);
+host::Reply get_latest_analysis(DbState& state, const host::CommandArgs& args);
+
+// Replies from repository results.
+inline host::Reply to_reply(const Result<Entity>& result) {
+    return result ? host::Reply::success(entity_json(result.value()))
+                  : host::Reply::failure(result.error());
+}
+inline host::Reply to_reply(const Result<std::optional<Entity>>& result) {
+    return result ? host::Reply::success(entity_json(result.value()))
+                  : host::Reply::failure(result.error());
+}
+inline host::Reply to_reply(const Result<std::vector<Entity>>& result) {
+    return result ? host::Reply::success(entity_list_json(result.value()))
+                  : host::Reply::failure(result.error());
+}
+inline host::Reply to_reply(const Result<bool>& result) {
+    return result ? host::Reply::success(result.value() ? "true" : "false")
+                  : host::Reply::failure(result.error());
+}
+
+} // namespace fiskora::commands

@@ -1,0 +1,269 @@
+#include "repository.hpp"
+
+#include "host/base/debug_text.hpp"
+#include "host/base/logger.hpp"
+#include "host/base/utf8.hpp"
+#include "src/commands/document.hpp"
+#include "src/commands/ids.hpp"
+
+#include <array>
+
+namespace fiskora::commands {
+namespace {
+
+using db::Statement;
+
+constexpr std::string_view select_columns =
+    "SELECT id, entity_type, entity_status, parent_id, data_json, metadata_json, created_at, "
+    "updated_at FROM entities";
+
+const std::shared_ptr<spdlog::logger>& log() {
+    static const auto logger = host::logger("fiskora_core::commands");
+    return logger;
+}
+
+// A column as text: nullopt when it is NULL, not text or not UTF-8.
+std::optional<std::string> text_column(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) {
+        return std::nullopt;
+    }
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+    std::string_view text(data != nullptr ? data : "", size);
+    if (!host::valid_utf8(text)) {
+        return std::nullopt;
+    }
+    return std::string(text);
+}
+
+// Maps the current row; nullopt when a required column is NULL or not text,
+// or an optional one holds something other than NULL or text.
+std::optional<Entity> map_row(sqlite3_stmt* stmt) {
+    Entity entity;
+    std::array<std::string*, 6> required = {
+        &entity.id,        &entity.entity_type, &entity.entity_status,
+        &entity.data_json, &entity.created_at,  &entity.updated_at};
+    static constexpr std::array<int, 6> required_columns = {0, 1, 2, 4, 6, 7};
+    for (std::size_t i = 0; i < required.size(); ++i) {
+        auto text = text_column(stmt, required_columns[i]);
+        if (!text) {
+            return std::nullopt;
+        }
+        *required[i] = std::move(*text);
+    }
+    for (auto [column, target] :
+         {std::pair{3, &entity.parent_id}, std::pair{5, &entity.metadata_json}}) {
+        if (sqlite3_column_type(stmt, column) == SQLITE_NULL) {
+            continue;
+        }
+        *target = text_column(stmt, column);
+        if (!*target) {
+            return std::nullopt;
+        }
+    }
+    return entity;
+}
+
+// Steps through every row, leaving out rows that cannot be mapped.
+Result<std::vector<Entity>> collect_rows(Statement& stmt) {
+    std::vector<Entity> entities;
+    for (;;) {
+        auto step = stmt.step();
+        if (!step) {
+            return Error{step.error()};
+        }
+        if (step.value() == Statement::Step::done) {
+            return entities;
+        }
+        if (auto entity = map_row(stmt.get())) {
+            entities.push_back(std::move(*entity));
+        }
+    }
+}
+
+template <class... Texts> Result<Unit> bind_all(Statement& stmt, const Texts&... texts) {
+    int position = 0;
+    Result<Unit> result = Unit{};
+    ((result = result ? stmt.bind_text(++position, texts) : result), ...);
+    return result;
+}
+
+// Prepares, binds the texts in order and runs a statement without rows.
+template <class... Texts>
+Result<Unit> execute(const db::Connection& conn, std::string_view sql, const Texts&... texts) {
+    auto stmt = Statement::prepare(conn, sql);
+    if (!stmt) {
+        return Error{stmt.error()};
+    }
+    if (auto bound = bind_all(stmt.value(), std::string_view(texts)...); !bound) {
+        return bound;
+    }
+    return stmt.value().run();
+}
+
+} // namespace
+
+Result<Entity> insert_entity(DbState& state, std::string_view entity_type,
+                             std::optional<std::string_view> parent_id,
+                             const nlohmann::json& document) {
+    const std::string data_json = stored_document(document);
+    auto inserted = state.with_connection([&](db::Connection& conn) -> Result<Entity> {
+        Entity entity{
+            new_entity_id(), std::string(entity_type),
+            "active",        parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
+            data_json,       std::nullopt,
+            timestamp_now(), {}};
+        entity.updated_at = entity.created_at;
+
+        auto stmt = Statement::prepare(
+            conn, "INSERT INTO entities (id, entity_type, entity_status, parent_id, data_json, "
+                  "created_at, updated_at) VALUES (?1, ?2, 'active', ?3, ?4, ?5, ?5)");
+        if (!stmt) {
+            return Error{stmt.error()};
+        }
+        auto& s = stmt.value();
+        const bool has_parent = parent_id && !parent_id->empty();
+        Result<Unit> bound = bind_all(s, std::string_view(entity.id), entity_type);
+        if (bound) {
+            bound = s.bind_optional_text(3, has_parent ? parent_id : std::nullopt);
+        }
+        if (bound) {
+            bound = s.bind_text(4, entity.data_json);
+        }
+        if (bound) {
+            bound = s.bind_text(5, entity.created_at);
+        }
+        if (bound) {
+            bound = s.run();
+        }
+        if (!bound) {
+            return Error{bound.error()};
+        }
+        return entity;
+    });
+    if (inserted) {
+        log()->info("Created entity {} with type {} and parent_id {}", inserted.value().id,
+                    entity_type, host::debug_option(parent_id));
+    }
+    return inserted;
+}
+
+Result<std::vector<Entity>> query_entities(DbState& state,
+                                           std::optional<std::string_view> entity_type,
+                                           std::optional<std::string_view> parent_id,
+                                           std::optional<std::string_view> status) {
+    log()->info("get_entities query: entity_type={}, parent_id={}", host::debug_option(entity_type),
+                host::debug_option(parent_id));
+    return state.with_connection([&](db::Connection& conn) -> Result<std::vector<Entity>> {
+        std::string sql(select_columns);
+        sql += " WHERE 1=1";
+        std::vector<std::string_view> binds;
+        if (entity_type) {
+            sql += " AND entity_type = ?";
+            binds.push_back(*entity_type);
+        }
+        if (parent_id) {
+            sql += " AND parent_id = ?";
+            binds.push_back(*parent_id);
+        }
+        if (status) {
+            sql += " AND entity_status = ?";
+            binds.push_back(*status);
+        } else {
+            sql += " AND entity_status = 'active'";
+        }
+        sql += " ORDER BY created_at DESC";
+
+        auto stmt = Statement::prepare(conn, sql);
+        if (!stmt) {
+            return Error{stmt.error()};
+        }
+        for (std::size_t i = 0; i < binds.size(); ++i) {
+            if (auto bound = stmt.value().bind_text(static_cast<int>(i + 1), binds[i]); !bound) {
+                return Error{bound.error()};
+            }
+        }
+        return collect_rows(stmt.value());
+    });
+}
+
+Result<std::optional<Entity>> find_entity(DbState& state, std::string_view id) {
+    return state.with_connection([&](db::Connection& conn) -> Result<std::optional<Entity>> {
+        auto stmt = Statement::prepare(conn, std::string(select_columns) + " WHERE id = ?1");
+        if (!stmt) {
+            return Error{stmt.error()};
+        }
+        // Only a failed prepare is an error; anything later reads as no entity.
+        if (!stmt.value().bind_text(1, id)) {
+            return std::optional<Entity>();
+        }
+        auto step = stmt.value().step();
+        if (!step || step.value() != Statement::Step::row) {
+            return std::optional<Entity>();
+        }
+        return map_row(stmt.value().get());
+    });
+}
+
+Result<std::vector<Entity>> list_with_children(DbState& state, std::string_view id) {
+    return state.with_connection([&](db::Connection& conn) -> Result<std::vector<Entity>> {
+        auto stmt = Statement::prepare(conn, std::string(select_columns) +
+                                                 " WHERE id = ?1 OR parent_id = ?1 ORDER BY "
+                                                 "created_at");
+        if (!stmt) {
+            return Error{stmt.error()};
+        }
+        if (auto bound = stmt.value().bind_text(1, id); !bound) {
+            return Error{bound.error()};
+        }
+        return collect_rows(stmt.value());
+    });
+}
+
+Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
+                                      const std::optional<nlohmann::json>& document,
+                                      const std::optional<nlohmann::json>& metadata) {
+    const std::string data_json = document ? stored_document(*document) : std::string();
+    const std::string metadata_json = metadata ? stored_document(*metadata) : std::string();
+    return state.with_connection([&](db::Connection& conn) -> Result<Unit> {
+        const std::string now = timestamp_now();
+        if (document) {
+            auto done =
+                execute(conn, "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3",
+                        data_json, now, id);
+            if (!done) {
+                return done;
+            }
+        }
+        if (metadata) {
+            return execute(conn,
+                           "UPDATE entities SET metadata_json = ?1, updated_at = ?2 WHERE id = ?3",
+                           metadata_json, now, id);
+        }
+        return Unit{};
+    });
+}
+
+Result<bool> mark_entity_deleted(DbState& state, std::string_view id) {
+    return state.with_connection([&](db::Connection& conn) -> Result<bool> {
+        auto done = execute(
+            conn, "UPDATE entities SET entity_status = 'deleted', updated_at = ?1 WHERE id = ?2",
+            timestamp_now(), id);
+        if (!done) {
+            return Error{done.error()};
+        }
+        return true;
+    });
+}
+
+Result<bool> remove_entity(DbState& state, std::string_view id) {
+    return state.with_connection([&](db::Connection& conn) -> Result<bool> {
+        auto done = execute(conn, "DELETE FROM entities WHERE id = ?1", id);
+        if (!done) {
+            return Error{done.error()};
+        }
+        return sqlite3_changes(conn.get()) != 0;
+    });
+}
+
+} // namespace fiskora::commands

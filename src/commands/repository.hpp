@@ -1,0 +1,47 @@
+#pragma once
+
+#include "host/base/result.hpp"
+#include "src/commands/entity.hpp"
+#include "src/db/db_state.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The only code that runs SQL on `entities`. Each operation holds the
+// connection lock for its database work; every value is bound, never spliced.
+namespace fiskora::commands {
+
+// Stores a new active row; an empty parent id is stored as NULL, while the
+// returned entity keeps the parent exactly as given.
+Result<Entity> insert_entity(DbState& state, std::string_view entity_type,
+                             std::optional<std::string_view> parent_id,
+                             const nlohmann::json& document);
+
+// Newest first. Without a status only active rows are listed.
+Result<std::vector<Entity>> query_entities(DbState& state,
+                                           std::optional<std::string_view> entity_type,
+                                           std::optional<std::string_view> parent_id,
+                                           std::optional<std::string_view> status);
+
+// Any status. None also when a row exists but cannot be read.
+Result<std::optional<Entity>> find_entity(DbState& state, std::string_view id);
+
+// The row itself and its direct children, every status, oldest first.
+Result<std::vector<Entity>> list_with_children(DbState& state, std::string_view id);
+
+// Replaces the given documents (either may be absent) with one new updated_at.
+// An id that matches nothing is not an error here.
+Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
+                                      const std::optional<nlohmann::json>& document,
+                                      const std::optional<nlohmann::json>& metadata);
+
+// Soft delete; true whether or not a row matched.
+Result<bool> mark_entity_deleted(DbState& state, std::string_view id);
+
+// Hard delete of the row alone; whether a row was removed.
+Result<bool> remove_entity(DbState& state, std::string_view id);
+
+} // namespace fiskora::commands

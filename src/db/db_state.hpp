@@ -1,0 +1,51 @@
+#pragma once
+
+#include "host/base/result.hpp"
+#include "src/db/sqlite.hpp"
+
+#include <mutex>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace fiskora {
+
+inline constexpr std::string_view poisoned_lock_message =
+    "poisoned lock: another task failed inside";
+
+// The core's application state: the one connection behind one mutex. SQLite
+// is opened without its own mutex, so this lock is the only guard.
+struct DbState {
+    explicit DbState(db::Connection connection) : connection_(std::move(connection)) {}
+
+    DbState(const DbState&) = delete;
+    DbState& operator=(const DbState&) = delete;
+
+    // Runs fn(connection) holding the lock; fn returns a Result. A fault
+    // (exception) escaping fn poisons the connection and is passed on; from
+    // then on every call fails at once without running fn.
+    template <class F> auto with_connection(F&& fn) -> std::invoke_result_t<F, db::Connection&> {
+        std::lock_guard lock(mutex_);
+        if (poisoned_) {
+            return Error{std::string(poisoned_lock_message)};
+        }
+        try {
+            return std::forward<F>(fn)(connection_);
+        } catch (...) {
+            poisoned_ = true;
+            throw;
+        }
+    }
+
+    bool poisoned() const {
+        std::lock_guard lock(mutex_);
+        return poisoned_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    db::Connection connection_;
+    bool poisoned_ = false;
+};
+
+} // namespace fiskora

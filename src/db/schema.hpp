@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+namespace fiskora::db {
+
+// Run as one batch on every start; every statement is idempotent.
+inline constexpr std::string_view schema_sql = R"sql(
+CREATE TABLE IF NOT EXISTS entities (
+    id TEXT PRIMARY KEY,
+    entity_type TEXT NOT NULL,
+    entity_status TEXT DEFAULT 'active',
+    parent_id TEXT,
+    data_json TEXT NOT NULL,
+    metadata_json TEXT,
+    created_at TEXT DEFAULT (datetime('now')),
+    updated_at TEXT DEFAULT (datetime('now'))
+);
+CREATE INDEX IF NOT EXISTS idx_entities_type ON entities(entity_type);
+CREATE INDEX IF NOT EXISTS idx_entities_parent ON entities(parent_id);
+CREATE INDEX IF NOT EXISTS idx_entities_status ON entities(entity_status);
+CREATE INDEX IF NOT EXISTS idx_entities_created ON entities(created_at);
+CREATE TABLE IF NOT EXISTS app_settings (
+    id TEXT PRIMARY KEY,
+    key TEXT NOT NULL UNIQUE,
+    value TEXT NOT NULL,
+    created_at TEXT DEFAULT (datetime('now')),
+    updated_at TEXT DEFAULT (datetime('now'))
+);
+CREATE INDEX IF NOT EXISTS idx_app_settings_key ON app_settings(key);
+)sql";
+
+} // namespace fiskora::db

@@ -1,0 +1,58 @@
+#include "store.hpp"
+
+#include "host/base/debug_text.hpp"
+#include "host/base/logger.hpp"
+#include "host/base/utf8.hpp"
+#include "src/db/schema.hpp"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <system_error>
+
+namespace fiskora::db {
+
+Result<Connection> open_store(const std::filesystem::path& folder) {
+    const auto log = host::logger("fiskora_core::db");
+
+    // A failure here surfaces as the open's own error below. A path with a NUL
+    // would be cut short by the system call, so it is not created at all.
+    if (folder.native().find('\0') == std::string::npos) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+
+    const auto path = folder / database_file_name;
+    const std::string& text = path.native();
+    log->info("Opening database at: {}", host::debug_quoted(text));
+
+    if (!host::valid_utf8(text)) {
+        return Error{"Invalid path: " + host::debug_quoted(text)};
+    }
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        return Error{fmt::format("path contains a NUL character at position {}", nul)};
+    }
+
+    sqlite3* raw = nullptr;
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(text.c_str(), &raw, flags, nullptr);
+    Connection conn(raw);
+    if (rc != SQLITE_OK) {
+        std::string message = conn ? conn.message() : std::string(sqlite3_errstr(rc));
+        if ((rc & 0xff) == SQLITE_CANTOPEN) {
+            message += ": " + text;
+        }
+        return Error{message};
+    }
+    sqlite3_extended_result_codes(conn.get(), 1);
+    sqlite3_busy_timeout(conn.get(), 5000);
+
+    if (sqlite3_exec(conn.get(), schema_sql.data(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return Error{conn.message()};
+    }
+    log->info("Database schema initialized successfully");
+    return conn;
+}
+
+} // namespace fiskora::db
