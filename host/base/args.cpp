@@ -1,6 +1,7 @@
 #include "args.hpp"
 
 #include "debug_text.hpp"
+#include "json_text.hpp"
 
 #include <limits>
 
@@ -16,8 +17,11 @@ std::string describe_unexpected(const nlohmann::json& value) {
     case Type::number_integer:
     case Type::number_unsigned:
         return "integer `" + value.dump() + "`";
-    case Type::number_float:
-        return "floating point `" + value.dump() + "`";
+    case Type::number_float: {
+        std::string text = "floating point `";
+        append_json_double(text, value.get<double>());
+        return text + "`";
+    }
     case Type::string:
         return "string " + debug_quoted(value.get_ref<const std::string&>());
     case Type::array:

@@ -1,12 +1,14 @@
 #include "document.hpp"
 
+#include "host/base/json_text.hpp"
+
 namespace fiskora::commands {
 
-// nlohmann's default object is a std::map<std::string, ...>, whose order is the
-// byte order of the names, and its number output is already the shortest
-// round-trip form with ".0" added to whole doubles.
+// nlohmann's default object is a std::map of std::string names, so members
+// come out in byte order; the number form is our own (its dump pads
+// exponents: 1e-07).
 std::string stored_document(const nlohmann::json& document) {
-    return document.dump();
+    return host::compact_json(document);
 }
 
 } // namespace fiskora::commands

@@ -75,11 +75,8 @@ host::Reply get_tickers(DbState& state, const host::CommandArgs& args) {
 }
 
 host::Reply get_ticker_by_id(DbState& state, const host::CommandArgs& args) {
-    auto id = args.text("tickerId");
-    if (!id) {
-        return host::Reply::failure(id.error());
-    }
-    return to_reply(find_entity(state, id.value()));
+    return with_text(args, "tickerId",
+                     [&](const std::string& value) { return to_reply(find_entity(state, value)); });
 }
 
 host::Reply create_spt_tahunan(DbState& state, const host::CommandArgs& args) {
@@ -145,11 +142,9 @@ host::Reply create_pembayaran(DbState& state, const host::CommandArgs& args) {
 }
 
 host::Reply get_pembayaran(DbState& state, const host::CommandArgs& args) {
-    auto ticker = args.text("tickerId");
-    if (!ticker) {
-        return host::Reply::failure(ticker.error());
-    }
-    return to_reply(active_children(state, ticker.value(), "pembayaran_pajak"));
+    return with_text(args, "tickerId", [&](const std::string& value) {
+        return to_reply(active_children(state, value, "pembayaran_pajak"));
+    });
 }
 
 host::Reply create_analysis_result(DbState& state, const host::CommandArgs& args) {

@@ -1,29 +1,13 @@
 #include "entity.hpp"
 
-#include <array>
+#include "host/base/json_text.hpp"
 
 namespace fiskora::commands {
 namespace {
 
-// 0: copy as is; otherwise the escape letter ('u' for \u00XX).
-constexpr std::array<char, 256> escape_table = [] {
-    std::array<char, 256> table{};
-    for (int c = 0; c < 0x20; ++c) {
-        table[c] = 'u';
-    }
-    table['\b'] = 'b';
-    table['\f'] = 'f';
-    table['\n'] = 'n';
-    table['\r'] = 'r';
-    table['\t'] = 't';
-    table['"'] = '"';
-    table['\\'] = '\\';
-    return table;
-}();
-
 void append_optional(std::string& out, const std::optional<std::string>& text) {
     if (text) {
-        append_json_string(out, *text);
+        host::append_json_string(out, *text);
     } else {
         out += "null";
     }
@@ -31,48 +15,23 @@ void append_optional(std::string& out, const std::optional<std::string>& text) {
 
 } // namespace
 
-void append_json_string(std::string& out, std::string_view text) {
-    out.push_back('"');
-    const char* run = text.data();
-    const char* const end = text.data() + text.size();
-    for (const char* p = run; p != end; ++p) {
-        const char escape = escape_table[static_cast<unsigned char>(*p)];
-        if (escape == 0) {
-            continue;
-        }
-        out.append(run, p);
-        out.push_back('\\');
-        out.push_back(escape);
-        if (escape == 'u') {
-            static constexpr char hex[] = "0123456789abcdef";
-            const auto byte = static_cast<unsigned char>(*p);
-            out += "00";
-            out.push_back(hex[byte >> 4]);
-            out.push_back(hex[byte & 0xf]);
-        }
-        run = p + 1;
-    }
-    out.append(run, end);
-    out.push_back('"');
-}
-
 void append_entity_json(std::string& out, const Entity& entity) {
     out += "{\"id\":";
-    append_json_string(out, entity.id);
+    host::append_json_string(out, entity.id);
     out += ",\"entity_type\":";
-    append_json_string(out, entity.entity_type);
+    host::append_json_string(out, entity.entity_type);
     out += ",\"entity_status\":";
-    append_json_string(out, entity.entity_status);
+    host::append_json_string(out, entity.entity_status);
     out += ",\"parent_id\":";
     append_optional(out, entity.parent_id);
     out += ",\"data_json\":";
-    append_json_string(out, entity.data_json);
+    host::append_json_string(out, entity.data_json);
     out += ",\"metadata_json\":";
     append_optional(out, entity.metadata_json);
     out += ",\"created_at\":";
-    append_json_string(out, entity.created_at);
+    host::append_json_string(out, entity.created_at);
     out += ",\"updated_at\":";
-    append_json_string(out, entity.updated_at);
+    host::append_json_string(out, entity.updated_at);
     out.push_back('}');
 }
 

@@ -21,9 +21,6 @@ struct Entity {
     bool operator==(const Entity&) const = default;
 };
 
-// Appends text as a JSON string literal (quotes and escapes included).
-void append_json_string(std::string& out, std::string_view text);
-
 // The reply form: compact, the eight keys in their fixed order, the two
 // documents as JSON text.
 void append_entity_json(std::string& out, const Entity& entity);

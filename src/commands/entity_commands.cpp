@@ -53,19 +53,14 @@ host::Reply get_entities(DbState& state, const host::CommandArgs& args) {
 }
 
 host::Reply get_entity_by_id(DbState& state, const host::CommandArgs& args) {
-    auto id = args.text("id");
-    if (!id) {
-        return host::Reply::failure(id.error());
-    }
-    return to_reply(find_entity(state, id.value()));
+    return with_text(args, "id",
+                     [&](const std::string& value) { return to_reply(find_entity(state, value)); });
 }
 
 host::Reply get_ticker_with_children(DbState& state, const host::CommandArgs& args) {
-    auto id = args.text("tickerId");
-    if (!id) {
-        return host::Reply::failure(id.error());
-    }
-    return to_reply(list_with_children(state, id.value()));
+    return with_text(args, "tickerId", [&](const std::string& value) {
+        return to_reply(list_with_children(state, value));
+    });
 }
 
 host::Reply update_entity(DbState& state, const host::CommandArgs& args) {
@@ -95,27 +90,21 @@ host::Reply update_entity(DbState& state, const host::CommandArgs& args) {
 }
 
 host::Reply delete_entity(DbState& state, const host::CommandArgs& args) {
-    auto id = args.text("id");
-    if (!id) {
-        return host::Reply::failure(id.error());
-    }
-    return to_reply(mark_entity_deleted(state, id.value()));
+    return with_text(args, "id", [&](const std::string& value) {
+        return to_reply(mark_entity_deleted(state, value));
+    });
 }
 
 host::Reply hard_delete_entity(DbState& state, const host::CommandArgs& args) {
-    auto id = args.text("id");
-    if (!id) {
-        return host::Reply::failure(id.error());
-    }
-    return to_reply(remove_entity(state, id.value()));
+    return with_text(args, "id", [&](const std::string& value) {
+        return to_reply(remove_entity(state, value));
+    });
 }
 
 host::Reply get_all_entities_by_type(DbState& state, const host::CommandArgs& args) {
-    auto type = args.text("entityType");
-    if (!type) {
-        return host::Reply::failure(type.error());
-    }
-    return to_reply(query_entities(state, type.value(), std::nullopt, std::nullopt));
+    return with_text(args, "entityType", [&](const std::string& value) {
+        return to_reply(query_entities(state, value, std::nullopt, std::nullopt));
+    });
 }
 
 } // namespace fiskora::commands

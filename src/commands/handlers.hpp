@@ -38,6 +38,13 @@ host::Reply get_pembayaran(DbState& state, const host::CommandArgs& args);
 host::Reply create_analysis_result(DbState& state, const host::CommandArgs& args);
 host::Reply get_latest_analysis(DbState& state, const host::CommandArgs& args);
 
+// Runs body with the required text argument `key`, or fails with its error.
+template <class Body>
+host::Reply with_text(const host::CommandArgs& args, std::string_view key, Body&& body) {
+    auto value = args.text(key);
+    return value ? body(value.value()) : host::Reply::failure(value.error());
+}
+
 // Replies from repository results.
 inline host::Reply to_reply(const Result<Entity>& result) {
     return result ? host::Reply::success(entity_json(result.value()))

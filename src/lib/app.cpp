@@ -1,0 +1,145 @@
+#include "app.hpp"
+
+#include "build_config.hpp"
+#include "embedded_page.hpp"
+#include "external_navigation.hpp"
+#include "log_plugin.hpp"
+#include "setup.hpp"
+
+#include "host/backend/webkitgtk/uri_launcher.hpp"
+#include "host/backend/webkitgtk/webkit_host.hpp"
+#include "host/base/logger.hpp"
+#include "host/base/paths.hpp"
+#include "host/platform/app_plugin.hpp"
+#include "host/platform/opener_plugin.hpp"
+#include "host/platform/path_plugin.hpp"
+#include "host/platform/process_plugin.hpp"
+#include "src/commands/dispatcher.hpp"
+#include "src/config.hpp"
+#include "src/db/db_state.hpp"
+
+#if FISKORA_HAS_UPDATER
+#include "host/updater/updater_plugin.hpp"
+#endif
+
+#include <cstdlib>
+#include <iostream>
+
+namespace fiskora::app {
+namespace {
+
+constexpr std::string_view asset_scheme = "fiskora";
+constexpr std::string_view asset_host = "localhost";
+
+// ${XDG_CACHE_HOME:-$HOME/.cache}/<identifier>
+std::filesystem::path cache_dir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/') {
+        return std::filesystem::path(xdg) / config::identifier;
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".cache" /
+           config::identifier;
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    // Read once, now: after a self-update /proc/self/exe names a deleted file.
+    const auto executable = host::current_executable_path();
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const auto& build = build_config();
+    const bool automation =
+        build.automation && std::find(args.begin(), args.end(), "--automation") != args.end();
+
+    if (auto log_dir = host::app_log_dir(config::identifier)) {
+        host::init_logging(log_dir.value(), config::product_name);
+    } else {
+        std::cerr << "Logging to standard output only: " << log_dir.error() << '\n';
+    }
+
+    // Plugins in their order: logger, opener, updater, process, external navigation.
+    host::PluginRegistry plugins;
+    plugins.add(std::make_unique<LogPlugin>());
+    auto opener_owned = std::make_unique<host::OpenerPlugin>(&host::webkitgtk::launch_default_for_uri);
+    auto& opener = *opener_owned;
+    plugins.add(std::move(opener_owned));
+#if FISKORA_HAS_UPDATER
+    plugins.add(updater::make_updater_plugin(updater::UpdaterSettings{
+        std::string(build.update_endpoint), std::string(build.update_public_key),
+        std::string(build.version), executable, std::filesystem::path(build.update_extra_ca_file)}));
+#endif
+    plugins.add(std::make_unique<host::ProcessPlugin>(executable, args));
+    plugins.add(std::make_unique<ExternalNavigationPlugin>(opener, std::string(asset_scheme),
+                                                           std::string(asset_host)));
+    // The host's own operation groups.
+    plugins.add(std::make_unique<host::AppPlugin>(std::string(build.version),
+                                                  std::string(config::identifier)));
+    plugins.add(std::make_unique<host::EventPlugin>());
+
+    // The set-up hook runs before the window exists, so its fatal failures
+    // never show one.
+    host::AppState state;
+    if (auto failure = run_setup(state)) {
+        std::cerr << *failure << '\n';
+        return EXIT_FAILURE;
+    }
+    auto* db = state.try_get<DbState>();
+    const auto data_dir = host::app_data_dir(config::identifier).value();
+
+    std::map<std::string, std::filesystem::path> directories{
+        {"appData", data_dir}, {"appCache", cache_dir()}, {"temp", std::filesystem::temp_directory_path()}};
+    if (const char* home = std::getenv("HOME")) {
+        directories.emplace("home", home);
+    }
+    if (auto log_dir = host::app_log_dir(config::identifier)) {
+        directories.emplace("appLog", log_dir.value());
+    }
+    plugins.add(std::make_unique<host::PathPlugin>(std::move(directories)));
+
+    host::HostConfig host_config;
+    host_config.app_name = std::string(config::product_name);
+    host_config.window.label = "main";
+    host_config.window.title = std::string(config::window_title);
+    host_config.window.width = 1400;
+    host_config.window.height = 918;
+    host_config.window.resizable = true;
+    // The page's light background, so the first frame does not flash.
+    host_config.window.background_rgb[0] = 0.973;
+    host_config.window.background_rgb[1] = 0.980;
+    host_config.window.background_rgb[2] = 0.984;
+    host_config.window.icon_png = window_icon_png();
+    host_config.asset_scheme = std::string(asset_scheme);
+    host_config.asset_host = std::string(asset_host);
+    host_config.assets = embedded_page();
+    host_config.web_data_dir = data_dir / "webview";
+    host_config.web_cache_dir = cache_dir() / "webview";
+    host_config.automation = automation;
+    // The page-load hook.
+    host_config.on_page_load = [](std::string_view label, host::PageLoadEvent event,
+                                  const std::function<void()>& show_window) {
+        if (label != "main" || event != host::PageLoadEvent::finished) {
+            return;
+        }
+        host::logger("fiskora_core")->info("main webview finished loading");
+        show_window();
+    };
+    host_config.on_asset_miss = [](const std::string& message) {
+        host::logger("fiskora_host")->debug("{}", message);
+    };
+
+    // The command table: every call goes to the core's dispatcher with DbState.
+    auto commands = [db](std::string_view name, const nlohmann::json& arguments) {
+        return commands::dispatch(*db, name, arguments);
+    };
+
+    std::string startup_error;
+    const int code = host::webkitgtk::run_host(std::move(host_config), plugins,
+                                               std::move(commands), startup_error);
+    if (!startup_error.empty()) {
+        std::cerr << "error while running the application: " << startup_error << '\n';
+        return EXIT_FAILURE;
+    }
+    return code;
+}
+
+} // namespace fiskora::app

@@ -1,0 +1,21 @@
+#include "external_navigation.hpp"
+
+#include "host/base/logger.hpp"
+#include "host/platform/navigation.hpp"
+
+namespace fiskora::app {
+
+bool ExternalNavigationPlugin::allow_navigation(std::string_view url) {
+    const auto decision =
+        host::decide_navigation(host::parse_url_parts(url), asset_scheme_, asset_host_);
+    if (decision == host::NavigationDecision::allow) {
+        return true;
+    }
+    const std::string text(url);
+    host::logger("fiskora_core")->info("opening external link in system browser: {}", text);
+    // A failure to open is ignored: the navigation is cancelled either way.
+    (void)opener_.open_url(text);
+    return false;
+}
+
+} // namespace fiskora::app

@@ -1,0 +1,25 @@
+#include "setup.hpp"
+
+#include "host/base/logger.hpp"
+#include "host/base/paths.hpp"
+#include "src/config.hpp"
+#include "src/db/db_state.hpp"
+#include "src/db/store.hpp"
+
+namespace fiskora::app {
+
+std::optional<std::string> run_setup(host::AppState& state) {
+    auto folder = host::app_data_dir(config::identifier);
+    if (!folder) {
+        return "Failed to get app data dir: " + folder.error();
+    }
+    auto connection = db::open_store(folder.value());
+    if (!connection) {
+        return "Failed to initialize database: " + connection.error();
+    }
+    state.manage(std::make_shared<DbState>(std::move(connection).value()));
+    host::logger("fiskora_core")->info("Application setup complete");
+    return std::nullopt;
+}
+
+} // namespace fiskora::app
