@@ -37,8 +37,7 @@ std::filesystem::path cache_dir() {
         return std::filesystem::path(xdg) / config::identifier;
     }
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".cache" /
-           config::identifier;
+    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".cache" / config::identifier;
 }
 
 } // namespace
@@ -60,13 +59,15 @@ int run(int argc, char** argv) {
     // Plugins in their order: logger, opener, updater, process, external navigation.
     host::PluginRegistry plugins;
     plugins.add(std::make_unique<LogPlugin>());
-    auto opener_owned = std::make_unique<host::OpenerPlugin>(&host::webkitgtk::launch_default_for_uri);
+    auto opener_owned =
+        std::make_unique<host::OpenerPlugin>(&host::webkitgtk::launch_default_for_uri);
     auto& opener = *opener_owned;
     plugins.add(std::move(opener_owned));
 #if FISKORA_HAS_UPDATER
-    plugins.add(updater::make_updater_plugin(updater::UpdaterSettings{
-        std::string(build.update_endpoint), std::string(build.update_public_key),
-        std::string(build.version), executable, std::filesystem::path(build.update_extra_ca_file)}));
+    plugins.add(updater::make_updater_plugin(
+        updater::UpdaterSettings{std::string(build.update_endpoint),
+                                 std::string(build.update_public_key), std::string(build.version),
+                                 executable, std::filesystem::path(build.update_extra_ca_file)}));
 #endif
     plugins.add(std::make_unique<host::ProcessPlugin>(executable, args));
     plugins.add(std::make_unique<ExternalNavigationPlugin>(opener, std::string(asset_scheme),
@@ -87,7 +88,9 @@ int run(int argc, char** argv) {
     const auto data_dir = host::app_data_dir(config::identifier).value();
 
     std::map<std::string, std::filesystem::path> directories{
-        {"appData", data_dir}, {"appCache", cache_dir()}, {"temp", std::filesystem::temp_directory_path()}};
+        {"appData", data_dir},
+        {"appCache", cache_dir()},
+        {"temp", std::filesystem::temp_directory_path()}};
     if (const char* home = std::getenv("HOME")) {
         directories.emplace("home", home);
     }
@@ -133,8 +136,8 @@ int run(int argc, char** argv) {
     };
 
     std::string startup_error;
-    const int code = host::webkitgtk::run_host(std::move(host_config), plugins,
-                                               std::move(commands), startup_error);
+    const int code = host::webkitgtk::run_host(std::move(host_config), plugins, std::move(commands),
+                                               startup_error);
     if (!startup_error.empty()) {
         std::cerr << "error while running the application: " << startup_error << '\n';
         return EXIT_FAILURE;

@@ -4,7 +4,9 @@
 
 namespace fiskora::app {
 
-LogPlugin::~LogPlugin() { host::set_log_forwarder(nullptr); }
+LogPlugin::~LogPlugin() {
+    host::set_log_forwarder(nullptr);
+}
 
 void LogPlugin::init(host::HostServices& services) {
     host::set_log_forwarder([&services](std::string message, int level) {

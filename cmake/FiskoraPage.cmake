@@ -1,0 +1,43 @@
+# The page inside the executable: build it with npm, compress every file of
+# its output with Brotli and compile the bytes into a static library.
+find_program(BROTLI_EXECUTABLE brotli REQUIRED)
+
+function(fiskora_add_page_library target)
+  set(ui "${PROJECT_SOURCE_DIR}/ui")
+  set(generated "${CMAKE_CURRENT_BINARY_DIR}/embedded_page.cpp")
+  set(icon "${PROJECT_SOURCE_DIR}/assets/icons/icon-16x16.png")
+
+  if(FISKORA_BUILD_PAGE)
+    find_program(NPM_EXECUTABLE npm REQUIRED)
+    set(dist "${CMAKE_CURRENT_BINARY_DIR}/page-dist")
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/page-dist.stamp")
+    file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS "${ui}/src/*" "${ui}/public/*")
+    file(GLOB page_configs CONFIGURE_DEPENDS "${ui}/*.json" "${ui}/*.ts" "${ui}/*.js"
+      "${ui}/*.mjs")
+    add_custom_command(OUTPUT "${stamp}"
+      COMMAND "${CMAKE_COMMAND}" -DUI_DIR=${ui} -DNPM=${NPM_EXECUTABLE} -DOUT_DIR=${dist}
+              -P "${PROJECT_SOURCE_DIR}/cmake/build_page.cmake"
+      COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+      DEPENDS ${page_sources} ${page_configs} "${ui}/index.html"
+              "${PROJECT_SOURCE_DIR}/cmake/build_page.cmake"
+      COMMENT "Building the page with npm"
+      VERBATIM)
+    set(page_input "${stamp}")
+  else()
+    # A page built beforehand (ui/dist) is embedded as it is.
+    set(dist "${ui}/dist")
+    file(GLOB_RECURSE page_input CONFIGURE_DEPENDS "${dist}/*")
+  endif()
+
+  add_custom_command(OUTPUT "${generated}"
+    COMMAND "${CMAKE_COMMAND}" -DDIST_DIR=${dist} -DICON=${icon} -DBROTLI=${BROTLI_EXECUTABLE}
+            -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-brotli -DOUT=${generated}
+            -P "${PROJECT_SOURCE_DIR}/cmake/embed_files.cmake"
+    DEPENDS ${page_input} "${icon}" "${PROJECT_SOURCE_DIR}/cmake/embed_files.cmake"
+    COMMENT "Compressing and embedding the page"
+    VERBATIM)
+
+  add_library(${target} STATIC "${generated}")
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC fiskora_host_platform)
+endfunction()
