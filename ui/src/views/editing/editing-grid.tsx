@@ -5,31 +5,11 @@ import { useCallback, useEffect, useMemo, useRef, useState, type ClipboardEvent,
 import { toast } from "sonner";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { AMOUNT_FORMAT_HINT, AMOUNT_FORMAT_WARNING } from "@/views/shared/editable-cell";
-import {
-  ViewLabelCell,
-  ViewLabelHeaderCell,
-  ViewRow,
-  ViewTable,
-  ViewTableHead,
-  ViewValueCell,
-  ViewValueHeaderCell,
-} from "@/views/shared/view-table";
-import { cn } from "@/shell/ui/cn";
+import { ViewLabelHeaderCell, ViewTable, ViewTableHead, ViewValueHeaderCell } from "@/views/shared/view-table";
 import { readTypedAmount } from "./amount-text";
-import { GridCell } from "./grid-cell";
+import { GridRow, HeaderRow, RowSpecCache, type CellSpec } from "./grid-row";
 import { move, selectionKey, type CellPosition, type Direction } from "./grid-keys";
 import { parseBlock, placeBlock } from "./paste";
-
-/** What one cell shows and whether it takes input (in edit mode). */
-export interface CellSpec {
-  value: string | number;
-  kind: "number" | "text";
-  /** Takes input in edit mode. */
-  inputs: boolean;
-  calculated?: boolean;
-  trendPrevious?: number;
-  invertPolarity?: boolean;
-}
 
 /** A committed value, already read by the typed-amount rule for amount cells. */
 export interface CellChange {
@@ -37,6 +17,8 @@ export interface CellChange {
   col: number;
   value: number | string;
 }
+
+export type { CellSpec };
 
 export interface EditingGridProps {
   rows: readonly RowDefinition[];
@@ -60,6 +42,7 @@ export function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, on
   const [selected, setSelected] = useState<CellPosition | null>(null);
   const [box, setBox] = useState<OpenBox | null>(null);
   const containerRef = useRef<HTMLDivElement>(null);
+  const specCache = useRef(new RowSpecCache());
   const latest = useRef({ cell, onChanges, isEditing, gridRows, columns });
   latest.current = { cell, onChanges, isEditing, gridRows, columns };
 
@@ -74,15 +57,33 @@ export function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, on
   const takesInput = (spec: CellSpec | null): spec is CellSpec =>
     spec !== null && spec.inputs && latest.current.isEditing;
 
+  // Set by keyboard moves only: a clicked cell is in view already.
+  const revealRef = useRef(false);
   const moveTo = useCallback((at: CellPosition, direction: Direction) => {
-    const next = move(at, direction, latest.current.gridRows.length, latest.current.columns.length);
-    setSelected(next);
-    containerRef.current
-      ?.querySelector(`[data-row="${next.row}"][data-col="${next.col}"]`)
-      ?.scrollIntoView({ block: "nearest", inline: "nearest" });
+    revealRef.current = true;
+    setSelected(move(at, direction, latest.current.gridRows.length, latest.current.columns.length));
   }, []);
 
-  const refocus = () => containerRef.current?.focus({ preventScroll: true });
+  // After the commit, so the one layout this needs is the one the frame needs anyway.
+  useEffect(() => {
+    if (!selected || !revealRef.current) return;
+    revealRef.current = false;
+    containerRef.current
+      ?.querySelector(`[data-row="${selected.row}"][data-col="${selected.col}"]`)
+      ?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [selected]);
+
+  // Focus goes back to the table after a key closed a box, once React has
+  // drawn the result: focusing earlier would lay out the old table first.
+  const refocusRef = useRef(false);
+  const refocus = () => {
+    refocusRef.current = true;
+  };
+  useEffect(() => {
+    if (!refocusRef.current) return;
+    refocusRef.current = false;
+    containerRef.current?.focus({ preventScroll: true });
+  });
 
   const onCellClick = useCallback((row: number, col: number) => {
     setSelected({ row, col });
@@ -185,46 +186,27 @@ export function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, on
         </ViewTableHead>
         <tbody>
           {rows.map((row) => {
-            if (row.isHeader) {
-              return (
-                <ViewRow key={row.id} isHeader>
-                  <ViewLabelCell row={row} />
-                  <td colSpan={columns.length} className="border-b bg-muted" />
-                </ViewRow>
-              );
-            }
+            if (row.isHeader) return <HeaderRow key={row.id} row={row} colSpan={columns.length} />;
             const r = gridIndex.get(row.id)!;
+            const specs = specCache.current.get(
+              row.id,
+              columns.map((_, c) => cell(row, c)),
+            );
             return (
-              <ViewRow key={row.id}>
-                <ViewLabelCell row={row} />
-                {columns.map((_, c) => {
-                  const spec = cell(row, c);
-                  if (!spec) return <ViewValueCell key={c} data-row={r} data-col={c} />;
-                  const isSelected = selected?.row === r && selected.col === c;
-                  const isOpen = box !== null && box.at.row === r && box.at.col === c;
-                  return (
-                    <ViewValueCell key={c} className={cn(spec.calculated && "bg-muted/60")}>
-                      <GridCell
-                        row={r}
-                        col={c}
-                        value={spec.value}
-                        kind={spec.kind}
-                        editable={spec.inputs && isEditing}
-                        calculated={spec.calculated ?? false}
-                        selected={isSelected}
-                        open={isOpen}
-                        openText={isOpen ? box.text : undefined}
-                        trendPrevious={spec.trendPrevious}
-                        invertPolarity={spec.invertPolarity}
-                        onClick={onCellClick}
-                        onCommit={onCommit}
-                        onCancel={onCancel}
-                        onPasteBlock={onPasteBlock}
-                      />
-                    </ViewValueCell>
-                  );
-                })}
-              </ViewRow>
+              <GridRow
+                key={row.id}
+                row={row}
+                index={r}
+                specs={specs}
+                isEditing={isEditing}
+                selectedCol={selected?.row === r ? selected.col : null}
+                openCol={box?.at.row === r ? box.at.col : null}
+                openText={box?.at.row === r ? box.text : undefined}
+                onClick={onCellClick}
+                onCommit={onCommit}
+                onCancel={onCancel}
+                onPasteBlock={onPasteBlock}
+              />
             );
           })}
         </tbody>

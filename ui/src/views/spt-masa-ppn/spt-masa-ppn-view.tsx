@@ -78,18 +78,21 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     <div className="flex h-full flex-col">
       <SessionEditBar title="SPT Masa PPN" session={session} />
       <div className="flex items-center gap-3 border-b px-4 py-2">
-        <Select value={String(year)} onValueChange={(v) => setYear(Number(v))}>
-          <SelectTrigger className="w-32" aria-label="Tahun">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            {YEARS.map((y) => (
-              <SelectItem key={y} value={String(y)}>
-                {y}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
+        <span className="text-sm text-muted-foreground">Tahun</span>
+        <div className="w-32">
+          <Select value={String(year)} onValueChange={(v) => setYear(Number(v))}>
+            <SelectTrigger aria-label="Tahun">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {YEARS.map((y) => (
+                <SelectItem key={y} value={String(y)}>
+                  {y}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+        </div>
       </div>
       <EditingGrid
         rows={PPN_ROWS}

@@ -35,11 +35,24 @@ function valueAtPath(doc: unknown, path: string): unknown {
   return node;
 }
 
+// Documents are never changed in place (a change makes a new one), so the
+// exact derived items of each can be kept for the table's many reads.
+const exactItems = new WeakMap<object, DerivedItems>();
+
+function exactDerived(doc: TahunanDocument): DerivedItems {
+  let items = exactItems.get(doc);
+  if (!items) {
+    items = deriveItems((doc as Fields).laporan_keuangan, false);
+    exactItems.set(doc, items);
+  }
+  return items;
+}
+
 /** The number a cell of `row` shows for a year's document (0 without one). */
 export function tahunanCellValue(doc: TahunanDocument | undefined, row: RowDefinition): number {
   if (doc === undefined) return 0;
   const derived = DISPLAY_DERIVED[row.id];
-  if (derived) return deriveItems((doc as Fields).laporan_keuangan, false)[derived];
+  if (derived) return exactDerived(doc)[derived];
   return readStoredNumber(valueAtPath(doc, row.id));
 }
 

@@ -1,0 +1,118 @@
+// Prints timings of the two editing views; a benchmark, not a test: it never
+// fails on a figure.
+//
+//   node tests/e2e/editing-views-bench.mjs --page-only [--rounds N]
+//     builds nothing: serves ui/dist (run `npm run build` in ui/ first) to
+//     headless Chromium with an in-memory stand-in for the host's bridge. Only
+//     the one-cell change is meaningful there (the stand-in store costs nothing).
+import http from 'node:http';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { measurePpnSave, measureTahunanChange, prepareTahunan } from './editing-views-measure.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '../..');
+
+export function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  const m = Math.floor(s.length / 2);
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
+
+export function report({ change, empty }, save) {
+  const f = (n) => n.toFixed(2);
+  console.log(`SPT Tahunan one-cell change (recalculate, validate, redraw 45x6): median ${f(median(change))} ms over ${change.length}`);
+  console.log(`SPT Tahunan empty redraw of the same table (selection move):      median ${f(median(empty))} ms over ${empty.length}`);
+  if (save) {
+    const s = median(save.saves);
+    const d = median(save.direct);
+    console.log(`SPT Masa PPN save of ${save.months} changed months: median ${f(s)} ms over ${save.saves.length}`);
+    console.log(`${save.months} update_entity back to back from the page: median ${f(d)} ms; ratio ${(s / d).toFixed(2)}x`);
+  }
+}
+
+// The page-only stand-in: entity and ticker commands over an in-memory list.
+function fakeBridge() {
+  const entities = [];
+  let n = 0;
+  const stamp = () => new Date(Date.UTC(2026, 11, 16, 0, 0, ++n)).toISOString().replace('Z', '+00:00');
+  const newId = () => `00000000-0000-4000-8000-${String(++n).padStart(12, '0')}`;
+  const insert = (type, parent, data) => {
+    const t = stamp();
+    const e = { id: newId(), entity_type: type, entity_status: 'active', parent_id: parent, data_json: JSON.stringify(data), metadata_json: null, created_at: t, updated_at: t };
+    entities.push(e);
+    return { ...e };
+  };
+  const handlers = {
+    get_entities: (a) => entities.filter((e) => e.entity_type === a.query.entity_type && (a.query.parent_id == null || e.parent_id === a.query.parent_id)).reverse().map((e) => ({ ...e })),
+    create_entity: (a) => insert(a.input.entity_type, a.input.parent_id, a.input.data),
+    update_entity: (a) => {
+      const e = entities.find((x) => x.id === a.id);
+      if (!e) throw 'Entity not found';
+      e.data_json = JSON.stringify(a.input.data);
+      e.updated_at = stamp();
+      return { ...e };
+    },
+    get_tickers: () => entities.filter((e) => e.entity_type === 'ticker').map((e) => ({ ...e })),
+    create_ticker: (a) => insert('ticker', null, { user_id: 'local-user', klu: null, npwp: null, alamat: null, telepon: null, ...a.data }),
+  };
+  window.__FISKORA_DESKTOP__ = true;
+  window.__FISKORA__ = {
+    invoke(cmd, args = {}) {
+      const h = handlers[cmd];
+      if (!h) return Promise.reject(`Command ${cmd} not found`);
+      try { return Promise.resolve(h(args)); } catch (e) { return Promise.reject(e); }
+    },
+    listen: () => () => {},
+  };
+}
+
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
+  const server = http.createServer(async (req, res) => {
+    let file = path.join(root, path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)));
+    let body;
+    try { body = await readFile(file); } catch { file = path.join(root, 'index.html'); body = await readFile(file); }
+    res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function pageOnly(rounds) {
+  const { chromium } = await import(path.join(repo, 'ui/node_modules/playwright-core/index.mjs'));
+  const server = await serve(process.env.PAGE_DIST ?? path.join(repo, 'ui/dist'));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const context = await chromium.launchPersistentContext('', {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1400, height: 918 },
+  });
+  try {
+    await context.addInitScript(fakeBridge);
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(`${base}/spt-tahunan`);
+    console.log('prepared:', await page.evaluate(prepareTahunan));
+    const change = await page.evaluate(measureTahunanChange, rounds);
+    report(change, null);
+    await page.goto(`${base}/spt-masa-ppn`);
+    const save = await page.evaluate(measurePpnSave, Math.max(5, Math.floor(rounds / 10)));
+    console.log('(in-memory stand-in store; the save ratio is not meaningful here)');
+    report({ change: [0], empty: [0] }, save);
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const args = process.argv.slice(2);
+  const roundsAt = args.indexOf('--rounds');
+  const rounds = roundsAt >= 0 ? Number(args[roundsAt + 1]) : 100;
+  if (args.includes('--page-only')) await pageOnly(rounds);
+  else {
+    console.error('usage: node tests/e2e/editing-views-bench.mjs --page-only [--rounds N]');
+    process.exit(2);
+  }
+}

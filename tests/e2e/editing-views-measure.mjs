@@ -1,0 +1,112 @@
+// In-page measurements of the two editing views. Each export is a plain
+// function that is sent to the page as source text and run there (through
+// WebDriver's execute/async or any other driver), so it may use nothing from
+// this module's scope.
+
+/** Opens SPT Tahunan in edit mode and fills all six years through one block paste. */
+export async function prepareTahunan() {
+  const yieldTask = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(); c.port2.postMessage(0); });
+  const waitFor = async (test, ms = 10000) => {
+    const end = performance.now() + ms;
+    while (!test()) { if (performance.now() > end) throw new Error('timed out'); await new Promise((r) => setTimeout(r, 20)); }
+  };
+  await waitFor(() => document.querySelector('[role="grid"]'));
+  const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
+  if (button('Edit')) button('Edit').click();
+  await waitFor(() => button('Simpan Semua'));
+  const grid = document.querySelector('[role="grid"]');
+  const rows = grid.querySelectorAll('[data-col="0"]').length;
+  const block = Array.from({ length: rows }, (_, r) => Array.from({ length: 6 }, (_, c) => String(1000 * (r + 1) + 137 * c + 0.25)).join('\t')).join('\n');
+  grid.querySelector('[data-row="0"][data-col="0"]').click();
+  await yieldTask();
+  const data = new DataTransfer();
+  data.setData('text/plain', block + '\n');
+  grid.querySelector('input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  await yieldTask();
+  return { rows, pending: document.body.textContent.match(/(\d+) perubahan belum disimpan/)?.[1] ?? '0' };
+}
+
+/**
+ * Times, `rounds` times each, a one-cell change in SPT Tahunan (commit with
+ * Enter: recalculation, validation, redraw of the 45x6 table) and an empty
+ * redraw of the same table (a selection move: the table's render pass with no
+ * data changed). Both end when the page has laid out the result.
+ */
+export async function measureTahunanChange(rounds) {
+  const yieldTask = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(); c.port2.postMessage(0); });
+  const settle = async () => { await yieldTask(); void document.body.getBoundingClientRect().height; void document.body.offsetHeight; };
+  const grid = document.querySelector('[role="grid"]');
+  const cell = (r, c) => grid.querySelector(`[data-row="${r}"][data-col="${c}"]`);
+  const key = (el, k) => el.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
+  const change = [];
+  const empty = [];
+  for (let i = 0; i < rounds; i++) {
+    cell(0, 2).click();
+    await settle();
+    const input = cell(0, 2).querySelector('input');
+    input.value = String(2_000_000 + i);
+    let t0 = performance.now();
+    key(input, 'Enter');
+    await settle();
+    change.push(performance.now() - t0);
+    t0 = performance.now();
+    key(grid, 'ArrowUp');
+    await settle();
+    empty.push(performance.now() - t0);
+    if (!cell(0, 2).textContent.includes((2_000_000 + i).toLocaleString('id-ID'))) throw new Error('the change did not reach the cell');
+  }
+  return { change, empty };
+}
+
+/**
+ * Times one "Simpan Semua" of twelve changed months in SPT Masa PPN against
+ * the same twelve update_entity calls issued back to back from the page, in
+ * alternation, `rounds` times. The months are first created by one save.
+ */
+export async function measurePpnSave(rounds) {
+  const yieldTask = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(); c.port2.postMessage(0); });
+  const waitFor = async (test, ms = 30000) => {
+    if (test()) return;
+    await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => { obs.disconnect(); reject(new Error('timed out')); }, ms);
+      const obs = new MutationObserver(() => { if (test()) { clearTimeout(timer); obs.disconnect(); resolve(); } });
+      obs.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+    });
+  };
+  const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
+  const pending = () => Number(document.body.textContent.match(/(\d+) perubahan belum disimpan/)?.[1] ?? 0);
+  await waitFor(() => document.querySelector('[role="grid"]'));
+  if (button('Edit')) button('Edit').click();
+  await waitFor(() => button('Simpan Semua'));
+  const grid = document.querySelector('[role="grid"]');
+  // Row 2 is "- DPP" of the taxable deliveries; one pasted line changes all twelve months.
+  const pasteRow = async (base) => {
+    grid.querySelector('[data-row="2"][data-col="0"]').click();
+    await yieldTask();
+    const data = new DataTransfer();
+    data.setData('text/plain', Array.from({ length: 12 }, (_, m) => String(base + m)).join('\t') + '\n');
+    grid.querySelector('input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    await waitFor(() => pending() === 12);
+  };
+  const save = async () => {
+    const t0 = performance.now();
+    button('Simpan Semua').click();
+    await waitFor(() => pending() === 0 && button('Simpan Semua') && !button('Simpan Semua').disabled);
+    return performance.now() - t0;
+  };
+  const ticker = (await window.__FISKORA__.invoke('get_tickers', {}))[0].id;
+  await pasteRow(1);
+  await save();
+  const saves = [];
+  const direct = [];
+  for (let i = 0; i < rounds; i++) {
+    await pasteRow(1000 * (i + 2));
+    saves.push(await save());
+    const list = await window.__FISKORA__.invoke('get_entities', { query: { entity_type: 'spt_ppn', parent_id: ticker } });
+    const docs = list.map((e) => ({ id: e.id, data: JSON.parse(e.data_json) })).slice(0, 12);
+    const t0 = performance.now();
+    for (const d of docs) await window.__FISKORA__.invoke('update_entity', { id: d.id, input: { data: d.data } });
+    direct.push(performance.now() - t0);
+  }
+  return { saves, direct, months: 12 };
+}
