@@ -1,0 +1,163 @@
+// Page-only checks of the shell in headless Chromium: the built page (ui/dist) is served with an
+// index.html fallback, and a stand-in host bridge keeps its entities in localStorage so that a
+// second page load sees the same store, as a restart of the program would.
+// Run: node --test tests/e2e/page-shell-chromium.test.mjs   (after `npm run build` in ui/)
+// Screenshots go to $FISKORA_SHOTS or a temporary folder.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import { existsSync, mkdtempSync, readFileSync, rmSync, mkdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { createRequire } from "node:module";
+import { extname, join, normalize } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = fileURLToPath(new URL("../../", import.meta.url));
+const dist = join(root, "ui/dist");
+const require = createRequire(join(root, "ui/package.json"));
+const { chromium } = require("playwright-core");
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2", ".svg": "image/svg+xml" };
+
+// Runs in the page before its own script: the bridge flag and an entity store in localStorage.
+function fakeHost() {
+  const KEY = "__fake_entities";
+  const load = () => JSON.parse(localStorage.getItem(KEY) || "[]");
+  const save = (rows) => localStorage.setItem(KEY, JSON.stringify(rows));
+  const stamp = () => new Date().toISOString().replace("Z", "+00:00");
+  const newest = (rows) => rows.slice().sort((a, b) => (a.created_at < b.created_at ? 1 : -1));
+  const insert = (type, parent, data) => {
+    const rows = load();
+    const now = stamp();
+    const e = { id: crypto.randomUUID(), entity_type: type, entity_status: "active", parent_id: parent, data_json: JSON.stringify(data), metadata_json: null, created_at: now, updated_at: now };
+    rows.push(e);
+    save(rows);
+    return e;
+  };
+  const handlers = {
+    get_entities: ({ query }) =>
+      newest(load().filter((e) => e.entity_status === "active" && e.entity_type === query.entity_type && (query.parent_id == null || e.parent_id === query.parent_id))),
+    create_entity: ({ input }) => insert(input.entity_type, input.parent_id || null, input.data),
+    update_entity: ({ id, input }) => {
+      const rows = load();
+      const e = rows.find((r) => r.id === id);
+      if (!e) throw "Entity not found";
+      e.data_json = JSON.stringify(input.data);
+      e.updated_at = stamp();
+      save(rows);
+      return e;
+    },
+    get_tickers: () => newest(load().filter((e) => e.entity_type === "ticker" && e.entity_status === "active")),
+    create_ticker: ({ data }) =>
+      insert("ticker", null, Object.fromEntries(["alamat", "klu", "nama_perusahaan", "npwp", "status_pkp", "telepon", "ticker", "user_id"].map((k) => [k, data[k] ?? null]))),
+    "plugin:app|version": () => "0.0.1",
+  };
+  window.__FISKORA_DESKTOP__ = true;
+  window.__FISKORA__ = {
+    invoke(cmd, args = {}) {
+      const h = handlers[cmd];
+      if (!h) return Promise.reject(`Command ${cmd} not found`);
+      // A short delay, as a real round trip has, so that the loading screen is drawn.
+      return new Promise((resolve, reject) => setTimeout(() => { try { resolve(h(args)); } catch (e) { reject(e); } }, 150));
+    },
+    listen: () => () => {},
+  };
+}
+
+let server;
+let base;
+let profile;
+let context;
+const shots = process.env.FISKORA_SHOTS || mkdtempSync(join(tmpdir(), "fiskora-shots-"));
+
+before(async () => {
+  assert.ok(existsSync(join(dist, "index.html")), "build the page first (npm run build in ui/)");
+  server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
+    let file = join(dist, path);
+    if (!file.startsWith(dist) || !existsSync(file) || path === "/") file = join(dist, "index.html");
+    res.setHeader("Content-Type", TYPES[extname(file)] ?? "application/octet-stream");
+    res.end(readFileSync(file));
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  base = `http://127.0.0.1:${server.address().port}`;
+  profile = mkdtempSync(join(tmpdir(), "fiskora-chromium-"));
+  mkdirSync(shots, { recursive: true });
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    viewport: { width: 1280, height: 800 },
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  await context.addInitScript(fakeHost);
+});
+
+after(async () => {
+  await context?.close();
+  server?.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+const tickerCount = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("__fake_entities") || "[]").filter((e) => e.entity_type === "ticker").length);
+
+test("first start, restart, reload on a settings page, theme key", async () => {
+  const page = await context.newPage();
+  const logs = [];
+  page.on("console", (m) => logs.push(m.text()));
+
+  await page.goto(`${base}/`);
+  await page.getByText("Menyiapkan data WP Anda...").waitFor();
+  await page.getByText("Inisialisasi Ticker Berhasil").waitFor();
+  await page.getByText("Ticker FSK siap digunakan.").waitFor();
+  await page.waitForURL(`${base}/ratio`);
+  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  assert.equal(await page.title(), "Fiskora");
+  assert.equal(await tickerCount(page), 1);
+  assert.ok(logs.some((l) => l.startsWith("[AppContent] Rendering LoadingState")));
+
+  // The fonts come from the page's own folder.
+  const fonts = await page.evaluate(async () => {
+    await document.fonts.ready;
+    return [...document.fonts].filter((f) => f.status === "loaded").map((f) => `${f.family} ${f.weight}`);
+  });
+  assert.ok(fonts.includes("Geist 400"), `fonts: ${fonts}`);
+
+  await page.reload();
+  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  assert.equal(await tickerCount(page), 1);
+
+  await page.goto(`${base}/settings/ticker`);
+  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  await page.reload();
+  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  assert.equal(new URL(page.url()).pathname, "/settings/ticker");
+
+  await page.goto(`${base}/ratio`);
+  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  const before = await page.evaluate(() => document.documentElement.className);
+  await page.locator("body").press("d");
+  const afterToggle = await page.evaluate(() => document.documentElement.className);
+  assert.notEqual(afterToggle, before);
+  assert.equal(await page.evaluate(() => localStorage.getItem("theme")), afterToggle);
+  await page.reload();
+  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  assert.equal(await page.evaluate(() => document.documentElement.className), afterToggle);
+  await page.close();
+});
+
+test("screenshots of the layout in light and dark", async () => {
+  const page = await context.newPage();
+  for (const mode of ["light", "dark"]) {
+    await page.goto(`${base}/ratio`);
+    await page.evaluate((m) => localStorage.setItem("theme", m), mode);
+    await page.reload();
+    await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+    await page.getByRole("button", { name: "Settings" }).hover();
+    await page.waitForTimeout(400);
+    await page.getByRole("button", { name: "FS", exact: true }).hover();
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: join(shots, `layout-${mode}.png`) });
+  }
+  console.log(`screenshots in ${shots}`);
+  await page.close();
+});
