@@ -20,6 +20,8 @@ struct FetchOptions {
     std::function<void(std::optional<std::uint64_t> content_length)> on_start;
     // Called for each piece of the body as it arrives.
     std::function<void(std::size_t length)> on_data;
+    // Names the program and its version to the release host.
+    std::string user_agent = "fiskora-updater";
     // Checked while the transfer runs; set it to abort.
     const std::atomic<bool>* cancel = nullptr;
 };

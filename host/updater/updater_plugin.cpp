@@ -131,6 +131,14 @@ private:
         return Reply::failure(std::move(message));
     }
 
+    FetchOptions fetch_options() const {
+        FetchOptions options;
+        options.extra_ca_file = settings_.extra_ca_file;
+        options.user_agent = "fiskora-updater/" + settings_.current_version;
+        options.cancel = &cancel_;
+        return options;
+    }
+
     Reply check() {
         offered_.reset();
         downloaded_.reset();
@@ -142,10 +150,8 @@ private:
             return fail("the installed version is not a semantic version: " +
                         settings_.current_version);
         }
-        FetchOptions options;
-        options.extra_ca_file = settings_.extra_ca_file;
+        FetchOptions options = fetch_options();
         options.max_bytes = manifest_limit;
-        options.cancel = &cancel_;
         auto body = https_get(settings_.endpoint, options);
         if (!body) {
             return fail(body.error());
@@ -193,10 +199,8 @@ private:
         }
 
         std::size_t unreported = 0;
-        FetchOptions options;
-        options.extra_ca_file = settings_.extra_ca_file;
+        FetchOptions options = fetch_options();
         options.max_bytes = package_limit;
-        options.cancel = &cancel_;
         options.on_start = [&](std::optional<std::uint64_t> length) {
             nlohmann::json data = nlohmann::json::object();
             if (length) {
