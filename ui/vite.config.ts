@@ -1,7 +1,9 @@
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
+import { join, relative } from "node:path";
+import { brotliCompressSync, constants } from "node:zlib";
 import { createRequire } from "node:module";
 import { fileURLToPath, URL } from "node:url";
 
@@ -33,8 +35,39 @@ function geistFonts(): Plugin {
   };
 }
 
+const BUDGET_BYTES = 180 * 1024;
+
+function filesUnder(dir: string): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((d) =>
+    d.isDirectory() ? filesUnder(join(dir, d.name)) : [join(dir, d.name)],
+  );
+}
+
+/** Prints the page's Brotli-compressed size without the fonts against its budget. */
+function pageBudget(): Plugin {
+  let outDir = "dist";
+  return {
+    name: "fiskora-page-budget",
+    apply: "build",
+    configResolved(config) {
+      outDir = config.build.outDir;
+    },
+    closeBundle() {
+      const files = filesUnder(outDir).filter((f) => !relative(outDir, f).startsWith("fonts"));
+      const total = files.reduce(
+        (sum, f) =>
+          sum + brotliCompressSync(readFileSync(f), { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length,
+        0,
+      );
+      const kb = (total / 1024).toFixed(1);
+      const verdict = total <= BUDGET_BYTES ? "within" : "OVER";
+      console.log(`page budget: ${kb} KiB Brotli without fonts (${files.length} files), ${verdict} the 180 KiB budget`);
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss(), geistFonts()],
+  plugins: [react(), tailwindcss(), geistFonts(), pageBudget()],
   resolve: {
     alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) },
   },

@@ -1,4 +1,5 @@
-import { z } from "zod";
+import * as z from "zod/mini";
+import type { $ZodType, output } from "zod/v4/core";
 import { invoke, isDesktopHost } from "./bridge";
 import { EntitySchema, LOCAL_USER_ID, UserTickerSchema, type Entity, type UserTicker } from "./schemas";
 
@@ -10,14 +11,14 @@ export type CheckKind = "entity" | "ticker";
  * filled, numbers converted, unknown fields dropped); on failure it gets the raw result and the
  * failure is logged — a failed check never fails the call.
  */
-export async function invokeChecked<S extends z.ZodType>(
+export async function invokeChecked<S extends $ZodType>(
   cmd: string,
   args: Record<string, unknown>,
   schema: S,
   kind: CheckKind,
-): Promise<z.output<S>> {
+): Promise<output<S>> {
   const raw = await invoke<unknown>(cmd, args);
-  const checked = schema.safeParse(raw);
+  const checked = z.safeParse(schema, raw);
   if (checked.success) return checked.data;
   if (kind === "entity") {
     console.warn(`[VALIDASI API] ${cmd} GAGAL:`, z.prettifyError(checked.error));
@@ -25,7 +26,7 @@ export async function invokeChecked<S extends z.ZodType>(
     console.warn(`[API VALIDATION] ${cmd} failed:`, checked.error.issues);
     console.log(`[API VALIDATION] raw ${cmd} result:`, JSON.stringify(raw, null, 2));
   }
-  return raw as z.output<S>;
+  return raw as output<S>;
 }
 
 function requireDesktopHost(): void {

@@ -1,4 +1,5 @@
-import { z } from "zod";
+// The mini build of zod keeps the page small; its schemas work with the same parse functions.
+import * as z from "zod/mini";
 
 /** The fixed id of the page's one local user. */
 export const LOCAL_USER_ID = "local-user";
@@ -30,19 +31,19 @@ function toNumberFromText(v: unknown): unknown {
 }
 
 /** A JSON number, or a value that converts to a finite one ("" and null → 0, true → 1, " 150 " → 150). */
-export const numberFromText = z.preprocess(toNumberFromText, z.number());
+export const numberFromText = z.pipe(z.transform(toNumberFromText), z.number());
 
-const amount = () => numberFromText.default(0);
+const amount = () => z._default(numberFromText, 0);
 
 // ---------------------------------------------------------------- entity
 
 export const EntitySchema = z.object({
   id: z.string(),
   entity_type: z.string(),
-  entity_status: z.string().default("active"),
-  parent_id: z.string().nullable(),
+  entity_status: z._default(z.string(), "active"),
+  parent_id: z.nullable(z.string()),
   data_json: z.string(),
-  metadata_json: z.string().nullable(),
+  metadata_json: z.nullable(z.string()),
   created_at: z.string(),
   updated_at: z.string(),
 });
@@ -55,11 +56,11 @@ const UserTickerRecordSchema = z.object({
   user_id: z.string(),
   nama_perusahaan: z.string(),
   ticker: z.string(),
-  klu: z.string().nullish(),
-  npwp: z.string().nullish(),
-  alamat: z.string().nullish(),
-  telepon: z.string().nullish(),
-  status_pkp: z.string().default("non_pkp"),
+  klu: z.nullish(z.string()),
+  npwp: z.nullish(z.string()),
+  alamat: z.nullish(z.string()),
+  telepon: z.nullish(z.string()),
+  status_pkp: z._default(z.string(), "non_pkp"),
   created_at: z.string(),
 });
 export type UserTicker = z.output<typeof UserTickerRecordSchema>;
@@ -96,17 +97,17 @@ export function userTickerFromEntity(v: unknown): unknown {
   };
 }
 
-export const UserTickerSchema = z.preprocess(userTickerFromEntity, UserTickerRecordSchema);
+export const UserTickerSchema = z.pipe(z.transform(userTickerFromEntity), UserTickerRecordSchema);
 
 // ---------------------------------------------------------------- spt_tahunan
 
 export const CostGroupSchema = z.object({
   total: amount(),
-  rincian: z.record(z.string(), numberFromText).default(() => ({})),
+  rincian: z._default(z.record(z.string(), numberFromText), () => ({})),
 });
 export type CostGroup = z.output<typeof CostGroupSchema>;
 
-const costGroup = () => CostGroupSchema.prefault({});
+const costGroup = () => z.prefault(CostGroupSchema, {});
 
 export const LaporanKeuanganSchema = z.object({
   peredaran_usaha: amount(),
@@ -135,7 +136,7 @@ export type LaporanKeuangan = z.output<typeof LaporanKeuanganSchema>;
 
 export const SptTahunanSchema = z.object({
   tahun: numberFromText,
-  laporan_keuangan: LaporanKeuanganSchema.prefault({}),
+  laporan_keuangan: z.prefault(LaporanKeuanganSchema, {}),
 });
 export type SptTahunan = z.output<typeof SptTahunanSchema>;
 
@@ -151,31 +152,31 @@ const KurangLebihBayarSchema = z.object({
 });
 
 const PenyerahanSchema = z.object({
-  penyerapan_terutang: DppPpnPpnbmSchema.prefault({}),
+  penyerapan_terutang: z.prefault(DppPpnPpnbmSchema, {}),
   penyerahaan_tidak_terutang: amount(),
 });
 const PerolehanSchema = z.object({
-  pajak_masukan_dapat_dikreditkan: DppPpnSchema.prefault({}),
-  pajak_masukan_tidak_dikreditkan: DppPpnPpnbmSchema.prefault({}),
+  pajak_masukan_dapat_dikreditkan: z.prefault(DppPpnSchema, {}),
+  pajak_masukan_tidak_dikreditkan: z.prefault(DppPpnPpnbmSchema, {}),
   pembelian_tidak_terutang: amount(),
 });
 export const DataKeuanganSchema = z.object({
-  penyerahan_barang_jasa: PenyerahanSchema.prefault({}),
-  perolehan_barang_jasa: PerolehanSchema.prefault({}),
-  perhitungan_kurang_lebih_bayar: KurangLebihBayarSchema.prefault({}),
+  penyerahan_barang_jasa: z.prefault(PenyerahanSchema, {}),
+  perolehan_barang_jasa: z.prefault(PerolehanSchema, {}),
+  perhitungan_kurang_lebih_bayar: z.prefault(KurangLebihBayarSchema, {}),
 });
 export type DataKeuangan = z.output<typeof DataKeuanganSchema>;
 
 const IdentitasPkpSchema = z.object({
-  ticker: z.string().default(""),
-  klu: z.string().default(""),
+  ticker: z._default(z.string(), ""),
+  klu: z._default(z.string(), ""),
 });
 
 export const SptPpnSchema = z.object({
   masa_pajak: z.string(),
-  status_spt: z.string().default("NORMAL"),
-  identitas_pkp: IdentitasPkpSchema.prefault({}),
-  data_keuangan: DataKeuanganSchema.prefault({}),
+  status_spt: z._default(z.string(), "NORMAL"),
+  identitas_pkp: z.prefault(IdentitasPkpSchema, {}),
+  data_keuangan: z.prefault(DataKeuanganSchema, {}),
 });
 export type SptPpn = z.output<typeof SptPpnSchema>;
 
@@ -184,14 +185,14 @@ export type SptPpn = z.output<typeof SptPpnSchema>;
 export const PembayaranPajakSchema = z.object({
   jenis_pajak: z.string(),
   masa_pajak: z.string(),
-  tanggal_bayar: z.string().nullable(),
-  jumlah_bayar: z.number().default(0),
-  ntb_ntpn: z.string().nullable(),
+  tanggal_bayar: z.nullable(z.string()),
+  jumlah_bayar: z._default(z.number(), 0),
+  ntb_ntpn: z.nullable(z.string()),
 });
 export type PembayaranPajak = z.output<typeof PembayaranPajakSchema>;
 
 /** The document schema of an entity type, for the three document types that have one. */
-export function schemaForEntityType(type: string): z.ZodType | undefined {
+export function schemaForEntityType(type: string): z.ZodMiniType | undefined {
   switch (type) {
     case "spt_tahunan":
       return SptTahunanSchema;
