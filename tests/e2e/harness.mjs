@@ -1,0 +1,331 @@
+// End-to-end harness: the real Fiskora executable in a real window under
+// Xvfb, driven over WebDriver (Debian's WebKitWebDriver). Node 20, no packages.
+//
+//   import { startApp } from './harness.mjs';
+//   const app = await startApp();            // fresh HOME and XDG folders
+//   try { ... } finally { await app.stop(); } // always tears everything down
+//
+// startApp(options) -> Promise<App>
+//   options.executable  program to run (default: $FISKORA_E2E_APP, an AUTOMATION build)
+//   options.home        reuse this folder as HOME (default: a new temp folder, deleted at stop)
+//   options.env         extra environment variables for the program
+//   options.screen      Xvfb screen, default '1600x1000x24'
+//
+// App
+//   home, display                 the temp HOME (XDG_DATA/STATE/CACHE/CONFIG_HOME live inside) and DISPLAY
+//   execute(source, ...args)      runs a script body in the page (`arguments` holds args); its return value
+//   executeAsync(source, ...args) the same, but the script calls arguments[arguments.length - 1](value)
+//   invoke(cmd, args)             await window.__FISKORA__.invoke(cmd, args) in the page:
+//                                 {ok: true, value} or {ok: false, error, errorType}
+//   find(css)                     WebDriver element id of the first match (throws when none)
+//   click(css), sendKeys(css, text), text(css)
+//   waitFor(fn, {timeout, interval}) polls an async or sync fn until it returns a truthy value
+//   screenshot(file)              writes the window's PNG to file
+//   windowRect()                  {x, y, width, height} of the window
+//   output()                      what the program (and the driver) wrote to stdout/stderr so far
+//   windowShownAt                 Date.now() when the window was first seen mapped (polled), or null
+//   restart()                     ends the program and starts it again on the same folders
+//   stop()                        ends the program, the driver and Xvfb; deletes the temp folder
+//
+// startPlain(options) -> Promise<Plain>: the program started directly, without WebDriver (an
+// automation session maps the window itself, so start-up order is observed this way). Same options.
+//   lineSeenAt(text)              Date.now() when a line containing text first reached stdout, or null
+//   windowShownAt                 as above;  output(), home, stop() as above
+//   exited                        a Promise of the exit code
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const live = new Set(); // child processes to kill if the test process dies first
+
+process.on('exit', () => {
+  for (const child of live) {
+    try {
+      child.kill('SIGKILL');
+    } catch {
+      /* already gone */
+    }
+  }
+});
+
+function track(child) {
+  live.add(child);
+  child.on('exit', () => live.delete(child));
+  return child;
+}
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+async function startXvfb(screen) {
+  const xvfb = track(
+    spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    }),
+  );
+  const display = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('Xvfb did not report a display')), 10000);
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) {
+        clearTimeout(timer);
+        resolve(`:${text.trim()}`);
+      }
+    });
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
+  });
+  return { xvfb, display };
+}
+
+async function waitFor(fn, { timeout = 15000, interval = 50, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      last = await fn();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${last}`);
+    await sleep(interval);
+  }
+}
+
+class WebDriver {
+  constructor(port) {
+    this.base = `http://127.0.0.1:${port}`;
+  }
+
+  async request(method, route, body) {
+    const response = await fetch(this.base + route, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await response.json();
+    if (!response.ok) {
+      const { error, message } = json.value ?? {};
+      throw new Error(`WebDriver ${method} ${route}: ${error}: ${message}`);
+    }
+    return json.value;
+  }
+}
+
+function programEnv(home, display, extra) {
+  const env = {
+    ...process.env,
+    DISPLAY: display,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, '.local/share'),
+    XDG_STATE_HOME: path.join(home, '.local/state'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    WEBKIT_DISABLE_DMABUF_RENDERER: '1',
+    ...extra,
+  };
+  delete env.WAYLAND_DISPLAY;
+  return env;
+}
+
+// Polls X for the window titled "Fiskora" until it is mapped; Date.now() then, or null.
+async function watchWindow(display, timeout = 30000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const info = spawnSync('xwininfo', ['-display', display, '-name', 'Fiskora'], { encoding: 'utf8' });
+    if (info.status === 0 && info.stdout.includes('Map State: IsViewable')) return Date.now();
+    await sleep(5);
+  }
+  return null;
+}
+
+async function stopChild(child) {
+  if (child && child.exitCode === null && child.signalCode === null) {
+    const exited = new Promise((resolve) => child.once('exit', resolve));
+    child.kill('SIGTERM');
+    await Promise.race([exited, sleep(3000)]);
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+  }
+}
+
+class App {
+  constructor(options) {
+    this.options = options;
+    this.home = options.home;
+    this.logs = [];
+    this.windowShownAt = null;
+  }
+
+  async launch() {
+    const { xvfb, display } = await startXvfb(this.options.screen);
+    this.xvfb = xvfb;
+    this.display = display;
+    const port = await freePort();
+    const env = programEnv(this.home, display, this.options.env);
+    this.driver = track(spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] }));
+    for (const stream of [this.driver.stdout, this.driver.stderr]) {
+      stream.setEncoding('utf8');
+      stream.on('data', (chunk) => this.logs.push(chunk));
+    }
+    this.webdriver = new WebDriver(port);
+    await waitFor(() => this.webdriver.request('GET', '/status').then((v) => v.ready), { what: 'WebKitWebDriver' });
+    await this.openSession();
+  }
+
+  async openSession() {
+    this.windowShownAt = null;
+    const watching = watchWindow(this.display).then((at) => {
+      this.windowShownAt = at;
+    });
+    const session = await this.webdriver.request('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: this.options.executable, args: ['--automation'] },
+        },
+      },
+    });
+    this.session = `/session/${session.sessionId}`;
+    await this.webdriver.request('POST', `${this.session}/timeouts`, { script: 60000, implicit: 0 });
+    await waitFor(() => this.execute('return document.readyState === "complete"'), { what: 'the page to load' });
+    await watching;
+  }
+
+  output() {
+    return this.logs.join('');
+  }
+
+  async execute(source, ...args) {
+    return this.webdriver.request('POST', `${this.session}/execute/sync`, { script: source, args });
+  }
+
+  async executeAsync(source, ...args) {
+    return this.webdriver.request('POST', `${this.session}/execute/async`, { script: source, args });
+  }
+
+  async invoke(cmd, args) {
+    return this.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__FISKORA__.invoke(arguments[0], arguments[1]).then(
+         (value) => done({ ok: true, value }),
+         (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error), errorType: typeof error }));`,
+      cmd,
+      args,
+    );
+  }
+
+  async find(css) {
+    const found = await this.webdriver.request('POST', `${this.session}/element`, { using: 'css selector', value: css });
+    return found[ELEMENT];
+  }
+
+  async click(css) {
+    const id = await this.find(css);
+    await this.webdriver.request('POST', `${this.session}/element/${id}/click`, {});
+  }
+
+  async sendKeys(css, text) {
+    const id = await this.find(css);
+    await this.webdriver.request('POST', `${this.session}/element/${id}/value`, { text });
+  }
+
+  async text(css) {
+    const id = await this.find(css);
+    return this.webdriver.request('GET', `${this.session}/element/${id}/text`);
+  }
+
+  waitFor(fn, options) {
+    return waitFor(fn, options);
+  }
+
+  async screenshot(file) {
+    const png = await this.webdriver.request('GET', `${this.session}/screenshot`);
+    mkdirSync(path.dirname(file), { recursive: true });
+    writeFileSync(file, Buffer.from(png, 'base64'));
+    return file;
+  }
+
+  async windowRect() {
+    return this.webdriver.request('GET', `${this.session}/window/rect`);
+  }
+
+  async closeSession() {
+    if (!this.session) return;
+    const session = this.session;
+    this.session = null;
+    try {
+      await this.webdriver.request('DELETE', session);
+    } catch {
+      /* the program may already be gone */
+    }
+  }
+
+  async restart() {
+    await this.closeSession();
+    await this.openSession();
+  }
+
+  async stop() {
+    await this.closeSession();
+    await stopChild(this.driver);
+    await stopChild(this.xvfb);
+    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+export async function startApp(options = {}) {
+  const executable = options.executable ?? process.env.FISKORA_E2E_APP;
+  if (!executable) throw new Error('no executable: set FISKORA_E2E_APP or pass options.executable');
+  const ownsHome = !options.home;
+  const home = options.home ?? mkdtempSync(path.join(os.tmpdir(), 'fiskora-e2e-'));
+  const app = new App({ screen: '1600x1000x24', env: {}, ...options, executable, home });
+  app.ownsHome = ownsHome;
+  try {
+    await app.launch();
+  } catch (error) {
+    await app.stop();
+    throw new Error(`${error.message}\n--- program output ---\n${app.output()}`);
+  }
+  return app;
+}
+
+export async function startPlain(options = {}) {
+  const executable = options.executable ?? process.env.FISKORA_E2E_APP;
+  if (!executable) throw new Error('no executable: set FISKORA_E2E_APP or pass options.executable');
+  const ownsHome = !options.home;
+  const home = options.home ?? mkdtempSync(path.join(os.tmpdir(), 'fiskora-e2e-'));
+  const { xvfb, display } = await startXvfb(options.screen ?? '1600x1000x24');
+  const program = track(spawn(executable, options.args ?? [], { env: programEnv(home, display, options.env ?? {}), stdio: ['ignore', 'pipe', 'pipe'] }));
+  const chunks = [];
+  for (const stream of [program.stdout, program.stderr]) {
+    stream.setEncoding('utf8');
+    stream.on('data', (text) => chunks.push({ at: Date.now(), text }));
+  }
+  const plain = {
+    home,
+    display,
+    windowShownAt: null,
+    exited: new Promise((resolve) => program.once('exit', (code, signal) => resolve(code ?? signal))),
+    output: () => chunks.map((c) => c.text).join(''),
+    lineSeenAt: (text) => chunks.find((c) => c.text.includes(text))?.at ?? null,
+    async stop() {
+      await stopChild(program);
+      await stopChild(xvfb);
+      if (ownsHome) rmSync(home, { recursive: true, force: true });
+    },
+  };
+  plain.windowShownAt = await watchWindow(display);
+  return plain;
+}
