@@ -1,10 +1,12 @@
-// Page-only checks of the shell in headless Chromium: the built page (ui/dist) is served with an
+// Page-only checks of the shell in headless Chromium: the built page is served with an
 // index.html fallback, and a stand-in host bridge keeps its entities in localStorage so that a
 // second page load sees the same store, as a restart of the program would.
-// Run: node --test tests/e2e/page-shell-chromium.test.mjs   (after `npm run build` in ui/)
-// Screenshots go to $FISKORA_SHOTS or a temporary folder.
+// Run: node --test tests/e2e/page-shell-chromium.test.mjs
+// It builds the page into a temporary folder first, unless $FISKORA_PAGE_DIST names a built page.
+// Screenshots go to $FISKORA_E2E_ARTIFACTS or a temporary folder.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -13,7 +15,8 @@ import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
-const dist = join(root, "ui/dist");
+let dist = process.env.FISKORA_PAGE_DIST;
+let ownDist = null;
 const require = createRequire(join(root, "ui/package.json"));
 const { chromium } = require("playwright-core");
 
@@ -68,10 +71,19 @@ let server;
 let base;
 let profile;
 let context;
-const shots = process.env.FISKORA_SHOTS || mkdtempSync(join(tmpdir(), "fiskora-shots-"));
+const shots = process.env.FISKORA_E2E_ARTIFACTS || mkdtempSync(join(tmpdir(), "fiskora-shots-"));
 
 before(async () => {
-  assert.ok(existsSync(join(dist, "index.html")), "build the page first (npm run build in ui/)");
+  if (!dist) {
+    ownDist = mkdtempSync(join(tmpdir(), "fiskora-page-"));
+    const built = spawnSync("npx", ["vite", "build", "--bypass-lock", "--outDir", ownDist, "--emptyOutDir", "-l", "warn"], {
+      cwd: join(root, "ui"),
+      encoding: "utf8",
+    });
+    assert.equal(built.status, 0, `page build failed: ${built.stderr}`);
+    dist = ownDist;
+  }
+  assert.ok(existsSync(join(dist, "index.html")), `no built page in ${dist}`);
   server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
     let file = join(dist, path);
@@ -96,6 +108,7 @@ after(async () => {
   await context?.close();
   server?.close();
   if (profile) rmSync(profile, { recursive: true, force: true });
+  if (ownDist) rmSync(ownDist, { recursive: true, force: true });
 });
 
 const tickerCount = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("__fake_entities") || "[]").filter((e) => e.entity_type === "ticker").length);
@@ -156,7 +169,7 @@ test("screenshots of the layout in light and dark", async () => {
     await page.waitForTimeout(400);
     await page.getByRole("button", { name: "FS", exact: true }).hover();
     await page.waitForTimeout(400);
-    await page.screenshot({ path: join(shots, `layout-${mode}.png`) });
+    await page.screenshot({ path: join(shots, `page-shell-chromium-${mode}.png`) });
   }
   console.log(`screenshots in ${shots}`);
   await page.close();

@@ -1,0 +1,115 @@
+// The page shell in the real program: first start on an empty store creates the default ticker and
+// lands on /ratio, a restart keeps that one ticker, a reload on a settings page stays there, and the
+// "d" key toggles the theme for good. Screenshots of the layout in light and dark.
+// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/page-shell.test.mjs
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { startApp } from './harness.mjs';
+
+const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
+const ORIGIN = 'fiskora://localhost';
+
+const pathname = (app) => app.execute('return location.pathname');
+const bodyText = (app) => app.execute('return document.body.textContent');
+const rootClass = (app) => app.execute('return document.documentElement.className');
+// The rail's one ticker button holds the first two characters of the code.
+const railButton = (app) =>
+  app.execute(
+    'const rail = document.querySelector(\'nav[aria-label="Ticker"]\'); return rail ? [...rail.querySelectorAll("button")].map((b) => b.textContent.trim()).filter(Boolean) : null;',
+  );
+
+async function waitForLayout(app, path) {
+  await app.waitFor(async () => (await pathname(app)) === path, { what: `the page at ${path}` });
+  await app.waitFor(async () => (await railButton(app))?.includes('FS'), { what: 'the FS button in the rail' });
+}
+
+async function tickers(app) {
+  const reply = await app.invoke('get_tickers', {});
+  assert.equal(reply.ok, true, reply.error);
+  return reply.value;
+}
+
+/** Presses a key through WebDriver's input actions, as a user's keyboard does. */
+async function pressKey(app, key) {
+  await app.webdriver.request('POST', `${app.session}/actions`, {
+    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
+  });
+  await app.webdriver.request('DELETE', `${app.session}/actions`);
+}
+
+describe('page shell in the real program', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  test('first start creates the default ticker, toasts and lands on /ratio', async () => {
+    await waitForLayout(app, '/ratio');
+    await app.waitFor(async () => (await bodyText(app)).includes('Ticker FSK siap digunakan.'), {
+      what: 'the success toast',
+      timeout: 4000,
+    });
+    assert.equal(await app.execute('return document.title'), 'Fiskora');
+    const list = await tickers(app);
+    assert.equal(list.length, 1);
+    const doc = JSON.parse(list[0].data_json);
+    assert.deepEqual(
+      { ticker: doc.ticker, nama_perusahaan: doc.nama_perusahaan, status_pkp: doc.status_pkp, user_id: doc.user_id },
+      { ticker: 'FSK', nama_perusahaan: 'PT Fiskora', status_pkp: 'non_pkp', user_id: 'local-user' },
+    );
+    // The id-ID formats as the engine draws them.
+    const formats = await app.execute(
+      'return [new Intl.NumberFormat("id-ID").format(1250000), new Intl.NumberFormat("id-ID", {style: "currency", currency: "IDR", minimumFractionDigits: 0, maximumFractionDigits: 0}).format(1250000)]',
+    );
+    assert.deepEqual(formats, ['1.250.000', 'Rp\u00a01.250.000']);
+  });
+
+  test('a restart keeps the same single ticker', async () => {
+    const [first] = await tickers(app);
+    await app.restart();
+    await waitForLayout(app, '/ratio');
+    const list = await tickers(app);
+    assert.deepEqual(
+      list.map((t) => t.id),
+      [first.id],
+    );
+  });
+
+  test('reloading at /settings/ticker stays there', async () => {
+    await app.execute('location.href = arguments[0]', `${ORIGIN}/settings/ticker`);
+    await waitForLayout(app, '/settings/ticker');
+    await app.execute('location.reload()');
+    await waitForLayout(app, '/settings/ticker');
+  });
+
+  test('the d key toggles the theme and the choice survives a restart', async () => {
+    await app.execute('location.href = arguments[0]', `${ORIGIN}/ratio`);
+    await waitForLayout(app, '/ratio');
+    const before = await rootClass(app);
+    assert.match(before, /^(light|dark)$/);
+    await pressKey(app, 'd');
+    const toggled = before === 'dark' ? 'light' : 'dark';
+    await app.waitFor(async () => (await rootClass(app)) === toggled, { what: `the ${toggled} theme` });
+    assert.equal(await app.execute('return localStorage.getItem("theme")'), toggled);
+
+    await app.restart();
+    await waitForLayout(app, '/ratio');
+    assert.equal(await rootClass(app), toggled);
+  });
+
+  test('screenshots of the layout in light and dark', async () => {
+    for (const mode of ['light', 'dark']) {
+      await app.execute('localStorage.setItem("theme", arguments[0]); location.reload()', mode);
+      await waitForLayout(app, '/ratio');
+      assert.equal(await rootClass(app), mode);
+      // Let the fonts and the view's first read settle before the picture.
+      await app.execute('return document.fonts.ready.then(() => true)');
+      await new Promise((r) => setTimeout(r, 500));
+      await app.screenshot(path.join(artifacts, `page-shell-${mode}.png`));
+    }
+  });
+});
