@@ -3,6 +3,7 @@
 #include "host/base/result.hpp"
 #include "src/db/sqlite.hpp"
 
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <type_traits>
@@ -30,6 +31,9 @@ struct DbState {
             return Error{std::string(poisoned_lock_message)};
         }
         try {
+            if (fault_injector_) {
+                fault_injector_();
+            }
             return std::forward<F>(fn)(connection_);
         } catch (...) {
             poisoned_ = true;
@@ -42,7 +46,15 @@ struct DbState {
         return poisoned_;
     }
 
+    // For tests: called inside the lock before every operation's work, so a
+    // fault can be injected where a real one would poison the connection.
+    void set_fault_injector(std::function<void()> injector) {
+        std::lock_guard lock(mutex_);
+        fault_injector_ = std::move(injector);
+    }
+
 private:
+    std::function<void()> fault_injector_;
     mutable std::mutex mutex_;
     db::Connection connection_;
     bool poisoned_ = false;

@@ -1,0 +1,167 @@
+#include "support.hpp"
+
+#include "src/commands/repository.hpp"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+
+namespace fiskora::testing {
+namespace {
+
+std::vector<std::string> schema_objects(DbState& state) {
+    std::vector<std::string> names;
+    auto outcome = state.with_connection([&](db::Connection& conn) -> Result<Unit> {
+        auto stmt = db::Statement::prepare(
+            conn, "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE "
+                  "'sqlite_%' ORDER BY rowid");
+        while (stmt.value().step().value() == db::Statement::Step::row) {
+            names.emplace_back(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt.value().get(), 0)));
+        }
+        return Unit{};
+    });
+    EXPECT_TRUE(outcome.ok());
+    return names;
+}
+
+TEST(OpenStore, FirstStartCreatesFolderFileAndSchemaAndLogsBothLines) {
+    TempDir dir;
+    const auto folder = dir.path() / "share" / "com.fiskora.desk";
+    LogCapture log;
+
+    auto connection = db::open_store(folder);
+    ASSERT_TRUE(connection.ok()) << connection.error();
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "fsk.db"));
+
+    DbState state(std::move(connection.value()));
+    EXPECT_EQ(schema_objects(state),
+              (std::vector<std::string>{"table entities", "index idx_entities_type",
+                                        "index idx_entities_parent", "index idx_entities_status",
+                                        "index idx_entities_created", "table app_settings",
+                                        "index idx_app_settings_key"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "fiskora_core::db|Opening database at: \"" + (folder / "fsk.db").string() + "\"",
+                  "fiskora_core::db|Database schema initialized successfully"}));
+}
+
+TEST(OpenStore, LogLineDoublesBackslashesInThePath) {
+    TempDir dir;
+    LogCapture log;
+    ASSERT_TRUE(db::open_store(dir.path() / "a\\b").ok());
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines()[0], "fiskora_core::db|Opening database at: \"" + dir.path().string() +
+                                  "/a\\\\b/fsk.db\"");
+}
+
+TEST(OpenStore, ReopeningKeepsRowsAndAddsMissingTables) {
+    TempDir dir;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path() / "fsk.db").c_str(), &raw), SQLITE_OK);
+        db::Connection conn(raw);
+        // An older file: entities only, with a column of its own, and one row.
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "CREATE TABLE entities (id TEXT PRIMARY KEY, entity_type TEXT NOT "
+                               "NULL, entity_status TEXT DEFAULT 'active', parent_id TEXT, "
+                               "data_json TEXT NOT NULL, metadata_json TEXT, created_at TEXT, "
+                               "updated_at TEXT, extra TEXT);"
+                               "INSERT INTO entities VALUES ('e1', 'ticker', 'active', NULL, "
+                               "'{}', NULL, 'c', 'u', 'x');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    auto connection = db::open_store(dir.path());
+    ASSERT_TRUE(connection.ok()) << connection.error();
+    DbState state(std::move(connection.value()));
+
+    const auto objects = schema_objects(state);
+    EXPECT_NE(std::find(objects.begin(), objects.end(), "table app_settings"), objects.end());
+    EXPECT_NE(std::find(objects.begin(), objects.end(), "index idx_app_settings_key"),
+              objects.end());
+    auto found = commands::find_entity(state, "e1");
+    ASSERT_TRUE(found.ok());
+    ASSERT_TRUE(found.value().has_value());
+    EXPECT_EQ(found.value()->data_json, "{}");
+}
+
+TEST(OpenStore, FailuresNameTheCause) {
+    TempDir dir;
+    const auto text_file = dir.path() / "text";
+    std::filesystem::create_directories(text_file);
+    std::ofstream(text_file / "fsk.db") << "these are not the pages of a database, just text\n";
+    const auto folder_in_place = dir.path() / "folder";
+    std::filesystem::create_directories(folder_in_place / "fsk.db");
+
+    struct Case {
+        std::string name;
+        std::filesystem::path folder;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"text file", text_file, "file is not a database"},
+        {"folder in the file's place", folder_in_place,
+         "unable to open database file: " + (folder_in_place / "fsk.db").string()},
+        {"NUL in the path", std::filesystem::path(std::string("bad\0name", 8)),
+         "path contains a NUL character at position 3"},
+        {"not UTF-8", dir.path() / std::string("\xff\xfe"),
+         "Invalid path: \"" + dir.path().string() + "/\xff\xfe/fsk.db\""},
+    };
+    for (const auto& c : cases) {
+        auto connection = db::open_store(c.folder);
+        ASSERT_FALSE(connection.ok()) << c.name;
+        EXPECT_EQ(connection.error(), c.error) << c.name;
+    }
+    // Checked before anything touches the disk.
+    EXPECT_FALSE(std::filesystem::exists("bad"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / std::string("\xff\xfe") / "fsk.db"));
+}
+
+TEST(OpenStore, UnwritableFolderFailsToOpen) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into any folder";
+    }
+    TempDir dir;
+    const auto folder = dir.path() / "locked";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    auto connection = db::open_store(folder);
+    ASSERT_FALSE(connection.ok());
+    EXPECT_EQ(connection.error(), "unable to open database file: " + (folder / "fsk.db").string());
+}
+
+class StoreFile : public StoreTest {};
+
+TEST_F(StoreFile, InsertWithoutTimesGetsSqliteTimeText) {
+    exec("INSERT INTO entities (id, entity_type, data_json) VALUES ('raw', 't', '{}')");
+    auto found = commands::find_entity(state(), "raw");
+    ASSERT_TRUE(found.ok() && found.value());
+    EXPECT_TRUE(std::regex_match(found.value()->created_at,
+                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+        << found.value()->created_at;
+    EXPECT_EQ(found.value()->entity_status, "active");
+}
+
+TEST_F(StoreFile, WriteBlockedByAnotherConnectionWaitsFiveSecondsThenFails) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &raw), SQLITE_OK);
+    db::Connection other(raw);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto inserted = commands::insert_entity(state(), "ticker", std::nullopt, nlohmann::json{});
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    ASSERT_FALSE(inserted.ok());
+    EXPECT_EQ(inserted.error(), "database is locked");
+    EXPECT_GE(waited, std::chrono::milliseconds(4900));
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+} // namespace fiskora::testing

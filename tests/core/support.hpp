@@ -1,0 +1,121 @@
+#pragma once
+
+#include "host/base/logger.hpp"
+#include "src/commands/dispatcher.hpp"
+#include "src/db/db_state.hpp"
+#include "src/db/store.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <spdlog/sinks/base_sink.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fiskora::testing {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fiskora-test-XXXXXX");
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Collects "target|message" of every record while alive.
+class LogCapture {
+public:
+    LogCapture() : sink_(std::make_shared<Sink>()) { host::add_log_sink(sink_); }
+    ~LogCapture() { host::remove_log_sink(sink_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(sink_->lines_mutex);
+        return sink_->lines;
+    }
+
+private:
+    struct Sink final : spdlog::sinks::base_sink<std::mutex> {
+        std::mutex lines_mutex;
+        std::vector<std::string> lines;
+        void sink_it_(const spdlog::details::log_msg& msg) override {
+            std::lock_guard lock(lines_mutex);
+            lines.push_back(std::string(msg.logger_name.data(), msg.logger_name.size()) + "|" +
+                            std::string(msg.payload.data(), msg.payload.size()));
+        }
+        void flush_() override {}
+    };
+    std::shared_ptr<Sink> sink_;
+};
+
+// A fresh store in a temporary folder and the state commands run on.
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() {
+        auto connection = db::open_store(dir_.path());
+        if (!connection) {
+            throw std::runtime_error(connection.error());
+        }
+        state_ = std::make_unique<DbState>(std::move(connection.value()));
+    }
+
+    DbState& state() { return *state_; }
+    std::filesystem::path db_path() const { return dir_.path() / "fsk.db"; }
+
+    // Runs a command; the reply text on success, or "ERR: <text>".
+    std::string call(std::string_view name, const nlohmann::json& args) {
+        const auto reply = commands::dispatch(*state_, name, args);
+        return reply.ok ? reply.body : "ERR: " + reply.body;
+    }
+    // Runs a command that must succeed and parses its reply.
+    nlohmann::json ok(std::string_view name, const nlohmann::json& args) {
+        const auto reply = commands::dispatch(*state_, name, args);
+        EXPECT_TRUE(reply.ok) << name << ": " << reply.body;
+        return reply.ok ? nlohmann::json::parse(reply.body) : nlohmann::json();
+    }
+    // Runs raw SQL on the store (to build states the commands cannot make).
+    void exec(const std::string& sql) {
+        auto outcome = state_->with_connection([&](db::Connection& conn) -> Result<Unit> {
+            char* message = nullptr;
+            if (sqlite3_exec(conn.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+                std::string text = message;
+                sqlite3_free(message);
+                return Error{text};
+            }
+            return Unit{};
+        });
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+    }
+
+    TempDir dir_;
+    std::unique_ptr<DbState> state_;
+};
+
+inline std::vector<std::string> ids_of(const nlohmann::json& list) {
+    std::vector<std::string> ids;
+    for (const auto& entity : list) {
+        ids.push_back(entity.at("id").get<std::string>());
+    }
+    return ids;
+}
+
+} // namespace fiskora::testing
