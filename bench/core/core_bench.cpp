@@ -1,0 +1,291 @@
+// Costs of the core's command path. Not a test: it prints figures only.
+//
+// listing: get_entities through the dispatcher (JSON in, JSON text out) for the
+// 1,000 children of one ticker among 10,000 stored entities, against the same
+// SELECT through the raw SQLite API reading the same columns into strings.
+// writes: create_entity and update_entity of a ~1.5 KB spt_ppn document, and
+// a 1 MiB document written and read back.
+
+#include "src/commands/dispatcher.hpp"
+#include "src/db/db_state.hpp"
+#include "src/db/store.hpp"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using fiskora::DbState;
+using fiskora::commands::dispatch;
+using nlohmann::json;
+
+constexpr int total_entities = 10000;
+constexpr int tickers = 10;
+constexpr int target_children = 1000;
+
+// A monthly VAT working paper as the page writes it (about 1.5 KB stored).
+json spt_ppn_document(int month) {
+    json doc = {
+        {"masa_pajak", "Maret 2024"},
+        {"tahun", 2024},
+        {"bulan", month},
+        {"status", "draft"},
+        {"pembetulan_ke", 0},
+        {"tanggal_lapor", "2024-04-30"},
+        {"catatan", "Penyerahan dalam negeri dan ekspor; faktur pajak lengkap."},
+    };
+    const char* items[] = {"penyerahan_ekspor",
+                           "penyerahan_dipungut_sendiri",
+                           "penyerahan_dipungut_pemungut",
+                           "penyerahan_tidak_dipungut",
+                           "penyerahan_dibebaskan",
+                           "pajak_masukan_impor",
+                           "pajak_masukan_dalam_negeri",
+                           "pajak_masukan_tidak_dikreditkan",
+                           "kompensasi_masa_sebelumnya",
+                           "ppn_kurang_lebih_bayar"};
+    double base = 125000000.0 + month * 1000.5;
+    for (const char* item : items) {
+        doc[item] = {{"dpp", base},
+                     {"ppn", base * 0.11},
+                     {"jumlah_faktur", 42 + month},
+                     {"keterangan", "rekap faktur keluaran/masukan"}};
+        base *= 0.83;
+    }
+    return doc;
+}
+
+json small_document(int i) {
+    return {{"tahun_pajak", 2021 + i % 6},
+            {"pendapatan_usaha", 1.5e9 + i},
+            {"status", "final"},
+            {"laba_bersih", 2.1e8 - i},
+            {"catatan", "ringkasan tahunan"}};
+}
+
+struct Fixture {
+    std::filesystem::path folder;
+    std::unique_ptr<DbState> state;
+    std::string target;
+    std::string update_id;
+    std::string big_id;
+    json big_document;
+
+    Fixture() {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = std::filesystem::path(tmp ? tmp : "/tmp") /
+                 ("fiskora-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        auto connection = fiskora::db::open_store(folder);
+        if (!connection) {
+            throw std::runtime_error(connection.error());
+        }
+        state = std::make_unique<DbState>(std::move(connection.value()));
+
+        run_sql("BEGIN");
+        std::vector<std::string> ticker_ids;
+        for (int t = 0; t < tickers; ++t) {
+            ticker_ids.push_back(create("ticker", std::nullopt,
+                                        {{"nama_perusahaan", "PT Contoh " + std::to_string(t)},
+                                         {"ticker", "T" + std::to_string(t)},
+                                         {"status_pkp", "pkp"}}));
+        }
+        target = ticker_ids[0];
+        const char* types[] = {"spt_ppn", "spt_tahunan", "pembayaran_pajak", "analysis_result"};
+        for (int i = 0; i < total_entities - tickers; ++i) {
+            const std::string& parent =
+                i < target_children ? target : ticker_ids[1 + i % (tickers - 1)];
+            const char* type = types[i % 4];
+            create(type, parent, i % 4 == 0 ? spt_ppn_document(1 + i % 12) : small_document(i));
+        }
+        run_sql("COMMIT");
+
+        update_id = create("spt_ppn", ticker_ids[1], spt_ppn_document(1));
+        std::string filler(1024, 'x');
+        big_document = json::object();
+        for (int i = 0; i < 1000; ++i) {
+            big_document["item_" + std::to_string(i)] = {{"text", filler}, {"amount", i * 1.25}};
+        }
+        big_id = create("lampiran", ticker_ids[1], big_document);
+    }
+
+    ~Fixture() { std::filesystem::remove_all(folder); }
+
+    std::string create(std::string type, std::optional<std::string> parent, const json& data) {
+        json input = {{"entity_type", type}, {"data", data}};
+        if (parent) {
+            input["parent_id"] = *parent;
+        }
+        const auto reply = dispatch(*state, "create_entity", {{"input", input}});
+        if (!reply.ok) {
+            throw std::runtime_error(reply.body);
+        }
+        return json::parse(reply.body)["id"];
+    }
+
+    void run_sql(const char* sql) {
+        auto done = state->with_connection(
+            [&](fiskora::db::Connection& conn) -> fiskora::Result<fiskora::Unit> {
+                if (sqlite3_exec(conn.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                    return fiskora::Error{conn.message()};
+                }
+                return fiskora::Unit{};
+            });
+        if (!done) {
+            throw std::runtime_error(done.error());
+        }
+    }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+void BM_ListChildren_Dispatcher(benchmark::State& st) {
+    auto& f = fixture();
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        // The page's arguments arrive as JSON text; parsing them is part of the path.
+        const json args = json::parse(R"({"query":{"parent_id":")" + f.target + R"("}})");
+        auto reply = dispatch(*f.state, "get_entities", args);
+        bytes = reply.body.size();
+        benchmark::DoNotOptimize(reply);
+    }
+    st.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+
+struct RawRow {
+    std::string id, entity_type, entity_status;
+    std::optional<std::string> parent_id;
+    std::string data_json;
+    std::optional<std::string> metadata_json;
+    std::string created_at, updated_at;
+};
+
+std::string column(sqlite3_stmt* stmt, int i) {
+    return {reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+            static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))};
+}
+std::optional<std::string> optional_column(sqlite3_stmt* stmt, int i) {
+    if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return column(stmt, i);
+}
+
+void BM_ListChildren_RawSqlite(benchmark::State& st) {
+    auto& f = fixture();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((f.folder / "fsk.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const char* sql = "SELECT id, entity_type, entity_status, parent_id, data_json, "
+                      "metadata_json, created_at, updated_at FROM entities WHERE 1=1 AND "
+                      "parent_id = ? AND entity_status = 'active' ORDER BY created_at DESC";
+    std::size_t rows = 0;
+    for (auto _ : st) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, f.target.c_str(), -1, SQLITE_STATIC);
+        std::vector<RawRow> list;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            list.push_back({column(stmt, 0), column(stmt, 1), column(stmt, 2),
+                            optional_column(stmt, 3), column(stmt, 4), optional_column(stmt, 5),
+                            column(stmt, 6), column(stmt, 7)});
+        }
+        sqlite3_finalize(stmt);
+        rows = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    st.counters["rows"] = static_cast<double>(rows);
+    sqlite3_close(db);
+}
+
+void BM_CreateSptPpn(benchmark::State& st) {
+    auto& f = fixture();
+    const json args = {
+        {"input",
+         {{"entity_type", "spt_ppn"}, {"parent_id", f.target}, {"data", spt_ppn_document(5)}}}};
+    st.counters["stored_bytes"] = static_cast<double>(
+        json::parse(json::parse(dispatch(*f.state, "create_entity", args).body)["data_json"]
+                        .get<std::string>())
+            .dump()
+            .size());
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(dispatch(*f.state, "create_entity", args));
+    }
+}
+
+void BM_UpdateSptPpn(benchmark::State& st) {
+    auto& f = fixture();
+    const json args = {{"id", f.update_id}, {"input", {{"data", spt_ppn_document(7)}}}};
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(dispatch(*f.state, "update_entity", args));
+    }
+}
+
+// The host hands the page's text to the core and the reply text back: 1 MiB each way.
+void BM_RoundTrip1MiB_Write(benchmark::State& st) {
+    auto& f = fixture();
+    const std::string text = json{{"id", f.big_id}, {"input", {{"data", f.big_document}}}}.dump();
+    for (auto _ : st) {
+        auto reply = dispatch(*f.state, "update_entity", json::parse(text));
+        benchmark::DoNotOptimize(reply);
+    }
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * text.size()));
+}
+
+void BM_RoundTrip1MiB_Read(benchmark::State& st) {
+    auto& f = fixture();
+    for (auto _ : st) {
+        auto reply = dispatch(*f.state, "get_entity_by_id", json{{"id", f.big_id}});
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+BENCHMARK(BM_ListChildren_Dispatcher)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_ListChildren_RawSqlite)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_CreateSptPpn)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_UpdateSptPpn)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_RoundTrip1MiB_Write)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_RoundTrip1MiB_Read)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Keeps the medians so that the listing ratio comes from this same run.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                       run.GetAdjustedCPUTime()};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::pair<double, double>> medians; // real, CPU
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto dispatcher = reporter.medians.find("BM_ListChildren_Dispatcher");
+    const auto raw = reporter.medians.find("BM_ListChildren_RawSqlite");
+    if (dispatcher != reporter.medians.end() && raw != reporter.medians.end()) {
+        std::cout << "listing ratio dispatcher/raw SQLite (medians, same run): real time "
+                  << dispatcher->second.first / raw->second.first << ", CPU time "
+                  << dispatcher->second.second / raw->second.second << " (target: at most 1.5)\n";
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every benchmark binary built under the build folder given as $1 and
+# prints their figures. Benchmarks print; they never fail on a time.
+set -euo pipefail
+
+build_dir=${1:?usage: scripts/bench.sh BUILD_DIR}
+[[ -d "$build_dir/bench" ]] || { echo "no benchmarks built under $build_dir/bench" >&2; exit 1; }
+
+status=0
+while IFS= read -r bench; do
+  echo "== ${bench#"$build_dir"/}"
+  "$bench" --benchmark_color=false || status=1
+  echo
+done < <(find "$build_dir/bench" -type f -perm -u+x -name '*_bench' | sort)
+exit $status
