@@ -1,6 +1,11 @@
 // Prints timings of the two editing views; a benchmark, not a test: it never
 // fails on a figure.
 //
+//   node tests/e2e/editing-views-bench.mjs --app <build>/src/lib/fiskora-e2e [--rounds N]
+//     the real program in a real window under Xvfb (a fresh data folder), over
+//     WebDriver: the one-cell change beside an empty redraw, and the save of
+//     twelve months beside twelve update_entity calls against the real store.
+//
 //   node tests/e2e/editing-views-bench.mjs --page-only [--rounds N]
 //     builds nothing: serves ui/dist (run `npm run build` in ui/ first) to
 //     headless Chromium with an in-memory stand-in for the host's bridge. Only
@@ -20,10 +25,14 @@ export function median(values) {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
-export function report({ change, empty }, save) {
+export function report(redraw, save) {
   const f = (n) => n.toFixed(2);
-  console.log(`SPT Tahunan one-cell change (recalculate, validate, redraw 45x6): median ${f(median(change))} ms over ${change.length}`);
-  console.log(`SPT Tahunan empty redraw of the same table (selection move):      median ${f(median(empty))} ms over ${empty.length}`);
+  if (redraw) {
+    const { change, empty, full } = redraw;
+    console.log(`SPT Tahunan one-cell change (recalculate, validate, redraw 45x6): median ${f(median(change))} ms over ${change.length}`);
+    console.log(`SPT Tahunan empty redraw (selection move, no figure changed):     median ${f(median(empty))} ms`);
+    console.log(`SPT Tahunan full redraw (View to Edit, every cell redrawn):       median ${f(median(full))} ms`);
+  }
   if (save) {
     const s = median(save.saves);
     const d = median(save.direct);
@@ -99,10 +108,46 @@ async function pageOnly(rounds) {
     await page.goto(`${base}/spt-masa-ppn`);
     const save = await page.evaluate(measurePpnSave, Math.max(5, Math.floor(rounds / 10)));
     console.log('(in-memory stand-in store; the save ratio is not meaningful here)');
-    report({ change: [0], empty: [0] }, save);
+    report(null, save);
   } finally {
     await context.close();
     server.close();
+  }
+}
+
+/** Runs one of the measuring functions in the page of the real program. */
+function inPage(app, fn, ...args) {
+  return app.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     (${fn.toString()})(...Array.from(arguments).slice(0, -1)).then(done, (e) => done({ error: String(e) }));`,
+    ...args,
+  );
+}
+
+async function realProgram(executable, rounds) {
+  const { startApp } = await import('./harness.mjs');
+  const app = await startApp({ executable });
+  try {
+    const checked = (result) => {
+      if (result?.error) throw new Error(result.error);
+      return result;
+    };
+    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+    for (const route of ['/spt-tahunan', '/spt-masa-ppn']) {
+      await app.execute('location.href = arguments[0]', `fiskora://localhost${route}`);
+      await app.waitFor(() => app.execute('return !!document.querySelector("[role=grid]") && !!document.querySelector("[aria-label=Ticker] [title]")'));
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      if (route === '/spt-tahunan') {
+        console.log('prepared:', checked(await inPage(app, prepareTahunan)));
+        report(checked(await inPage(app, measureTahunanChange, rounds)), null);
+      } else {
+        report(null, checked(await inPage(app, measurePpnSave, Math.max(5, Math.floor(rounds / 5)))));
+      }
+    }
+    const version = await app.execute('return navigator.userAgent');
+    console.log(`(real program, ${version})`);
+  } finally {
+    await app.stop();
   }
 }
 
@@ -110,9 +155,11 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   const args = process.argv.slice(2);
   const roundsAt = args.indexOf('--rounds');
   const rounds = roundsAt >= 0 ? Number(args[roundsAt + 1]) : 100;
-  if (args.includes('--page-only')) await pageOnly(rounds);
+  const appAt = args.indexOf('--app');
+  if (appAt >= 0) await realProgram(path.resolve(args[appAt + 1]), rounds);
+  else if (args.includes('--page-only')) await pageOnly(rounds);
   else {
-    console.error('usage: node tests/e2e/editing-views-bench.mjs --page-only [--rounds N]');
+    console.error('usage: node tests/e2e/editing-views-bench.mjs (--app EXECUTABLE | --page-only) [--rounds N]');
     process.exit(2);
   }
 }

@@ -27,35 +27,50 @@ export async function prepareTahunan() {
 }
 
 /**
- * Times, `rounds` times each, a one-cell change in SPT Tahunan (commit with
- * Enter: recalculation, validation, redraw of the 45x6 table) and an empty
- * redraw of the same table (a selection move: the table's render pass with no
- * data changed). Both end when the page has laid out the result.
+ * Times, `rounds` times each, in SPT Tahunan: a one-cell change (commit with
+ * Enter: recalculation, validation, redraw of the 45x6 table), an empty redraw
+ * (a selection move: the table's render pass with no figure changed, so every
+ * unchanged row is skipped) and a full redraw (the View to Edit toggle, which
+ * redraws every cell). Each ends when the page has drawn and laid out the
+ * result: the script, style and layout work; the browser paints afterwards.
  */
 export async function measureTahunanChange(rounds) {
-  const yieldTask = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(); c.port2.postMessage(0); });
-  const settle = async () => { await yieldTask(); void document.body.getBoundingClientRect().height; void document.body.offsetHeight; };
+  const settle = async () => { await Promise.resolve(); await Promise.resolve(); void document.body.getBoundingClientRect().height; };
+  const pause = () => new Promise((r) => setTimeout(r, 20));
   const grid = document.querySelector('[role="grid"]');
   const cell = (r, c) => grid.querySelector(`[data-row="${r}"][data-col="${c}"]`);
   const key = (el, k) => el.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
+  const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
   const change = [];
   const empty = [];
+  const full = [];
   for (let i = 0; i < rounds; i++) {
     cell(0, 2).click();
     await settle();
+    await pause();
     const input = cell(0, 2).querySelector('input');
     input.value = String(2_000_000 + i);
     let t0 = performance.now();
     key(input, 'Enter');
     await settle();
     change.push(performance.now() - t0);
+    if (!cell(0, 2).textContent.includes((2_000_000 + i).toLocaleString('id-ID'))) throw new Error('the change did not reach the cell');
+    await pause();
     t0 = performance.now();
     key(grid, 'ArrowUp');
     await settle();
     empty.push(performance.now() - t0);
-    if (!cell(0, 2).textContent.includes((2_000_000 + i).toLocaleString('id-ID'))) throw new Error('the change did not reach the cell');
+    await pause();
+    button('View').click();
+    await settle();
+    await pause();
+    t0 = performance.now();
+    button('Edit').click();
+    await settle();
+    full.push(performance.now() - t0);
+    await pause();
   }
-  return { change, empty };
+  return { change, empty, full };
 }
 
 /**

@@ -59,9 +59,16 @@ export function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, on
 
   // Set by keyboard moves only: a clicked cell is in view already.
   const revealRef = useRef(false);
+  // Moves past the empty cells of group labels; at the edge the selection stays.
   const moveTo = useCallback((at: CellPosition, direction: Direction) => {
+    const { gridRows: all, columns: cols } = latest.current;
+    let next = move(at, direction, all.length, cols.length);
+    for (let prev = at; specAt(next) === null && (next.row !== prev.row || next.col !== prev.col); ) {
+      prev = next;
+      next = move(next, direction, all.length, cols.length);
+    }
     revealRef.current = true;
-    setSelected(move(at, direction, latest.current.gridRows.length, latest.current.columns.length));
+    setSelected(specAt(next) === null ? at : next);
   }, []);
 
   // After the commit, so the one layout this needs is the one the frame needs anyway.

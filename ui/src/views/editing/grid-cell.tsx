@@ -99,7 +99,10 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       data-col={col}
       data-selected={selected || undefined}
       className={cn(
-        "flex items-center justify-end gap-1 rounded-sm",
+        "flex min-h-7 items-center justify-end gap-1 rounded-sm",
+        // The marker sits beside its value, not at the far edge next to the column before.
+        !open && "pl-1",
+        editable && !open && "cursor-pointer hover:bg-accent",
         selected && "ring-2 ring-inset ring-primary",
       )}
       onClick={() => props.onClick(row, col)}
@@ -121,15 +124,14 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
           className="w-full min-w-0 rounded-sm border border-ring bg-background px-2 py-1 text-right font-mono tabular-nums text-sm outline-none"
         />
       ) : (
-        <div
+        <span
           className={cn(
-            "min-h-7 w-full rounded-sm px-2 py-1 text-right font-mono tabular-nums text-sm",
+            "whitespace-nowrap px-2 py-1 text-right font-mono tabular-nums text-sm",
             calculated && "text-muted-foreground",
-            editable && "cursor-pointer hover:bg-accent",
           )}
         >
           {kind === "number" ? formatAmount(readStoredNumber(value)) : rawText(value)}
-        </div>
+        </span>
       )}
     </div>
   );

@@ -216,6 +216,11 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
   it("moves with Enter, Tab and the arrows, and opens a selected cell by typing a digit", async () => {
     await openView();
     edit();
+    // Moves pass over the empty cells of a group label.
+    typeInto(cell(STATUS_ROW_ID, 0), "NORMAL", "Enter");
+    expect(cell(DPP, 0)).toHaveProperty("dataset.selected", "true");
+    fireEvent.keyDown(gridOf(), { key: "ArrowUp" });
+    expect(cell(STATUS_ROW_ID, 0)).toHaveProperty("dataset.selected", "true");
     typeInto(cell(DPP, 0), "1", "Enter");
     expect(cell(PPN, 0)).toHaveProperty("dataset.selected", "true");
     typeInto(cell(PPN, 0), "2", "Tab");

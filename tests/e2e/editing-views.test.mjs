@@ -1,0 +1,179 @@
+// The two editing views in the real program: figures entered, saved once,
+// still there after a restart; a save that the store refuses.
+// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/editing-views.test.mjs
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { startApp } from './harness.mjs';
+
+const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
+const YEARS = [2026, 2025, 2024, 2023, 2022, 2021];
+const ENTER = '\uE007';
+const cellCss = (row, col) => `[role="grid"] [data-row="${row}"][data-col="${col}"]`;
+
+async function pageText(app, css) {
+  return app.execute('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', css);
+}
+
+async function pending(app) {
+  return app.execute('return document.body.textContent.match(/(\\d+) perubahan belum disimpan/)?.[1] ?? null;');
+}
+
+async function clickButton(app, name) {
+  const found = await app.execute(
+    'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); if (b) b.click(); return !!b;',
+    name,
+  );
+  assert.ok(found, `no button ${name}`);
+}
+
+/** Opens a view by its route and waits until it shows the active ticker's table. */
+async function openView(app, route) {
+  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+  await app.execute('location.href = arguments[0]', `fiskora://localhost${route}`);
+  await app.waitFor(() => app.execute('return !!document.querySelector("[role=grid]") && !!document.querySelector("[aria-label=Ticker] [title]")'), {
+    what: `the table of ${route}`,
+  });
+  // The view host hands over the real ticker id with the same store update that fills the rail.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+}
+
+async function chooseYear(app, year) {
+  await app.click('button[aria-label="Tahun"]');
+  await app.waitFor(() => app.execute('return document.querySelectorAll("[role=option]").length === 6'), { what: 'the year list' });
+  await app.click(`[role="option"]:nth-child(${YEARS.indexOf(year) + 1})`);
+  await app.waitFor(async () => (await pageText(app, '[role="grid"] thead')).includes(`Januari ${year}`), { what: `the columns of ${year}` });
+}
+
+/** Clicks a cell open, types the text and presses Enter, as a user does. */
+async function enter(app, row, col, text) {
+  await app.click(cellCss(row, col));
+  await app.sendKeys(`${cellCss(row, col)} input`, text + ENTER);
+  await app.waitFor(() => app.execute('return !document.querySelector("[role=grid] input")'), { what: 'the box to close' });
+}
+
+async function saveAll(app) {
+  await clickButton(app, 'Simpan Semua');
+  await app.waitFor(async () => (await pending(app)) === null && (await pageText(app, 'body')).includes('Simpan Semua'), {
+    what: 'the save to finish',
+  });
+}
+
+async function stored(app, type) {
+  const tickers = (await app.invoke('get_tickers', {})).value;
+  const list = await app.invoke('get_entities', { query: { entity_type: type, parent_id: tickers[0].id } });
+  assert.equal(list.ok, true, list.error);
+  return { tickerId: tickers[0].id, docs: list.value.map((e) => ({ id: e.id, doc: JSON.parse(e.data_json) })) };
+}
+
+// Grid rows (section headers do not count) of the figures used here.
+const PPN = { status: 0, dpp: 2, ppn: 3 };
+const TAHUNAN = { peredaran: 0, pembelian: 1, biayaProduksi: 2, gaji: 3, hpp: 15, labaBruto: 16, setelahPajak: 40 };
+
+describe('editing views in the real program', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  test('SPT Masa PPN: two months of two years saved at once survive a restart', async () => {
+    await openView(app, '/spt-masa-ppn');
+    await clickButton(app, 'Edit');
+    await chooseYear(app, 2025);
+    await enter(app, PPN.dpp, 0, '1500000.5'); // Januari 2025
+    await chooseYear(app, 2023);
+    await enter(app, PPN.ppn, 2, '77'); // Maret 2023
+    await enter(app, PPN.status, 2, 'PEMBETULAN 1');
+    assert.equal(await pending(app), '2');
+    await app.screenshot(path.join(artifacts, 'spt-masa-ppn-edit.png'));
+    await saveAll(app);
+
+    const { tickerId, docs } = await stored(app, 'spt_ppn');
+    assert.deepEqual(docs.map((d) => d.doc.masa_pajak).sort(), ['Januari 2025', 'Maret 2023']);
+    for (const { doc } of docs) assert.equal(doc.identitas_pkp.ticker, tickerId);
+
+    await app.restart();
+    await openView(app, '/spt-masa-ppn');
+    await chooseYear(app, 2025);
+    assert.equal(await pageText(app, cellCss(PPN.dpp, 0)), '1.500.000,5');
+    await chooseYear(app, 2023);
+    assert.equal(await pageText(app, cellCss(PPN.ppn, 2)), '77');
+    assert.equal(await pageText(app, cellCss(PPN.status, 2)), 'PEMBETULAN 1');
+    assert.equal(await pageText(app, cellCss(PPN.dpp, 2)), '0');
+  });
+
+  test('SPT Tahunan: two years saved at once come back with their derived rows', async () => {
+    await openView(app, '/spt-tahunan');
+    await clickButton(app, 'Edit');
+    const y2025 = YEARS.indexOf(2025);
+    const y2022 = YEARS.indexOf(2022);
+    await enter(app, TAHUNAN.peredaran, y2025, '1000000');
+    await enter(app, TAHUNAN.pembelian, y2025, '400000');
+    await enter(app, TAHUNAN.gaji, y2025, '100000.125');
+    await enter(app, TAHUNAN.peredaran, y2022, '250000');
+    assert.equal(await pending(app), '2');
+    await app.screenshot(path.join(artifacts, 'spt-tahunan-edit.png'));
+    await saveAll(app);
+
+    const { docs } = await stored(app, 'spt_tahunan');
+    const byYear = Object.fromEntries(docs.map((d) => [d.doc.tahun, d.doc.laporan_keuangan]));
+    assert.deepEqual(Object.keys(byYear).sort(), ['2022', '2025']);
+    assert.equal(byYear[2025].biaya_produksi.rincian.biaya_gaji, 100000.125);
+    assert.equal(byYear[2025].biaya_produksi.total, 100000.13);
+    assert.equal(byYear[2025].harga_pokok_penjualan, 500000.13);
+    assert.equal(byYear[2025].laba_netto_setelah_pajak, 499999.87);
+
+    await app.restart();
+    await openView(app, '/spt-tahunan');
+    const shown = async (row, col) => (await pageText(app, cellCss(row, col))).replace(/^[+-]?\d+\.\d%|N\/A/, '');
+    assert.equal(await shown(TAHUNAN.hpp, y2025), '500.000,125');
+    assert.equal(await shown(TAHUNAN.labaBruto, y2025), '499.999,875');
+    assert.equal(await shown(TAHUNAN.setelahPajak, y2025), '499.999,87');
+    assert.equal(await shown(TAHUNAN.labaBruto, y2022), '250.000');
+    assert.equal(await shown(TAHUNAN.labaBruto, YEARS.indexOf(2021)), '0');
+  });
+
+  test('a save that the store refuses shows the core\'s text and keeps the pending changes', async () => {
+    await openView(app, '/spt-masa-ppn');
+    await clickButton(app, 'Edit');
+    await chooseYear(app, 2024);
+    await enter(app, PPN.dpp, 5, '42');
+    const { docs } = await stored(app, 'spt_ppn');
+
+    const folder = path.join(app.home, '.local/share/com.fiskora.desk');
+    const lock = (on) => {
+      // Root ignores permission bits; the immutable attribute holds for root too.
+      const r = process.getuid?.() === 0
+        ? spawnSync('chattr', [on ? '+i' : '-i', folder, path.join(folder, 'fsk.db')], { encoding: 'utf8' })
+        : spawnSync('chmod', [on ? 'a-w' : 'u+w', folder, path.join(folder, 'fsk.db')], { encoding: 'utf8' });
+      assert.equal(r.status, 0, r.stderr);
+    };
+    lock(true);
+    let coreText;
+    try {
+      // What the core answers to a write now, for comparison with the alert.
+      const direct = await app.invoke('update_entity', { id: docs[0].id, input: { data: docs[0].doc } });
+      assert.equal(direct.ok, false, 'the store still takes writes');
+      coreText = direct.error;
+
+      await clickButton(app, 'Simpan Semua');
+      const alertText = await app.waitFor(
+        () => app.webdriver.request('GET', `${app.session}/alert/text`).catch(() => null),
+        { what: 'the alert' },
+      );
+      assert.equal(alertText, `Gagal menyimpan: ${coreText}`);
+      await app.webdriver.request('POST', `${app.session}/alert/accept`, {});
+      assert.equal(await pending(app), '1');
+      await app.waitFor(async () => (await pageText(app, 'body')).includes('Simpan Semua'), { what: 'the save button back' });
+    } finally {
+      lock(false);
+    }
+    await saveAll(app);
+    const after = await stored(app, 'spt_ppn');
+    assert.ok(after.docs.some((d) => d.doc.masa_pajak === 'Juni 2024' && d.doc.data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.dpp === 42));
+  });
+});
