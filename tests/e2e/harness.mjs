@@ -32,6 +32,7 @@
 //   lineSeenAt(text)              Date.now() when a line containing text first reached stdout, or null
 //   windowShownAt                 as above;  output(), home, stop() as above
 //   exited                        a Promise of the exit code
+//   pid, startedAt                the program's process id and Date.now() just before it was started
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
@@ -69,9 +70,9 @@ async function freePort() {
   });
 }
 
-async function startXvfb(screen) {
+async function spawnXvfb(screen) {
   const xvfb = track(
-    spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
+    spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     }),
   );
@@ -86,8 +87,30 @@ async function startXvfb(screen) {
       }
     });
     xvfb.on('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
+  }).catch(async (error) => {
+    await stopChild(xvfb);
+    throw error;
   });
   return { xvfb, display };
+}
+
+// A display that answers a client. -noreset matters: by default Xvfb resets
+// whenever its last client leaves (the window watcher's xwininfo), and a
+// program connecting during that reset is refused.
+async function startXvfb(screen) {
+  let lastError;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    try {
+      const started = await spawnXvfb(screen);
+      const check = spawnSync('xwininfo', ['-display', started.display, '-root'], { encoding: 'utf8', timeout: 5000 });
+      if (check.status === 0 && started.xvfb.exitCode === null) return started;
+      lastError = new Error(`display ${started.display} does not answer: ${check.stderr}`);
+      await stopChild(started.xvfb);
+    } catch (error) {
+      lastError = error;
+    }
+  }
+  throw lastError;
 }
 
 async function waitFor(fn, { timeout = 15000, interval = 50, what = 'condition' } = {}) {
@@ -277,11 +300,11 @@ class App {
     await this.openSession();
   }
 
-  async stop() {
+  async stop({ keepHome = false } = {}) {
     await this.closeSession();
     await stopChild(this.driver);
     await stopChild(this.xvfb);
-    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+    if (this.ownsHome && !keepHome) rmSync(this.home, { recursive: true, force: true });
   }
 }
 
@@ -292,13 +315,22 @@ export async function startApp(options = {}) {
   const home = options.home ?? mkdtempSync(path.join(os.tmpdir(), 'fiskora-e2e-'));
   const app = new App({ screen: '1600x1000x24', env: {}, ...options, executable, home });
   app.ownsHome = ownsHome;
-  try {
-    await app.launch();
-  } catch (error) {
-    await app.stop();
-    throw new Error(`${error.message}\n--- program output ---\n${app.output()}`);
+  // One retry: on a machine shared by several test runs a fresh X server
+  // occasionally refuses the first connection.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      await app.launch();
+      return app;
+    } catch (error) {
+      const output = app.output();
+      await app.stop({ keepHome: true });
+      app.logs = [];
+      if (attempt === 2) {
+        if (ownsHome) rmSync(home, { recursive: true, force: true });
+        throw new Error(`${error.message}\n--- program output ---\n${output}`);
+      }
+    }
   }
-  return app;
 }
 
 export async function startPlain(options = {}) {
@@ -307,6 +339,7 @@ export async function startPlain(options = {}) {
   const ownsHome = !options.home;
   const home = options.home ?? mkdtempSync(path.join(os.tmpdir(), 'fiskora-e2e-'));
   const { xvfb, display } = await startXvfb(options.screen ?? '1600x1000x24');
+  const startedAt = Date.now();
   const program = track(spawn(executable, options.args ?? [], { env: programEnv(home, display, options.env ?? {}), stdio: ['ignore', 'pipe', 'pipe'] }));
   const chunks = [];
   for (const stream of [program.stdout, program.stderr]) {
@@ -317,6 +350,8 @@ export async function startPlain(options = {}) {
     home,
     display,
     windowShownAt: null,
+    pid: program.pid,
+    startedAt,
     exited: new Promise((resolve) => program.once('exit', (code, signal) => resolve(code ?? signal))),
     output: () => chunks.map((c) => c.text).join(''),
     lineSeenAt: (text) => chunks.find((c) => c.text.includes(text))?.at ?? null,
