@@ -83,10 +83,13 @@ TEST_F(Arguments, ErrorsNameTheKeyTheCommandAndTheReason) {
          "invalid args `parentId` for command `create_pembayaran`: invalid type: integer `9`, "
          "expected a string"},
     };
+    LogCapture log;
     for (const auto& c : cases) {
         EXPECT_EQ(call(c.command, json::parse(c.args)), std::string("ERR: ") + c.error)
             << c.command << " " << c.args;
     }
+    // Refused before the body: nothing logged, nothing stored.
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
     EXPECT_EQ(ok("get_entities", {{"query", {{"entity_status", nullptr}}}}), json::array());
     EXPECT_EQ(ok("get_entities", {{"query", {{"entity_status", "deleted"}}}}), json::array());
 }

@@ -106,6 +106,9 @@ TEST(OpenStore, FailuresNameTheCause) {
         {"text file", text_file, "file is not a database"},
         {"folder in the file's place", folder_in_place,
          "unable to open database file: " + (folder_in_place / "fsk.db").string()},
+        // the folder cannot be made (a file sits where its parent should be)
+        {"folder cannot be created", text_file / "fsk.db" / "sub",
+         "unable to open database file: " + (text_file / "fsk.db" / "sub" / "fsk.db").string()},
         {"NUL in the path", std::filesystem::path(std::string("bad\0name", 8)),
          "path contains a NUL character at position 3"},
         {"not UTF-8", dir.path() / std::string("\xff\xfe"),
