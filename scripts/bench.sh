@@ -12,4 +12,6 @@ while IFS= read -r bench; do
   "$bench" --benchmark_color=false || status=1
   echo
 done < <(find "$build_dir/bench" -type f -perm -u+x -name '*_bench' | sort)
+# The desktop host against a bare WebKitGTK window (start-up, memory, bridge round trips).
+node "$(dirname "$0")/../bench/host/bench.mjs" "$build_dir" || status=1
 exit $status

@@ -4,6 +4,7 @@
 #include "embedded_page.hpp"
 #include "external_navigation.hpp"
 #include "log_plugin.hpp"
+#include "page_load_hook.hpp"
 #include "setup.hpp"
 
 #include "host/backend/webkitgtk/uri_launcher.hpp"
@@ -117,15 +118,7 @@ int run(int argc, char** argv) {
     host_config.web_data_dir = data_dir / "webview";
     host_config.web_cache_dir = cache_dir() / "webview";
     host_config.automation = automation;
-    // The page-load hook.
-    host_config.on_page_load = [](std::string_view label, host::PageLoadEvent event,
-                                  const std::function<void()>& show_window) {
-        if (label != "main" || event != host::PageLoadEvent::finished) {
-            return;
-        }
-        host::logger("fiskora_core")->info("main webview finished loading");
-        show_window();
-    };
+    host_config.on_page_load = page_load_hook;
     host_config.on_asset_miss = [](const std::string& message) {
         host::logger("fiskora_host")->debug("{}", message);
     };
