@@ -1,0 +1,107 @@
+// The ticker settings page in the real program: the identity typed by the
+// user is stored as typed, survives a restart, and "Batalkan" brings back the
+// stored values.
+// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/settings.test.mjs
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { startApp } from './harness.mjs';
+
+const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
+
+const FIELDS = {
+  nama_perusahaan: '#ticker-nama',
+  npwp: '#ticker-npwp',
+  klu: '#ticker-klu',
+  alamat: '#ticker-alamat',
+  telepon: '#ticker-telepon',
+};
+
+const bodyText = (app) => app.execute('return document.body.textContent');
+const valueOf = (app, css) => app.execute('return document.querySelector(arguments[0]).value', css);
+const statusShown = (app) => app.execute('return document.querySelector("#ticker-status").textContent');
+
+async function openSettings(app) {
+  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+  await app.execute('location.href = arguments[0]', 'fiskora://localhost/settings/ticker');
+  await app.waitFor(() => app.execute('return !!document.querySelector("#ticker-nama")'), { what: 'the ticker form' });
+  // The form takes the store's values once the active ticker is there.
+  await app.waitFor(async () => (await valueOf(app, FIELDS.nama_perusahaan)) !== '', { what: 'the stored company name' });
+}
+
+/** Replaces a field's text by keystrokes, as a user does. */
+async function typeInto(app, css, text) {
+  await app.execute('document.querySelector(arguments[0]).select()', css);
+  await app.sendKeys(css, text);
+  await app.waitFor(async () => (await valueOf(app, css)) === text, { what: `${css} to read ${JSON.stringify(text)}` });
+}
+
+async function clickButton(app, name) {
+  const found = await app.execute(
+    'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); if (b) b.click(); return !!b;',
+    name,
+  );
+  assert.ok(found, `no button ${name}`);
+}
+
+async function storedTicker(app) {
+  const tickers = await app.invoke('get_tickers', {});
+  assert.equal(tickers.ok, true, tickers.error);
+  assert.equal(tickers.value.length, 1);
+  return { id: tickers.value[0].id, doc: JSON.parse(tickers.value[0].data_json) };
+}
+
+describe('ticker settings in the real program', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  test("the ticker's identity is saved as typed and shows again after a restart", async () => {
+    await openSettings(app);
+    const before = await storedTicker(app);
+    assert.equal(await app.text('[data-testid="ticker-code"]'), before.doc.ticker.slice(0, 6).toUpperCase());
+
+    const typed = {
+      nama_perusahaan: 'PT Sumber Makmur',
+      npwp: ' 01.234.567.8-901.000x ',
+      klu: '62010 - Aktivitas Pemrograman Komputer',
+      alamat: 'Jl. Asia Afrika No. 8, Bandung',
+      telepon: '022-7654321',
+    };
+    for (const [key, text] of Object.entries(typed)) await typeInto(app, FIELDS[key], text);
+    await app.click('#ticker-status');
+    await app.waitFor(() => app.execute('return document.querySelectorAll("[role=option]").length === 2'), { what: 'the status list' });
+    await app.click('[role="option"]:nth-child(1)'); // "Pengusaha Kena Pajak (PKP)"
+    await app.waitFor(async () => (await statusShown(app)) === 'Pengusaha Kena Pajak (PKP)', { what: 'the chosen status' });
+
+    await clickButton(app, 'Simpan Perubahan');
+    await app.waitFor(async () => (await bodyText(app)).includes('Data Ticker berhasil diperbarui'), { what: 'the success toast' });
+    await app.screenshot(path.join(artifacts, 'settings-ticker-saved.png'));
+
+    const after = await storedTicker(app);
+    assert.equal(after.id, before.id);
+    assert.deepEqual(after.doc, {
+      ...typed,
+      status_pkp: 'pkp',
+      ticker: before.doc.ticker,
+      user_id: before.doc.user_id,
+    });
+
+    await app.restart();
+    await openSettings(app);
+    for (const [key, text] of Object.entries(typed)) assert.equal(await valueOf(app, FIELDS[key]), text, key);
+    assert.equal(await statusShown(app), 'Pengusaha Kena Pajak (PKP)');
+
+    // Unsaved edits are dropped by "Batalkan", which reloads the page.
+    await typeInto(app, FIELDS.alamat, 'Alamat yang tidak disimpan');
+    await clickButton(app, 'Batalkan');
+    await app.waitFor(async () => (await valueOf(app, FIELDS.alamat).catch(() => null)) === typed.alamat, {
+      what: 'the stored address after the reload',
+    });
+    assert.equal((await storedTicker(app)).doc.alamat, typed.alamat);
+  });
+});
