@@ -1,6 +1,8 @@
-// The ticker settings page in the real program: the identity typed by the
-// user is stored as typed, survives a restart, and "Batalkan" brings back the
-// stored values.
+// The settings pages in the real program: the identity typed by the user is
+// stored as typed, survives a restart, and "Batalkan" brings back the stored
+// values; the about page shows the installed version and, in a build without
+// a release endpoint (as with the network down), the manual check ends in its
+// error toast while the silent check at start shows nothing.
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/settings.test.mjs
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -51,7 +53,7 @@ async function storedTicker(app) {
   return { id: tickers.value[0].id, doc: JSON.parse(tickers.value[0].data_json) };
 }
 
-describe('ticker settings in the real program', () => {
+describe('settings pages in the real program', () => {
   let app;
   before(async () => {
     app = await startApp();
@@ -103,5 +105,26 @@ describe('ticker settings in the real program', () => {
       what: 'the stored address after the reload',
     });
     assert.equal((await storedTicker(app)).doc.alamat, typed.alamat);
+  });
+
+  test('about page: the installed version, and a failed check shows only its toast', async () => {
+    await app.execute('location.href = arguments[0]', 'fiskora://localhost/settings/about');
+    await app.waitFor(async () => (await app.execute('return document.querySelector("[data-testid=app-version]")?.textContent')) === '0.0.1', {
+      what: 'the installed version',
+    });
+    // The silent check at this start failed as well, without a word.
+    const quiet = await bodyText(app);
+    assert.ok(!quiet.includes('Gagal'), quiet);
+    assert.equal(await app.execute('return document.querySelectorAll("[role=dialog]").length'), 0);
+
+    await clickButton(app, 'Periksa Pembaruan');
+    await app.waitFor(async () => (await bodyText(app)).includes('Gagal memeriksa pembaruan. Silakan periksa koneksi internet Anda.'), {
+      what: 'the error toast',
+    });
+    await app.waitFor(() => app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Periksa Pembaruan" && !b.disabled)'), {
+      what: 'the check button to come back',
+    });
+    assert.equal(await app.execute('return document.querySelectorAll("[role=dialog]").length'), 0);
+    await app.screenshot(path.join(artifacts, 'settings-about-check-failed.png'));
   });
 });
