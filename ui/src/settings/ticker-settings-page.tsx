@@ -22,7 +22,7 @@ type TextField = Exclude<keyof TickerForm, "status_pkp">;
 export function TickerSettingsPage() {
   const { activeTicker, reloadAfterTickerChange } = useTickerStore();
   const identity = readTickerIdentity(activeTicker);
-  const [form, setForm] = useState<TickerForm>(emptyTickerForm);
+  const [form, setForm] = useState<TickerForm>(() => identity?.form ?? emptyTickerForm);
   const [saving, setSaving] = useState(false);
 
   // Refill the form whenever the stored identity changes, not on every new
