@@ -3,6 +3,8 @@
 // "d" key toggles the theme for good. Screenshots of the layout in light and dark.
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/page-shell.test.mjs
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startApp } from './harness.mjs';
@@ -102,14 +104,21 @@ describe('page shell in the real program', () => {
   });
 
   test('screenshots of the layout in light and dark', async () => {
+    mkdirSync(artifacts, { recursive: true });
     for (const mode of ['light', 'dark']) {
-      await app.execute('localStorage.setItem("theme", arguments[0]); location.reload()', mode);
+      await app.execute('localStorage.setItem("theme", arguments[0])', mode);
+      await app.restart();
       await waitForLayout(app, '/ratio');
       assert.equal(await rootClass(app), mode);
-      // Let the fonts and the view's first read settle before the picture.
       await app.execute('return document.fonts.ready.then(() => true)');
+      // The view has read its documents once the shared loading state is gone.
+      await app.waitFor(() => app.execute('return !document.querySelector("main [role=status]")'), { what: 'the view to load' });
       await new Promise((r) => setTimeout(r, 500));
-      await app.screenshot(path.join(artifacts, `page-shell-${mode}.png`));
+      // Taken from the X display: WebDriver's screenshot stalls here once the window has been idle a few seconds.
+      const file = path.join(artifacts, `page-shell-${mode}.png`);
+      const shot = spawnSync('import', ['-display', app.display, '-window', 'Fiskora', file], { encoding: 'utf8', timeout: 30000 });
+      assert.equal(shot.status, 0, shot.stderr);
+      assert.equal(readFileSync(file).subarray(1, 4).toString(), 'PNG');
     }
   });
 });
