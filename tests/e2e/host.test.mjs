@@ -149,3 +149,21 @@ describe('desktop host', () => {
     assert.equal(readFileSync(file).subarray(1, 4).toString(), 'PNG');
   });
 });
+
+test('process restart starts the executable again with its arguments and ends this one', async () => {
+  const app = await startApp();
+  try {
+    const logFile = path.join(app.home, '.local/state/com.fiskora.desk/logs/fiskora.log');
+    const setups = () => count(readFileSync(logFile, 'utf8'), 'Application setup complete');
+    assert.equal(setups(), 1);
+    // Fire and forget: the program may end before WebDriver gets its answer.
+    await app.execute('window.__FISKORA__.invoke("plugin:process|restart"); return true;').catch(() => {});
+    await app.waitFor(() => setups() === 2 && count(readFileSync(logFile, 'utf8'), 'main webview finished loading') === 2, {
+      what: 'the restarted program to load its page',
+      timeout: 30000,
+    });
+  } finally {
+    // The restarted program is not the driver's; it ends with the X server.
+    await app.stop();
+  }
+});
