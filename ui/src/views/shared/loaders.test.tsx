@@ -117,6 +117,23 @@ describe("loader hooks", () => {
     expect(queried).toEqual(expect.arrayContaining(["default", "real"]));
   });
 
+  it("retries a failed read once, a second later, with the page's cache settings", async () => {
+    bridge.seed("spt_ppn", "t1", { masa_pajak: "Juli 2024" });
+    bridge.failNext("get_entities", "database is locked");
+    const client = createQueryClient();
+    const own = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+    const started = Date.now();
+    const { result } = renderHook(() => useSptPpnMap("t1"), { wrapper: own });
+    await waitFor(() => expect(result.current.data.has("Juli 2024")).toBe(true), { timeout: 3000 });
+    expect(Date.now() - started).toBeGreaterThanOrEqual(900);
+    expect(bridge.calls).toHaveLength(2);
+
+    bridge.failAlways("get_entities", "disk I/O error");
+    const failing = renderHook(() => useSptTahunanMap("t1"), { wrapper: own });
+    await waitFor(() => expect(failing.result.current.isError).toBe(true), { timeout: 3000 });
+    expect(bridge.calls.filter((c) => (c.args.query as { entity_type: string }).entity_type === "spt_tahunan")).toHaveLength(2);
+  });
+
   it("does not read for an empty ticker id and reports a failed read", async () => {
     const { result } = renderHook(() => useSptPpnMap(""), { wrapper });
     expect(result.current.isLoading).toBe(false);
