@@ -1,7 +1,7 @@
 // The table of an editing view with spreadsheet habits: a selected cell,
 // keys that move, open, commit and move on, and block paste.
 
-import { useCallback, useEffect, useMemo, useRef, useState, type ClipboardEvent, type KeyboardEvent, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ClipboardEvent, type KeyboardEvent, type ReactNode } from "react";
 import { toast } from "sonner";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { AMOUNT_FORMAT_HINT, AMOUNT_FORMAT_WARNING } from "@/views/shared/editable-cell";
@@ -35,7 +35,16 @@ interface OpenBox {
   text?: string;
 }
 
-export function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, onChanges }: EditingGridProps) {
+// Memoised: a change of the view's other state (the saving flag, the pending
+// count) does not walk the table again.
+export const EditingGrid = memo(function EditingGrid({
+  rows,
+  columns,
+  minColumnWidth,
+  isEditing,
+  cell,
+  onChanges,
+}: EditingGridProps) {
   // Section headers carry no cells and are not part of the grid's positions.
   const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
   const gridIndex = useMemo(() => new Map(gridRows.map((r, i) => [r.id, i])), [gridRows]);
@@ -220,4 +229,4 @@ export function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, on
       </ViewTable>
     </div>
   );
-}
+});

@@ -73,9 +73,10 @@ export const HeaderRow = memo(function HeaderRow({ row, colSpan }: { row: RowDef
 });
 
 function specKey(spec: CellSpec | null): string {
-  return spec
-    ? JSON.stringify([spec.value, spec.kind, spec.inputs, spec.calculated, spec.trendPrevious, spec.invertPolarity])
-    : "-";
+  if (!spec) return "-";
+  // Text values are quoted so that no text can pass for another cell's fields.
+  const value = typeof spec.value === "string" ? JSON.stringify(spec.value) : String(spec.value);
+  return `${value} ${spec.kind} ${spec.inputs} ${spec.calculated} ${spec.trendPrevious} ${spec.invertPolarity}`;
 }
 
 /**
