@@ -32,6 +32,7 @@ describe("theme key rule", () => {
     ["a text area", "<textarea data-t></textarea>"],
     ["a select list", "<select data-t></select>"],
     ["inside an editable element", '<div contenteditable="true"><span data-t>x</span></div>'],
+    ["an open drop-down list", '<div role="listbox"><div role="option" data-t>2024</div></div>'],
   ])("is ignored when typed into %s", (_name, html) => {
     expect(isThemeToggleKey(key({ target: element(html) }))).toBe(false);
   });

@@ -65,7 +65,9 @@ function isEditableTarget(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   if (target.isContentEditable) return true;
   const tag = target.tagName;
-  return tag === "INPUT" || tag === "TEXTAREA" || tag === "SELECT" || target.closest("[contenteditable='true']") !== null;
+  if (tag === "INPUT" || tag === "TEXTAREA" || tag === "SELECT") return true;
+  // Drop-down lists drawn by the page (role listbox/combobox) take letters for type-ahead.
+  return target.closest("[contenteditable='true'], [role='listbox'], [role='combobox']") !== null;
 }
 
 /** The theme key: "d" in either case, not repeated, no Meta/Ctrl/Alt, not typed into a field. */
