@@ -30,11 +30,13 @@
 // startPlain(options) -> Promise<Plain>: the program started directly, without WebDriver (an
 // automation session maps the window itself, so start-up order is observed this way). Same options.
 //   lineSeenAt(text)              Date.now() when a line containing text first reached stdout, or null
+//   logWhenShown                  the log file's text read at the moment the window was seen mapped
+//                                 (the file is flushed per record; stdout may lag in the pipe)
 //   windowShownAt                 as above;  output(), home, stop() as above
 //   exited                        a Promise of the exit code
 //   pid, startedAt                the program's process id and Date.now() just before it was started
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -165,11 +167,15 @@ function programEnv(home, display, extra) {
 }
 
 // Polls X for the window titled "Fiskora" until it is mapped; Date.now() then, or null.
-async function watchWindow(display, timeout = 30000) {
+// onMapped runs synchronously at that moment.
+async function watchWindow(display, timeout = 30000, onMapped = () => {}) {
   const end = Date.now() + timeout;
   while (Date.now() < end) {
     const info = spawnSync('xwininfo', ['-display', display, '-name', 'Fiskora'], { encoding: 'utf8' });
-    if (info.status === 0 && info.stdout.includes('Map State: IsViewable')) return Date.now();
+    if (info.status === 0 && info.stdout.includes('Map State: IsViewable')) {
+      onMapped();
+      return Date.now();
+    }
     await sleep(5);
   }
   return null;
@@ -361,6 +367,14 @@ export async function startPlain(options = {}) {
       if (ownsHome) rmSync(home, { recursive: true, force: true });
     },
   };
-  plain.windowShownAt = await watchWindow(display);
+  const logFile = path.join(home, '.local/state/com.fiskora.desk/logs/fiskora.log');
+  plain.logWhenShown = null;
+  plain.windowShownAt = await watchWindow(display, 30000, () => {
+    try {
+      plain.logWhenShown = readFileSync(logFile, 'utf8');
+    } catch {
+      plain.logWhenShown = '';
+    }
+  });
   return plain;
 }

@@ -13,10 +13,9 @@ test('start-up: the window is shown only after the main page has finished loadin
   const plain = await startPlain();
   try {
     assert.ok(plain.windowShownAt, `the window never appeared:\n${plain.output()}`);
-    const loaded = plain.lineSeenAt('main webview finished loading');
-    assert.ok(loaded, 'no "main webview finished loading" line');
-    assert.ok(plain.windowShownAt >= loaded, `shown at ${plain.windowShownAt}, load logged at ${loaded}`);
-    assert.ok(plain.lineSeenAt('Application setup complete') <= loaded);
+    const log = plain.logWhenShown;
+    assert.match(log, /main webview finished loading/, 'the window was mapped before the page had loaded');
+    assert.ok(log.indexOf('Application setup complete') < log.indexOf('main webview finished loading'));
   } finally {
     await plain.stop();
   }
