@@ -1,0 +1,158 @@
+// The two analysis views in the real program: figures entered and saved in the
+// SPT Tahunan and SPT Masa PPN views appear, recomputed, in the equalisation
+// and ratio views, all within one page load.
+// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/analysis-views.test.mjs
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { startApp } from './harness.mjs';
+
+const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
+const YEARS = [2026, 2025, 2024, 2023, 2022, 2021];
+const ENTER = '\uE007';
+const RP = (digits) => `Rp\u00a0${digits}`;
+
+// Grid rows of the editing views (section headers do not count).
+const TAHUNAN = { peredaran: 0, pembelian: 1, gaji: 3, persediaanAwal: 13, persediaanAkhir: 14 };
+const PPN = { dpp: 2, tidakTerutang: 5 };
+
+/**
+ * Follows a link of the module panel the way React's router does, with no
+ * page load, and waits for the view's title.
+ */
+async function go(app, route, title) {
+  const found = await app.execute(
+    'const a = document.querySelector(`a[href="${arguments[0]}"]`); if (a) a.click(); return !!a;',
+    route,
+  );
+  assert.ok(found, `no link to ${route}`);
+  await app.waitFor(() => app.execute('return [...document.querySelectorAll("h2")].some((h) => h.textContent === arguments[0])', title), {
+    what: title,
+  });
+}
+
+// The X server's picture of the screen. WebDriver's screenshot stalls once the
+// page has followed two links of the module panel, whichever the views.
+function screenshot(app, name) {
+  mkdirSync(artifacts, { recursive: true });
+  const shot = spawnSync('import', ['-display', app.display, '-window', 'root', path.join(artifacts, name)], {
+    encoding: 'utf8',
+    timeout: 30000,
+  });
+  assert.equal(shot.status, 0, shot.stderr);
+}
+
+async function clickButton(app, name) {
+  const found = await app.execute(
+    'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); if (b) b.click(); return !!b;',
+    name,
+  );
+  assert.ok(found, `no button ${name}`);
+}
+
+/** Texts of an analysis row's value cells, left to right, trend texts left out. */
+async function cells(app, rowId) {
+  const texts = await app.execute(
+    'const tr = document.querySelector(`tr[data-row-id="${arguments[0]}"]`);' +
+      'return tr ? [...tr.querySelectorAll("td")].slice(1).map((td) => td.textContent) : null;',
+    rowId,
+  );
+  return texts?.map((t) => t.replace(/^(?:[+-]?\d+\.\d%|N\/A)/, ''));
+}
+
+/** Opens an editing grid cell, types the figure and presses Enter. */
+async function enter(app, row, col, text) {
+  const css = `[role="grid"] [data-row="${row}"][data-col="${col}"]`;
+  await app.click(css);
+  await app.sendKeys(`${css} input`, text + ENTER);
+  await app.waitFor(() => app.execute('return !document.querySelector("[role=grid] input")'), { what: 'the box to close' });
+}
+
+async function saveAll(app) {
+  await clickButton(app, 'Simpan Semua');
+  await app.waitFor(() => app.execute('return !/perubahan belum disimpan/.test(document.body.textContent)'), {
+    what: 'the save to finish',
+  });
+}
+
+async function chooseYear(app, year) {
+  await app.click('button[aria-label="Tahun"]');
+  await app.waitFor(() => app.execute('return document.querySelectorAll("[role=option]").length === 6'), { what: 'the year list' });
+  await app.click(`[role="option"]:nth-child(${YEARS.indexOf(year) + 1})`);
+  await app.waitFor(() => app.execute('return document.querySelector("[role=grid] thead").textContent.includes(arguments[0])', `Januari ${year}`), {
+    what: `the months of ${year}`,
+  });
+}
+
+describe('analysis views in the real program', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+    // Survives only as long as the page is not loaded again.
+    await app.execute('window.__analysisPageMark = true');
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  test('without documents every year shows "-" and 0.00%', async () => {
+    await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
+    await app.waitFor(async () => (await cells(app, 'yoy_ppn'))?.length === 6, { what: 'the equalisation table' });
+    for (const id of ['spt_tahunan', 'spt_masa_ppn', 'ppn_jan', 'selisih_plus', 'selisih_minus', 'akumulasi_ppn']) {
+      assert.deepEqual(await cells(app, id), Array(6).fill('-'), id);
+    }
+    assert.deepEqual(await cells(app, 'yoy_ppn'), Array(6).fill('0.00%'));
+
+    await go(app, '/ratio', 'Rasio Keuangan');
+    assert.deepEqual(await cells(app, 'gross_profit_margin'), Array(7).fill('0.00%'));
+    assert.deepEqual(await cells(app, 'inventory_turnover'), Array(7).fill('0.00'));
+  });
+
+  test('figures saved in the editing views are recomputed in both analysis views', async () => {
+    const y2026 = YEARS.indexOf(2026);
+    const y2025 = YEARS.indexOf(2025);
+    await go(app, '/spt-tahunan', 'SPT Tahunan PPh Badan');
+    await clickButton(app, 'Edit');
+    await enter(app, TAHUNAN.peredaran, y2026, '1000000');
+    await enter(app, TAHUNAN.pembelian, y2026, '400000');
+    await enter(app, TAHUNAN.gaji, y2026, '100000');
+    await enter(app, TAHUNAN.persediaanAwal, y2026, '50000');
+    await enter(app, TAHUNAN.persediaanAkhir, y2026, '30000');
+    await enter(app, TAHUNAN.peredaran, y2025, '800000');
+    await saveAll(app);
+
+    await go(app, '/spt-masa-ppn', 'SPT Masa PPN');
+    await clickButton(app, 'Edit');
+    await chooseYear(app, 2026);
+    await enter(app, PPN.dpp, 0, '700000'); // Januari 2026
+    await enter(app, PPN.tidakTerutang, 5, '500000'); // Juni 2026
+    await chooseYear(app, 2025);
+    await enter(app, PPN.dpp, 11, '1000000'); // Desember 2025
+    await saveAll(app);
+
+    await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
+    await app.waitFor(async () => (await cells(app, 'spt_masa_ppn'))?.[y2026] === RP('1.200.000'), { what: 'the VAT turnover of 2026' });
+    assert.deepEqual(await cells(app, 'spt_tahunan'), [RP('1.000.000'), RP('800.000'), '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'spt_masa_ppn'), [RP('1.200.000'), RP('1.000.000'), '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'ppn_jun'), [RP('500.000'), '-', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'ppn_des'), ['-', RP('1.000.000'), '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'selisih_plus'), [RP('200.000'), RP('200.000'), '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'selisih_minus'), Array(6).fill('-'));
+    assert.deepEqual(await cells(app, 'yoy_ppn'), ['20.00%', '0.00%', '0.00%', '0.00%', '0.00%', '0.00%']);
+    screenshot(app, 'equalisasi.png');
+
+    await go(app, '/ratio', 'Rasio Keuangan');
+    await app.waitFor(async () => (await cells(app, 'gross_profit_margin'))?.[1] === '48.00%', { what: 'the 2026 ratios' });
+    // 2025 has turnover only: its cost of goods sold is 0, so all of it is gross profit.
+    assert.deepEqual(await cells(app, 'gross_profit_margin'), ['24.67%', '48.00%', '100.00%', '0.00%', '0.00%', '0.00%', '0.00%']);
+    assert.deepEqual(await cells(app, 'rasio_bu_pu'), ['1.67%', '10.00%', '0.00%', '0.00%', '0.00%', '0.00%', '0.00%']);
+    assert.deepEqual(await cells(app, 'inventory_turnover_ratio'), ['2.17', '13.00', '0.00', '0.00', '0.00', '0.00', '0.00']);
+    assert.deepEqual(await cells(app, 'inventory_turnover'), ['4.68', '28.08', '0.00', '0.00', '0.00', '0.00', '0.00']);
+    screenshot(app, 'ratio.png');
+
+    assert.equal(await app.execute('return window.__analysisPageMark === true'), true, 'the page was loaded again');
+  });
+});
