@@ -132,6 +132,18 @@ describe('desktop host', () => {
     }
   });
 
+  test('a page of another origin in the window gets no commands', async () => {
+    await app.execute('location.href = "about:blank"');
+    await app.waitFor(async () => (await app.execute('return location.href')) === 'about:blank', { what: 'about:blank' });
+    const refused = await app.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      window.webkit.messageHandlers.fiskora.postMessage(JSON.stringify({ cmd: 'get_tickers', args: {} }))
+        .then((r) => done('answered: ' + r), (e) => done(e.message));`);
+    assert.equal(refused, "Commands are accepted only from the application's page");
+    await app.execute('location.href = "fiskora://localhost/"');
+    await app.waitFor(() => app.execute('return location.protocol === "fiskora:" && document.readyState === "complete"'), { what: 'the page again' });
+  });
+
   test('local storage and the page cookie survive a restart; screenshot', async () => {
     await app.execute(`
       localStorage.setItem('theme', 'dark');

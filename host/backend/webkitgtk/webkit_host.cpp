@@ -81,6 +81,7 @@ private:
     Bridge bridge_;
     EventQueue events_;
     int exit_code_ = 0;
+    std::string page_origin_; // "fiskora://localhost"
 
     GObjectPtr<WebKitWebContext> context_;
     GtkWidget* window_ = nullptr;
@@ -181,8 +182,8 @@ void WebKitHost::build() {
     plugins_.add(std::make_unique<WindowPlugin>(GTK_WINDOW(window_), config_.window.label));
     plugins_.init_all(*this);
 
-    const auto start = config_.asset_scheme + "://" + config_.asset_host + "/";
-    webkit_web_view_load_uri(view_, start.c_str());
+    page_origin_ = config_.asset_scheme + "://" + config_.asset_host;
+    webkit_web_view_load_uri(view_, (page_origin_ + "/").c_str());
 }
 
 void WebKitHost::serve_asset(WebKitURISchemeRequest* request, gpointer self) {
@@ -215,6 +216,14 @@ void WebKitHost::serve_asset(WebKitURISchemeRequest* request, gpointer self) {
 gboolean WebKitHost::on_bridge_message(WebKitUserContentManager*, JSCValue* message,
                                        WebKitScriptMessageReply* reply, gpointer self) {
     auto* host = static_cast<WebKitHost*>(self);
+    // Only the embedded page may call in: should the window ever show another
+    // origin, its script gets no commands.
+    const char* current = webkit_web_view_get_uri(host->view_);
+    if (current == nullptr || std::string_view(current).rfind(host->page_origin_ + "/", 0) != 0) {
+        webkit_script_message_reply_return_error_message(
+            reply, "Commands are accepted only from the application's page");
+        return TRUE;
+    }
     if (!jsc_value_is_string(message)) {
         webkit_script_message_reply_return_error_message(
             reply, "Invalid bridge message: not a JSON object");
