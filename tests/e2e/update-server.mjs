@@ -4,7 +4,8 @@
 // Query options of any file:
 //   ?truncate=N   announce the whole length, send N bytes, then drop the connection
 //   ?chunked=1    send without a Content-Length
-//   ?pace=MS      send 1000-byte pieces, MS milliseconds apart
+//   ?pace=MS      send the body in pieces, MS milliseconds apart
+//   &piece=N      bytes in one piece (default 1000)
 //
 // As a program: node update-server.mjs ROOT CERT KEY [PORT]; prints
 // "listening PORT" once ready and serves until it is stopped.
@@ -32,6 +33,7 @@ async function serveFile(root, request, response) {
   }
   const truncate = url.searchParams.get('truncate');
   const pace = Number(url.searchParams.get('pace') ?? 0);
+  const piece = Number(url.searchParams.get('piece') ?? 1000);
   const headers = { 'Content-Type': 'application/octet-stream' };
   if (url.searchParams.get('chunked') !== '1') {
     headers['Content-Length'] = String(body.length);
@@ -42,8 +44,8 @@ async function serveFile(root, request, response) {
     return;
   }
   if (pace > 0) {
-    for (let at = 0; at < body.length; at += 1000) {
-      response.write(body.subarray(at, at + 1000));
+    for (let at = 0; at < body.length; at += piece) {
+      response.write(body.subarray(at, at + piece));
       await sleep(pace);
     }
     response.end();
@@ -58,7 +60,7 @@ export async function startUpdateServer({ root, cert, key, port = 0 }) {
   const server = https.createServer(
     { cert: readFileSync(cert), key: readFileSync(key) },
     (request, response) => {
-      requests.push(request.url);
+      requests.push({ url: request.url, userAgent: request.headers['user-agent'] ?? '' });
       serveFile(folder, request, response).catch(() => response.destroy());
     },
   );
@@ -68,6 +70,7 @@ export async function startUpdateServer({ root, cert, key, port = 0 }) {
   });
   return {
     port: server.address().port,
+    // Every request so far: {url, userAgent}; the updater names its version there.
     requests,
     close: () =>
       new Promise((resolve) => {

@@ -5,7 +5,7 @@ set -eu
 out=$1
 mkdir -p "$out"
 cd "$out"
-rm -f ./*.key ./*.pub ./*.crt ./*.csr ./*.srl ./*.minisig ./*.ext payload.bin stamp
+rm -f ./*.key ./*.pub ./*.b64 ./*.crt ./*.csr ./*.srl ./*.minisig ./*.ext payload.bin stamp
 
 # A certificate authority that only test builds trust, a server certificate
 # for 127.0.0.1 and one for another host name.
@@ -27,6 +27,8 @@ make_server_cert other-host "DNS:other-host.invalid"
 # The release key, and another key that did not sign the release.
 minisign -G -W -f -p release.pub -s release.key >/dev/null </dev/null
 minisign -G -W -f -p other.pub -s other.key >/dev/null </dev/null
+# The form a build is configured with: Base64 of the public-key file.
+base64 -w0 release.pub >release.pub.b64
 
 # A release file signed in both algorithms and with the other key.
 printf '#!/bin/sh\necho "fiskora 0.0.2"\n' >payload.bin
