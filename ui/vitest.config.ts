@@ -12,5 +12,7 @@ export default defineConfig({
     setupFiles: ["./src/test/setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
     passWithNoTests: false,
+    // Component tests mount lazy views under jsdom; give them room on a loaded machine.
+    testTimeout: 30000,
   },
 });

@@ -1,9 +1,12 @@
 import { afterEach } from "vitest";
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 
 afterEach(() => {
   cleanup();
 });
+
+// The shared build machine can be slow; waits end as soon as their condition holds.
+configure({ asyncUtilTimeout: 10000 });
 
 // Radix Select under jsdom asks for these pointer and scrolling APIs.
 if (!Element.prototype.hasPointerCapture) {

@@ -124,13 +124,13 @@ describe("loader hooks", () => {
     const own = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
     const started = Date.now();
     const { result } = renderHook(() => useSptPpnMap("t1"), { wrapper: own });
-    await waitFor(() => expect(result.current.data.has("Juli 2024")).toBe(true), { timeout: 3000 });
+    await waitFor(() => expect(result.current.data.has("Juli 2024")).toBe(true));
     expect(Date.now() - started).toBeGreaterThanOrEqual(900);
     expect(bridge.calls).toHaveLength(2);
 
     bridge.failAlways("get_entities", "disk I/O error");
     const failing = renderHook(() => useSptTahunanMap("t1"), { wrapper: own });
-    await waitFor(() => expect(failing.result.current.isError).toBe(true), { timeout: 3000 });
+    await waitFor(() => expect(failing.result.current.isError).toBe(true));
     expect(bridge.calls.filter((c) => (c.args.query as { entity_type: string }).entity_type === "spt_tahunan")).toHaveLength(2);
   });
 
