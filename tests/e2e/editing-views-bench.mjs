@@ -137,11 +137,17 @@ async function realProgram(executable, rounds) {
       await app.execute('location.href = arguments[0]', `fiskora://localhost${route}`);
       await app.waitFor(() => app.execute('return !!document.querySelector("[role=grid]") && !!document.querySelector("[aria-label=Ticker] [title]")'));
       await new Promise((resolve) => setTimeout(resolve, 300));
+      // In batches, so that no single script runs into the driver's time limit.
+      const batches = async (fn, total, size) => {
+        const parts = [];
+        for (let done = 0; done < total; done += size) parts.push(checked(await inPage(app, fn, Math.min(size, total - done))));
+        return Object.fromEntries(Object.keys(parts[0]).map((k) => [k, Array.isArray(parts[0][k]) ? parts.flatMap((p) => p[k]) : parts[0][k]]));
+      };
       if (route === '/spt-tahunan') {
         console.log('prepared:', checked(await inPage(app, prepareTahunan)));
-        report(checked(await inPage(app, measureTahunanChange, rounds)), null);
+        report(await batches(measureTahunanChange, rounds, 20), null);
       } else {
-        report(null, checked(await inPage(app, measurePpnSave, Math.max(5, Math.floor(rounds / 5)))));
+        report(null, await batches(measurePpnSave, Math.max(5, Math.floor(rounds / 5)), 5));
       }
     }
     const version = await app.execute('return navigator.userAgent');

@@ -102,6 +102,11 @@ export async function measurePpnSave(rounds) {
     data.setData('text/plain', Array.from({ length: 12 }, (_, m) => String(base + m)).join('\t') + '\n');
     grid.querySelector('input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     await waitFor(() => pending() === 12);
+    // Let the window finish drawing the pasted row: the host runs commands on
+    // the thread that also puts the page on screen, and a user never clicks
+    // the save button within the same frame as a paste.
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    await new Promise((r) => setTimeout(r, 500));
   };
   const save = async () => {
     const t0 = performance.now();
