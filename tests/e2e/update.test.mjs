@@ -73,7 +73,8 @@ function processesOf(file) {
     .map(Number);
 }
 
-test('the about page installs the signed 0.0.2 release and restarts into it', { skip: !fixtures && 'no end-to-end update builds in this build folder', timeout: 300000 }, async () => {
+// A copy of the 0.0.1 build in a folder of its own, and an empty release host.
+async function withInstallation(body) {
   const work = mkdtempSync(path.join(os.tmpdir(), 'fiskora-update-e2e-'));
   const installed = path.join(work, 'app', 'fiskora');
   const root = path.join(work, 'release');
@@ -81,14 +82,23 @@ test('the about page installs the signed 0.0.2 release and restarts into it', { 
   mkdirSync(path.join(root, 'updates'), { recursive: true });
   copyFileSync(oldApp, installed);
   chmodSync(installed, 0o755);
-  const original = sha256(installed);
-  const release = path.join(root, 'fiskora-release');
-
-  // At start nothing newer is offered, so the silent check at page start installs nothing.
-  publish(root, '0.0.1', null);
   const server = await startUpdateServer({ root, cert: path.join(fixtures, 'server.crt'), key: path.join(fixtures, 'server.key'), port: Number(port) });
   try {
-    await updateAndRestart(installed, release, root, server, original);
+    await body({ installed, root, server, release: path.join(root, 'fiskora-release') });
+  } finally {
+    for (const pid of processesOf(installed)) process.kill(pid, 'SIGTERM');
+    await server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+const skip = !fixtures && 'no end-to-end update builds in this build folder';
+
+test('the about page installs the signed 0.0.2 release and restarts into it', { skip, timeout: 300000 }, () =>
+  withInstallation(async ({ installed, root, server, release }) => {
+    // At start nothing newer is offered, so the silent check at page start installs nothing.
+    publish(root, '0.0.1', null);
+    await updateAndRestart(installed, release, root, server, sha256(installed));
     // The installed program, started afresh, shows 0.0.2 on its about page.
     const app = await startApp({ executable: installed });
     try {
@@ -98,11 +108,26 @@ test('the about page installs the signed 0.0.2 release and restarts into it', { 
     } finally {
       await app.stop();
     }
-  } finally {
-    await server.close();
-    rmSync(work, { recursive: true, force: true });
-  }
-});
+  }));
+
+test('the silent check at page start installs a signed release and shows nothing', { skip, timeout: 300000 }, () =>
+  withInstallation(async ({ installed, root, release }) => {
+    copyFileSync(nextApp, release);
+    publish(root, '0.0.2', release);
+    const app = await startApp({ executable: installed });
+    try {
+      const next = sha256(nextApp);
+      await app.waitFor(() => sha256(installed) === next, { timeout: 60000, interval: 250, what: 'the quiet install' });
+      const text = await pageText(app);
+      for (const shown of ['Update Tersedia!', 'Mengunduh...', 'Selesai!', 'Gagal']) {
+        assert.ok(!text.includes(shown), `the page showed "${shown}"`);
+      }
+      // The running program stays what it is until it is started again.
+      assert.deepEqual(await app.invoke('plugin:app|version'), { ok: true, value: '0.0.1' });
+    } finally {
+      await app.stop();
+    }
+  }));
 
 async function updateAndRestart(installed, release, root, server, original) {
   let app;

@@ -62,13 +62,16 @@ protected:
         return call_on(*plugin, op);
     }
 
-    Outcome call_on(host::Plugin& plugin, const std::string& op) {
+    // Without `listening` the call has no channel, like the page's silent check.
+    Outcome call_on(host::Plugin& plugin, const std::string& op, bool listening = true) {
         Outcome out;
         bool answered = false;
         host::OpCall c;
         c.name = "plugin:updater|" + op;
         c.args = json::object();
-        c.channel = [&](std::string message) { out.events.push_back(json::parse(message)); };
+        if (listening) {
+            c.channel = [&](std::string message) { out.events.push_back(json::parse(message)); };
+        }
         c.respond = [&](host::Reply reply) {
             out.reply = std::move(reply);
             answered = true;
@@ -108,9 +111,11 @@ TEST_F(UpdaterFlow, ChecksDownloadsVerifiesAndInstalls) {
         const char* signature_file;
         const char* query;
         bool length_announced;
+        bool listening;
     };
-    for (const Case c :
-         {Case{"payload.minisig", "", true}, Case{"payload.legacy.minisig", "?chunked=1", false}}) {
+    for (const Case c : {Case{"payload.minisig", "", true, true},
+                         Case{"payload.legacy.minisig", "?chunked=1", false, true},
+                         Case{"payload.minisig", "", true, false}}) {
         SCOPED_TRACE(c.signature_file);
         write_file(exe, "old program");
         write_manifest("0.0.2", server.url(std::string("/fiskora-0.0.2") + c.query),
@@ -125,9 +130,13 @@ TEST_F(UpdaterFlow, ChecksDownloadsVerifiesAndInstalls) {
                                                          {"body", "Perbaikan bug"},
                                                          {"currentVersion", "0.0.1"}}));
 
-        auto installed = call_on(*plugin, "download_and_install");
+        auto installed = call_on(*plugin, "download_and_install", c.listening);
         ASSERT_TRUE(installed.reply.ok) << installed.reply.body;
         EXPECT_EQ(installed.reply.body, "null");
+        EXPECT_EQ(read_file(exe), payload);
+        if (!c.listening) {
+            continue;
+        }
 
         ASSERT_GE(installed.events.size(), 3u);
         EXPECT_EQ(installed.events.front()["event"], "Started");
@@ -141,7 +150,6 @@ TEST_F(UpdaterFlow, ChecksDownloadsVerifiesAndInstalls) {
         }
         EXPECT_EQ(downloaded, payload.size());
 
-        EXPECT_EQ(read_file(exe), payload);
         struct stat st {};
         ASSERT_EQ(::stat(exe.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0755u);
