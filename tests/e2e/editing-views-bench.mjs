@@ -7,9 +7,10 @@
 //     twelve months beside twelve update_entity calls against the real store.
 //
 //   node tests/e2e/editing-views-bench.mjs --page-only [--rounds N]
-//     builds nothing: serves ui/dist (run `npm run build` in ui/ first) to
-//     headless Chromium with an in-memory stand-in for the host's bridge. Only
-//     the one-cell change is meaningful there (the stand-in store costs nothing).
+//     builds nothing: serves ui/dist (run `npm run build` in ui/ first), or the
+//     folder in $PAGE_DIST, to headless Chromium with an in-memory stand-in for
+//     the host's bridge. Only the one-cell change is meaningful there (the
+//     stand-in store costs nothing).
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
