@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { startApp, startPlain } from './harness.mjs';
 
@@ -16,6 +17,17 @@ test('start-up: the window is shown only after the main page has finished loadin
     const log = plain.logWhenShown;
     assert.match(log, /main webview finished loading/, 'the window was mapped before the page had loaded');
     assert.ok(log.indexOf('Application setup complete') < log.indexOf('main webview finished loading'));
+  } finally {
+    await plain.stop();
+  }
+});
+
+test('the window size is in logical pixels: at scale 2 it covers 2800x1836 device pixels', async () => {
+  const plain = await startPlain({ env: { GDK_SCALE: '2' }, screen: '3200x2000x24' });
+  try {
+    const info = spawnSync('xwininfo', ['-display', plain.display, '-name', 'Fiskora'], { encoding: 'utf8' }).stdout;
+    assert.match(info, /Width: 2800\b/);
+    assert.match(info, /Height: 1836\b/);
   } finally {
     await plain.stop();
   }
