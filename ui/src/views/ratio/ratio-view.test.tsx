@@ -102,10 +102,11 @@ describe("ratio view", () => {
     expect(fall?.getAttribute("data-favourable")).toBe("false");
   });
 
-  it("shows a row's description after hovering its label", async () => {
+  it("shows a row's description a moment after hovering its label", async () => {
     renderWithApp(<RatioView tickerId={TICKER} />);
     const label = await screen.findByText("Inventory Turnover Ratio");
     await userEvent.hover(label);
+    expect(screen.queryByRole("tooltip")).toBeNull(); // it waits 300 ms first
     const tooltip = await screen.findByRole("tooltip", {}, { timeout: 2000 });
     expect(tooltip.textContent).toContain("(HPP / Rata-rata Persediaan)");
   });
