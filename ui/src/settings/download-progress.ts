@@ -1,34 +1,38 @@
-import { z } from "zod";
-
 // The updater's channel messages, in the order it sends them.
 export type DownloadEvent =
   | { event: "Started"; data: { contentLength?: number } }
   | { event: "Progress"; data: { chunkLength: number } }
   | { event: "Finished" };
 
-const byteCount = z.number().finite().nonnegative();
-
-const DownloadEventSchema = z.discriminatedUnion("event", [
-  z.object({
-    event: z.literal("Started"),
-    data: z
-      .object({ contentLength: byteCount.nullish() })
-      .nullish()
-      .transform((d) =>
-        d?.contentLength == null ? {} : { contentLength: d.contentLength },
-      ),
-  }),
-  z.object({
-    event: z.literal("Progress"),
-    data: z.object({ chunkLength: byteCount }),
-  }),
-  z.object({ event: z.literal("Finished") }),
-]);
+const isByteCount = (v: unknown): v is number =>
+  typeof v === "number" && Number.isFinite(v) && v >= 0;
 
 /** Reads one channel message; anything that is not a known event gives null. */
 export function parseDownloadEvent(message: unknown): DownloadEvent | null {
-  const parsed = DownloadEventSchema.safeParse(message);
-  return parsed.success ? parsed.data : null;
+  if (typeof message !== "object" || message === null) return null;
+  const m = message as { event?: unknown; data?: unknown };
+  const data =
+    typeof m.data === "object" && m.data !== null
+      ? (m.data as Record<string, unknown>)
+      : null;
+  switch (m.event) {
+    case "Started": {
+      if (m.data != null && data === null) return null;
+      const length = data?.contentLength;
+      if (length == null) return { event: "Started", data: {} };
+      return isByteCount(length)
+        ? { event: "Started", data: { contentLength: length } }
+        : null;
+    }
+    case "Progress":
+      return data !== null && isByteCount(data.chunkLength)
+        ? { event: "Progress", data: { chunkLength: data.chunkLength } }
+        : null;
+    case "Finished":
+      return { event: "Finished" };
+    default:
+      return null;
+  }
 }
 
 export interface DownloadProgress {

@@ -1,14 +1,21 @@
-import { z } from "zod";
 import { invoke } from "@/data/bridge";
 import type { OfferedUpdate } from "./update-state";
 
 // The host operations behind the about page and the silent check.
 
-const UpdateSchema = z.object({
-  version: z.string().min(1),
-  date: z.string().nullish(),
-  body: z.string().nullish(),
-});
+// Read by hand rather than with a schema: this module loads with the page, and
+// pulling a second schema library build into it costs more than it checks.
+function readUpdate(reply: unknown): OfferedUpdate | null {
+  if (typeof reply !== "object" || reply === null) return null;
+  const r = reply as Record<string, unknown>;
+  const optionalText = (v: unknown): string | null | undefined =>
+    v == null ? null : typeof v === "string" ? v : undefined;
+  const body = optionalText(r.body);
+  const date = optionalText(r.date);
+  if (typeof r.version !== "string" || r.version === "") return null;
+  if (body === undefined || date === undefined) return null;
+  return { version: r.version, body, date };
+}
 
 export const FALLBACK_VERSION = "0.1.0";
 
@@ -27,15 +34,11 @@ export async function getAppVersion(): Promise<string> {
 export async function checkForUpdate(): Promise<OfferedUpdate | null> {
   const reply = await invoke<unknown>("plugin:updater|check");
   if (reply == null) return null;
-  const parsed = UpdateSchema.safeParse(reply);
-  if (!parsed.success) {
+  const update = readUpdate(reply);
+  if (update === null) {
     throw new Error(`unexpected update check reply: ${JSON.stringify(reply)}`);
   }
-  return {
-    version: parsed.data.version,
-    body: parsed.data.body ?? null,
-    date: parsed.data.date ?? null,
-  };
+  return update;
 }
 
 /** Downloads and installs the update found by the most recent check. */
