@@ -38,27 +38,33 @@ function rawText(value: string | number): string {
 export const GridCell = memo(function GridCell(props: GridCellProps) {
   const { row, col, value, kind, editable, calculated, selected, open, openText } = props;
   const [text, setText] = useState(() => rawText(value));
+  const [wasOpen, setWasOpen] = useState(open);
   const inputRef = useRef<HTMLInputElement>(null);
   // Set once the box is closed, so the blur that follows closing does not commit again.
   const closedRef = useRef(true);
 
+  // The box's text is set while drawing the opening, so the box never shows a
+  // stale text; a closed cell keeps no text of its own (fewer redraws on a change).
+  if (open !== wasOpen) {
+    setWasOpen(open);
+    if (open) setText(openText ?? rawText(value));
+  }
+
   useEffect(() => {
-    if (!open) {
-      setText(rawText(value));
-      return;
-    }
+    if (!open) return;
     closedRef.current = false;
-    setText(openText ?? rawText(value));
     const input = inputRef.current;
     if (!input) return;
-    input.focus();
+    // The cell is in view already (clicked, or scrolled to by the move that selected it).
+    input.focus({ preventScroll: true });
     if (openText === undefined) input.select();
     // Opened by a typed character: the caret goes after it, as in a spreadsheet.
     else input.setSelectionRange(openText.length, openText.length);
   }, [open]);
 
+  // A new value while the box is open resets its text, as in the editable cell.
   useEffect(() => {
-    setText(rawText(value));
+    if (open) setText(rawText(value));
   }, [value]);
 
   const close = (commit: boolean, then?: Direction) => {
