@@ -251,4 +251,17 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     expect(pendingText()).toBe("2 perubahan belum disimpan"); // Nov and Dec; 99 and 7 fall outside
     expect(warn).toHaveBeenCalledWith("Format angka tidak dikenali", expect.anything());
   });
+
+  it("takes a block pasted into an open box, text cells as typed, rows laid out as on screen", async () => {
+    await openView();
+    edit();
+    fireEvent.click(cell(STATUS_ROW_ID, 0));
+    const input = within(cell(STATUS_ROW_ID, 0)).getByRole("textbox");
+    // The second line falls on the group label, whose cells take nothing.
+    pasteInto(input, "PEMBETULAN 2\tNORMAL\n5\t6\n7\t8\n");
+    expect(gridOf().querySelector("input")).toBeNull();
+    expect([textOf(cell(STATUS_ROW_ID, 0)), textOf(cell(STATUS_ROW_ID, 1))]).toEqual(["PEMBETULAN 2", "NORMAL"]);
+    expect([textOf(cell(DPP, 0)), textOf(cell(DPP, 1))]).toEqual(["7", "8"]);
+    expect(pendingText()).toBe("2 perubahan belum disimpan");
+  });
 });
