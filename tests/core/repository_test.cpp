@@ -3,9 +3,11 @@
 #include "src/commands/ids.hpp"
 #include "src/commands/repository.hpp"
 
+#include <future>
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace fiskora::testing {
 namespace {
@@ -242,6 +244,28 @@ TEST_F(Repository, FaultInsideACommandBecomesItsErrorReplyAndPoisons) {
               "ERR: poisoned lock: another task failed inside");
     EXPECT_EQ(call("create_entity", {{"input", {{"entity_type", "t"}, {"data", 1}}}}),
               "ERR: poisoned lock: another task failed inside");
+}
+
+// SQLite runs without its own mutex: the state's lock is the only guard, so an
+// operation must wait while another holds it.
+TEST_F(Repository, OperationWaitsWhileAnotherHoldsTheLock) {
+    std::promise<void> entered, release;
+    std::thread holder([&] {
+        (void)state().with_connection([&](db::Connection&) -> Result<Unit> {
+            entered.set_value();
+            release.get_future().wait();
+            return Unit{};
+        });
+    });
+    entered.get_future().wait();
+
+    auto insert = std::async(std::launch::async, [&] {
+        return commands::insert_entity(state(), "t", std::nullopt, json::object()).ok();
+    });
+    EXPECT_EQ(insert.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_TRUE(insert.get());
+    holder.join();
 }
 
 TEST(Timestamp, FractionUsesTheFewestOfThreeSixOrNineDigits) {
