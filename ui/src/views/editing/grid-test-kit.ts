@@ -1,7 +1,33 @@
 // Test helpers for the editing views: find grid cells, type into them, and
 // hold a bridge command so that a test can act while a save runs.
 import { fireEvent, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, vi, type MockInstance } from "vitest";
+import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import type { RowDefinition } from "@/views/shared/row-definition";
+
+export interface ViewTestEnv {
+  bridge: FakeBridge;
+  /** The blocking alert, stubbed. */
+  alert: MockInstance<(message?: unknown) => void>;
+}
+
+/**
+ * A fresh fake bridge for every test of the file, the alert stubbed and the
+ * views' console traces silenced. Read the fields inside the tests.
+ */
+export function setUpViewTests(): ViewTestEnv {
+  const env = {} as ViewTestEnv;
+  beforeEach(() => {
+    env.bridge = installFakeBridge();
+    env.alert = vi.spyOn(window, "alert").mockImplementation(() => {});
+    for (const level of ["log", "warn", "error"] as const) vi.spyOn(console, level).mockImplementation(() => {});
+  });
+  afterEach(() => {
+    env.bridge.uninstall();
+    vi.restoreAllMocks();
+  });
+  return env;
+}
 
 export function gridOf(): HTMLElement {
   return screen.getByRole("grid");

@@ -1,12 +1,11 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { useState } from "react";
 import { toast } from "sonner";
 import { SptPpnSchema } from "@/data/schemas";
-import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
-import { cellOf, gridOf, holdCommand, pasteInto, textOf, typeInto } from "@/views/editing/grid-test-kit";
+import { cellOf, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/editing/grid-test-kit";
 import { PPN_ROWS, STATUS_ROW_ID } from "./ppn-rows";
 import { initialYear, SptMasaPpnView } from "./spt-masa-ppn-view";
 
@@ -17,23 +16,10 @@ const PPNBM = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.ppnbm";
 const GROUP = "group_penyerahan_terutang";
 const cell = (rowId: string, col: number) => cellOf(PPN_ROWS, rowId, col);
 
-let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
-
-beforeEach(() => {
-  bridge = installFakeBridge();
-  alert = vi.spyOn(window, "alert").mockImplementation(() => {});
-  vi.spyOn(console, "log").mockImplementation(() => {});
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  bridge.uninstall();
-  vi.restoreAllMocks();
-});
+const env = setUpViewTests();
 
 function storedPpn(ticker = T) {
-  return bridge.entities
+  return env.bridge.entities
     .filter((e) => e.entity_type === "spt_ppn" && e.parent_id === ticker)
     .map((e) => ({ id: e.id, doc: JSON.parse(e.data_json) as Record<string, unknown> }));
 }
@@ -80,8 +66,8 @@ describe("initialYear", () => {
 // Drawing twelve columns in jsdom on a busy machine can take seconds.
 describe("SptMasaPpnView", { timeout: 30_000 }, () => {
   it("shows stored months, defaults elsewhere, and the twelve period keys of the year", async () => {
-    bridge.seed("spt_ppn", T, { masa_pajak: "Maret 2026", status_spt: "PEMBETULAN", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1250000.5 } } } });
-    bridge.seed("spt_ppn", T, { masa_pajak: "maret 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 9 } } } });
+    env.bridge.seed("spt_ppn", T, { masa_pajak: "Maret 2026", status_spt: "PEMBETULAN", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1250000.5 } } } });
+    env.bridge.seed("spt_ppn", T, { masa_pajak: "maret 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 9 } } } });
     await openView();
     await waitFor(() => expect(textOf(cell(DPP, 2))).toBe("1.250.000,5"));
     const headers = within(gridOf()).getAllByRole("columnheader").map((h) => h.textContent);
@@ -106,7 +92,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
   });
 
   it("saves changes of two years in one go: create for a new month, update for a stored one", async () => {
-    const march = bridge.seed("spt_ppn", T, SptPpnSchema.parse({ masa_pajak: "Maret 2024", status_spt: "NORMAL" }));
+    const march = env.bridge.seed("spt_ppn", T, SptPpnSchema.parse({ masa_pajak: "Maret 2024", status_spt: "NORMAL" }));
     await openView();
     edit();
     typeInto(cell(DPP, 0), "100.25"); // Januari 2026
@@ -129,9 +115,9 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     expect(mar.id).toBe(march.id);
     expect(mar.doc).toMatchObject({ status_spt: "PEMBETULAN 1", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { ppn: 7 } } } });
     // One fresh read, then the writes in first-change order.
-    const writes = bridge.calls.filter((c) => c.cmd !== "get_entities").map((c) => c.cmd);
+    const writes = env.bridge.calls.filter((c) => c.cmd !== "get_entities").map((c) => c.cmd);
     expect(writes).toEqual(["create_entity", "update_entity"]);
-    expect(bridge.calls.find((c) => c.cmd === "create_entity")!.args).toMatchObject({ input: { entity_type: "spt_ppn", parent_id: T } });
+    expect(env.bridge.calls.find((c) => c.cmd === "create_entity")!.args).toMatchObject({ input: { entity_type: "spt_ppn", parent_id: T } });
     // The map is read again: the saved figures stay on screen.
     expect(textOf(cell(PPN, 2))).toBe("7");
   });
@@ -157,7 +143,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     typeInto(cell(DPP, 0), "1");
     typeInto(cell(DPP, 1), "2");
     typeInto(cell(DPP, 2), "3");
-    bridge.calls.length = 0;
+    env.bridge.calls.length = 0;
     let creates = 0;
     const bridgeInvoke = window.__FISKORA__!.invoke;
     window.__FISKORA__!.invoke = (cmd, args, ev) => {
@@ -165,16 +151,16 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
       return bridgeInvoke(cmd, args, ev);
     };
     save();
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
+    await waitFor(() => expect(env.alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
     expect(pendingText()).toBe("3 perubahan belum disimpan");
     expect(screen.getByRole("button", { name: "Simpan Semua" })).toHaveProperty("disabled", false);
     expect(storedPpn().map((s) => s.doc.masa_pajak)).toEqual(["Januari 2026"]);
 
     window.__FISKORA__!.invoke = bridgeInvoke;
-    bridge.calls.length = 0;
+    env.bridge.calls.length = 0;
     save();
     await waitFor(() => expect(pendingText()).toBeNull());
-    expect(bridge.calls.map((c) => c.cmd)).toEqual(["get_entities", "update_entity", "create_entity", "create_entity", "get_entities"]);
+    expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["get_entities", "update_entity", "create_entity", "create_entity", "get_entities"]);
     expect(storedPpn()).toHaveLength(3);
   });
 

@@ -1,10 +1,9 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { toast } from "sonner";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
-import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
-import { cellOf, gridOf, pasteInto, textOf, typeInto } from "@/views/editing/grid-test-kit";
+import { cellOf, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/editing/grid-test-kit";
 import { SptTahunanView } from "./spt-tahunan-view";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 
@@ -14,23 +13,10 @@ const col = (year: number) => 2026 - year;
 const cell = (field: string, year: number) => cellOf(TAHUNAN_ROWS, `${LK}.${field}`, col(year));
 const marker = (field: string, year: number) => cell(field, year).querySelector<HTMLElement>("[data-direction]");
 
-let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
-
-beforeEach(() => {
-  bridge = installFakeBridge();
-  alert = vi.spyOn(window, "alert").mockImplementation(() => {});
-  vi.spyOn(console, "log").mockImplementation(() => {});
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  bridge.uninstall();
-  vi.restoreAllMocks();
-});
+const env = setUpViewTests();
 
 function stored() {
-  return bridge.entities
+  return env.bridge.entities
     .filter((e) => e.entity_type === "spt_tahunan")
     .map((e) => ({ id: e.id, doc: JSON.parse(e.data_json) as { tahun?: number; laporan_keuangan?: Record<string, unknown> } }));
 }
@@ -46,12 +32,12 @@ const pendingText = () => screen.queryByText(/perubahan belum disimpan/)?.textCo
 
 describe("SptTahunanView", { timeout: 30_000 }, () => {
   it("shows six years with exact derived values, shaded calculated cells and trend markers", async () => {
-    bridge.seed("spt_tahunan", T, { tahun: 2023, laporan_keuangan: { pembelian: 100, persediaan_awal: 100 } });
-    bridge.seed("spt_tahunan", T, {
+    env.bridge.seed("spt_tahunan", T, { tahun: 2023, laporan_keuangan: { pembelian: 100, persediaan_awal: 100 } });
+    env.bridge.seed("spt_tahunan", T, {
       tahun: 2024,
       laporan_keuangan: { pembelian: 150, persediaan_awal: 100, biaya_produksi: { total: 0, rincian: { biaya_gaji: 0.004 } } },
     });
-    bridge.seed("spt_tahunan", T, { tahun: 2021, laporan_keuangan: { pembelian: 50 } });
+    env.bridge.seed("spt_tahunan", T, { tahun: 2021, laporan_keuangan: { pembelian: 50 } });
     await openView();
     await waitFor(() => expect(textOf(cell("pembelian", 2024))).toContain("150"));
     expect(within(gridOf()).getAllByRole("columnheader").map((h) => h.textContent)).toEqual([
@@ -79,7 +65,7 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
   });
 
   it("recomputes on every change and saves changed years in ascending order, updating in place", async () => {
-    const y2022 = bridge.seed("spt_tahunan", T, SptTahunanSchema.parse({ tahun: 2022, laporan_keuangan: { peredaran_usaha: 500 } }));
+    const y2022 = env.bridge.seed("spt_tahunan", T, SptTahunanSchema.parse({ tahun: 2022, laporan_keuangan: { peredaran_usaha: 500 } }));
     await openView();
     edit();
     typeInto(cell("peredaran_usaha", 2025), "1000000");
@@ -97,7 +83,7 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
 
     save();
     await waitFor(() => expect(pendingText()).toBeNull());
-    const writes = bridge.calls.filter((c) => c.cmd === "update_entity" || c.cmd === "create_entity");
+    const writes = env.bridge.calls.filter((c) => c.cmd === "update_entity" || c.cmd === "create_entity");
     expect(writes.map((c) => c.cmd)).toEqual(["update_entity", "create_entity"]);
     expect(writes[0]!.args.id).toBe(y2022.id);
     const docs = stored();
@@ -110,7 +96,7 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
   });
 
   it("converts a stored year that failed its check on its first change and updates that entity", async () => {
-    const raw = bridge.seed("spt_tahunan", T, { tahun_pajak: 2024, laporan_keuangan: { peredaran_usaha: "700" } });
+    const raw = env.bridge.seed("spt_tahunan", T, { tahun_pajak: 2024, laporan_keuangan: { peredaran_usaha: "700" } });
     await openView();
     await waitFor(() => expect(textOf(cell("peredaran_usaha", 2024))).toContain("700"));
     edit();
@@ -125,7 +111,7 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
 
   it("refuses, with a warning, a change to a year whose stored amounts cannot be read", async () => {
     const warn = vi.spyOn(toast, "warning");
-    bridge.seed("spt_tahunan", T, { tahun: 2024, laporan_keuangan: { peredaran_usaha: "1.500.000" } });
+    env.bridge.seed("spt_tahunan", T, { tahun: 2024, laporan_keuangan: { peredaran_usaha: "1.500.000" } });
     await openView();
     edit();
     typeInto(cell("pembelian", 2024), "200");
@@ -152,10 +138,10 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     edit();
     typeInto(cell("peredaran_usaha", 2021), "1");
     typeInto(cell("peredaran_usaha", 2026), "2");
-    bridge.failAlways("create_entity", "attempt to write a readonly database");
+    env.bridge.failAlways("create_entity", "attempt to write a readonly database");
     save();
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
+    await waitFor(() => expect(env.alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
     expect(pendingText()).toBe("2 perubahan belum disimpan");
-    expect(bridge.calls.filter((c) => c.cmd === "create_entity").map((c) => (c.args.input as { data: { tahun: number } }).data.tahun)).toEqual([2021]);
+    expect(env.bridge.calls.filter((c) => c.cmd === "create_entity").map((c) => (c.args.input as { data: { tahun: number } }).data.tahun)).toEqual([2021]);
   });
 });
