@@ -3,11 +3,12 @@
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/editing-views.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startApp } from './harness.mjs';
 
-const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
+const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(os.tmpdir(), 'fiskora-e2e-artifacts');
 const YEARS = [2026, 2025, 2024, 2023, 2022, 2021];
 const ENTER = '\uE007';
 const cellCss = (row, col) => `[role="grid"] [data-row="${row}"][data-col="${col}"]`;
