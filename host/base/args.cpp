@@ -102,16 +102,16 @@ Result<nlohmann::json> convert_field(const nlohmann::json& value, FieldKind kind
 
 } // namespace
 
-Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordSpec& spec) {
+Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordSpec& shape) {
     if (!value.is_object()) {
-        return Error{invalid_type(value, "struct " + std::string(spec.name))};
+        return Error{invalid_type(value, "struct " + std::string(shape.name))};
     }
     nlohmann::json record = nlohmann::json::object();
-    for (const auto& field : spec.fields) {
+    for (const auto& field : shape.fields) {
         record[std::string(field.name)] = nullptr;
     }
     for (const auto& [name, member] : value.items()) {
-        for (const auto& field : spec.fields) {
+        for (const auto& field : shape.fields) {
             if (field.name != name) {
                 continue;
             }
@@ -129,7 +129,7 @@ Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordSpec& 
             break;
         }
     }
-    for (const auto& field : spec.fields) {
+    for (const auto& field : shape.fields) {
         if (field.required && !value.contains(field.name)) {
             return Error{"missing field `" + std::string(field.name) + "`"};
         }
@@ -195,12 +195,12 @@ Result<std::optional<std::int32_t>> CommandArgs::optional_i32(std::string_view k
     return std::optional<std::int32_t>(n.value());
 }
 
-Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordSpec& spec) const {
+Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordSpec& shape) const {
     auto value = required(key);
     if (!value) {
         return Error{value.error()};
     }
-    auto converted = to_record(*value.value(), spec);
+    auto converted = to_record(*value.value(), shape);
     if (!converted) {
         return Error{error(key, converted.error())};
     }

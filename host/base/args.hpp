@@ -35,12 +35,12 @@ struct RecordSpec {
     std::span<const FieldSpec> fields;
 };
 
-// Converts an object to the record: the result holds every field of the spec
+// Converts an object to the record: the result holds every field of the shape
 // and nothing else, an absent optional field as null, integers as JSON
 // integers and numbers as doubles. Unknown members are ignored. Errors: the
 // first member of the wrong type (in member order), then the first missing
 // required field (in field order): "missing field `x`".
-Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordSpec& spec);
+Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordSpec& shape);
 
 // The top-level argument object of one command call. Every accessor reports
 // "invalid args `KEY` for command `NAME`: <reason>".
@@ -52,7 +52,7 @@ public:
     Result<std::string> text(std::string_view key) const;
     Result<std::optional<std::string>> optional_text(std::string_view key) const;
     Result<std::optional<std::int32_t>> optional_i32(std::string_view key) const;
-    Result<nlohmann::json> record(std::string_view key, const RecordSpec& spec) const;
+    Result<nlohmann::json> record(std::string_view key, const RecordSpec& shape) const;
 
     std::string error(std::string_view key, std::string_view reason) const;
 

@@ -13,12 +13,12 @@ namespace {
 
 // Stores a typed record under the given parent.
 host::Reply create_child(DbState& state, const host::CommandArgs& args,
-                         std::string_view entity_type, const host::RecordSpec& spec) {
+                         std::string_view entity_type, const host::RecordSpec& shape) {
     auto parent = args.text("parentId");
     if (!parent) {
         return host::Reply::failure(parent.error());
     }
-    auto data = args.record("data", spec);
+    auto data = args.record("data", shape);
     if (!data) {
         return host::Reply::failure(data.error());
     }

@@ -63,8 +63,8 @@ export const EditingGrid = memo(function EditingGrid({
     const row = latest.current.gridRows[at.row];
     return row ? latest.current.cell(row, at.col) : null;
   };
-  const takesInput = (spec: CellSpec | null): spec is CellSpec =>
-    spec !== null && spec.inputs && latest.current.isEditing;
+  const takesInput = (cellShape: CellSpec | null): cellShape is CellSpec =>
+    cellShape !== null && cellShape.inputs && latest.current.isEditing;
 
   // Set by keyboard moves only: a clicked cell is in view already.
   const revealRef = useRef(false);
@@ -108,10 +108,10 @@ export const EditingGrid = memo(function EditingGrid({
 
   const onCommit = useCallback((row: number, col: number, text: string, then?: Direction) => {
     setBox(null);
-    const spec = specAt({ row, col });
+    const cellShape = specAt({ row, col });
     const target = latest.current.gridRows[row];
-    if (takesInput(spec) && target) {
-      if (spec.kind === "text") {
+    if (takesInput(cellShape) && target) {
+      if (cellShape.kind === "text") {
         latest.current.onChanges([{ row: target, col, value: text }]);
       } else {
         const amount = readTypedAmount(text);
@@ -137,9 +137,9 @@ export const EditingGrid = memo(function EditingGrid({
     const changes: CellChange[] = [];
     let unreadable = 0;
     for (const p of placeBlock(start, parseBlock(text), all.length, cols.length)) {
-      const spec = specAt(p);
-      if (!takesInput(spec)) continue;
-      if (spec.kind === "text") {
+      const cellShape = specAt(p);
+      if (!takesInput(cellShape)) continue;
+      if (cellShape.kind === "text") {
         changes.push({ row: all[p.row]!, col: p.col, value: p.text });
         continue;
       }
@@ -160,15 +160,15 @@ export const EditingGrid = memo(function EditingGrid({
 
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
     if (box || !selected || e.target !== containerRef.current) return;
-    const spec = specAt(selected);
-    const action = selectionKey(e, spec?.kind ?? "number");
+    const cellShape = specAt(selected);
+    const action = selectionKey(e, cellShape?.kind ?? "number");
     if (action.kind === "none") return;
     if (action.kind === "move") {
       e.preventDefault();
       moveTo(selected, action.direction);
       return;
     }
-    if (!takesInput(spec)) return;
+    if (!takesInput(cellShape)) return;
     e.preventDefault();
     setBox({ at: selected, text: action.text });
   };
