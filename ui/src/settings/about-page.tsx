@@ -195,7 +195,7 @@ export function AboutPage() {
           <p className="text-center text-sm text-muted-foreground">
             Aplikasi perlu dimulai ulang untuk menerapkan pembaruan.
           </p>
-          <Button className="w-full bg-green-600 text-white hover:bg-green-700" onClick={() => void relaunch()}>
+          <Button variant="success" className="w-full" onClick={() => void relaunch()}>
             Restart Sekarang
           </Button>
         </DialogContent>

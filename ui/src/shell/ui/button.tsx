@@ -1,7 +1,7 @@
 import { forwardRef, type ButtonHTMLAttributes } from "react";
 import { cn } from "./cn";
 
-export type ButtonVariant = "default" | "secondary" | "outline" | "ghost" | "destructive";
+export type ButtonVariant = "default" | "secondary" | "outline" | "ghost" | "destructive" | "success";
 export type ButtonSize = "default" | "sm" | "lg" | "icon";
 
 const VARIANTS: Record<ButtonVariant, string> = {
@@ -10,6 +10,7 @@ const VARIANTS: Record<ButtonVariant, string> = {
   outline: "border border-input bg-background hover:bg-accent hover:text-accent-foreground",
   ghost: "hover:bg-accent hover:text-accent-foreground",
   destructive: "bg-destructive text-destructive-foreground hover:bg-destructive/90 shadow-sm",
+  success: "bg-green-600 text-white hover:bg-green-700 shadow-sm",
 };
 
 const SIZES: Record<ButtonSize, string> = {
