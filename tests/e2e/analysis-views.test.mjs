@@ -44,14 +44,6 @@ function screenshot(app, name) {
   assert.equal(shot.status, 0, shot.stderr);
 }
 
-async function clickButton(app, name) {
-  const found = await app.execute(
-    'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); if (b) b.click(); return !!b;',
-    name,
-  );
-  assert.ok(found, `no button ${name}`);
-}
-
 /** Texts of an analysis row's value cells, left to right, trend texts left out. */
 async function cells(app, rowId) {
   const texts = await app.execute(
@@ -71,7 +63,7 @@ async function enter(app, row, col, text) {
 }
 
 async function saveAll(app) {
-  await clickButton(app, 'Simpan Semua');
+  await app.clickButton('Simpan Semua');
   await app.waitFor(() => app.execute('return !/perubahan belum disimpan/.test(document.body.textContent)'), {
     what: 'the save to finish',
   });
@@ -115,7 +107,7 @@ describe('analysis views in the real program', () => {
     const y2026 = YEARS.indexOf(2026);
     const y2025 = YEARS.indexOf(2025);
     await go(app, '/spt-tahunan', 'SPT Tahunan PPh Badan');
-    await clickButton(app, 'Edit');
+    await app.clickButton('Edit');
     await enter(app, TAHUNAN.peredaran, y2026, '1000000');
     await enter(app, TAHUNAN.pembelian, y2026, '400000');
     await enter(app, TAHUNAN.gaji, y2026, '100000');
@@ -125,7 +117,7 @@ describe('analysis views in the real program', () => {
     await saveAll(app);
 
     await go(app, '/spt-masa-ppn', 'SPT Masa PPN');
-    await clickButton(app, 'Edit');
+    await app.clickButton('Edit');
     await chooseYear(app, 2026);
     await enter(app, PPN.dpp, 0, '700000'); // Januari 2026
     await enter(app, PPN.tidakTerutang, 5, '500000'); // Juni 2026

@@ -21,14 +21,6 @@ async function pending(app) {
   return app.execute('return document.body.textContent.match(/(\\d+) perubahan belum disimpan/)?.[1] ?? null;');
 }
 
-async function clickButton(app, name) {
-  const found = await app.execute(
-    'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); if (b) b.click(); return !!b;',
-    name,
-  );
-  assert.ok(found, `no button ${name}`);
-}
-
 /** Opens a view by its route and waits until it shows the active ticker's table. */
 async function openView(app, route) {
   await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
@@ -55,7 +47,7 @@ async function enter(app, row, col, text) {
 }
 
 async function saveAll(app) {
-  await clickButton(app, 'Simpan Semua');
+  await app.clickButton('Simpan Semua');
   await app.waitFor(async () => (await pending(app)) === null && (await pageText(app, 'body')).includes('Simpan Semua'), {
     what: 'the save to finish',
   });
@@ -83,7 +75,7 @@ describe('editing views in the real program', () => {
 
   test('SPT Masa PPN: two months of two years saved at once survive a restart', async () => {
     await openView(app, '/spt-masa-ppn');
-    await clickButton(app, 'Edit');
+    await app.clickButton('Edit');
     await chooseYear(app, 2025);
     await enter(app, PPN.dpp, 0, '1500000.5'); // Januari 2025
     await chooseYear(app, 2023);
@@ -109,7 +101,7 @@ describe('editing views in the real program', () => {
 
   test('SPT Tahunan: two years saved at once come back with their derived rows', async () => {
     await openView(app, '/spt-tahunan');
-    await clickButton(app, 'Edit');
+    await app.clickButton('Edit');
     const y2025 = YEARS.indexOf(2025);
     const y2022 = YEARS.indexOf(2022);
     await enter(app, TAHUNAN.peredaran, y2025, '1000000');
@@ -140,7 +132,7 @@ describe('editing views in the real program', () => {
 
   test('a save that the store refuses shows the core\'s text and keeps the pending changes', async () => {
     await openView(app, '/spt-masa-ppn');
-    await clickButton(app, 'Edit');
+    await app.clickButton('Edit');
     await chooseYear(app, 2024);
     await enter(app, PPN.dpp, 5, '42');
     const { docs } = await stored(app, 'spt_ppn');
@@ -161,7 +153,7 @@ describe('editing views in the real program', () => {
       assert.equal(direct.ok, false, 'the store still takes writes');
       coreText = direct.error;
 
-      await clickButton(app, 'Simpan Semua');
+      await app.clickButton('Simpan Semua');
       const alertText = await app.waitFor(
         () => app.webdriver.request('GET', `${app.session}/alert/text`).catch(() => null),
         { what: 'the alert' },

@@ -19,6 +19,7 @@
 //                                 {ok: true, value} or {ok: false, error, errorType}
 //   find(css)                     WebDriver element id of the first match (throws when none)
 //   click(css), sendKeys(css, text), text(css)
+//   clickButton(label)            clicks the first button whose trimmed text is label (throws when none)
 //   waitFor(fn, {timeout, interval}) polls an async or sync fn until it returns a truthy value
 //   screenshot(file)              writes the window's PNG to file
 //   windowRect()                  {x, y, width, height} of the window
@@ -263,6 +264,14 @@ class App {
   async click(css) {
     const id = await this.find(css);
     await this.webdriver.request('POST', `${this.session}/element/${id}/click`, {});
+  }
+
+  async clickButton(label) {
+    const found = await this.execute(
+      'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); if (b) b.click(); return !!b;',
+      label,
+    );
+    if (!found) throw new Error(`no button ${label}`);
   }
 
   async sendKeys(css, text) {

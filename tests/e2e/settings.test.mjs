@@ -38,14 +38,6 @@ async function typeInto(app, css, text) {
   await app.waitFor(async () => (await valueOf(app, css)) === text, { what: `${css} to read ${JSON.stringify(text)}` });
 }
 
-async function clickButton(app, name) {
-  const found = await app.execute(
-    'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); if (b) b.click(); return !!b;',
-    name,
-  );
-  assert.ok(found, `no button ${name}`);
-}
-
 async function storedTicker(app) {
   const tickers = await app.invoke('get_tickers', {});
   assert.equal(tickers.ok, true, tickers.error);
@@ -80,7 +72,7 @@ describe('settings pages in the real program', () => {
     await app.click('[role="option"]:nth-child(1)'); // "Pengusaha Kena Pajak (PKP)"
     await app.waitFor(async () => (await statusShown(app)) === 'Pengusaha Kena Pajak (PKP)', { what: 'the chosen status' });
 
-    await clickButton(app, 'Simpan Perubahan');
+    await app.clickButton('Simpan Perubahan');
     await app.waitFor(async () => (await bodyText(app)).includes('Data Ticker berhasil diperbarui'), { what: 'the success toast' });
     await app.screenshot(path.join(artifacts, 'settings-ticker-saved.png'));
 
@@ -100,7 +92,7 @@ describe('settings pages in the real program', () => {
 
     // Unsaved edits are dropped by "Batalkan", which reloads the page.
     await typeInto(app, FIELDS.alamat, 'Alamat yang tidak disimpan');
-    await clickButton(app, 'Batalkan');
+    await app.clickButton('Batalkan');
     await app.waitFor(async () => (await valueOf(app, FIELDS.alamat).catch(() => null)) === typed.alamat, {
       what: 'the stored address after the reload',
     });
@@ -117,7 +109,7 @@ describe('settings pages in the real program', () => {
     assert.ok(!quiet.includes('Gagal'), quiet);
     assert.equal(await app.execute('return document.querySelectorAll("[role=dialog]").length'), 0);
 
-    await clickButton(app, 'Periksa Pembaruan');
+    await app.clickButton('Periksa Pembaruan');
     await app.waitFor(async () => (await bodyText(app)).includes('Gagal memeriksa pembaruan. Silakan periksa koneksi internet Anda.'), {
       what: 'the error toast',
     });
