@@ -204,7 +204,7 @@ export const EditingGrid = memo(function EditingGrid({
           {rows.map((row) => {
             if (row.isHeader) return <HeaderRow key={row.id} row={row} colSpan={columns.length} />;
             const r = gridIndex.get(row.id)!;
-            const specs = specCache.current.get(
+            const rowCells = specCache.current.get(
               row.id,
               columns.map((_, c) => cell(row, c)),
             );
@@ -213,7 +213,7 @@ export const EditingGrid = memo(function EditingGrid({
                 key={row.id}
                 row={row}
                 index={r}
-                specs={specs}
+                cells={rowCells}
                 isEditing={isEditing}
                 selectedCol={selected?.row === r ? selected.col : null}
                 openCol={box?.at.row === r ? box.at.col : null}

@@ -22,7 +22,7 @@ export interface GridRowProps extends CellHandlers {
   /** Position among the rows that carry cells. */
   index: number;
   /** Same array as before while nothing in the row changed, so unchanged rows skip drawing. */
-  specs: readonly (CellSpec | null)[];
+  cells: readonly (CellSpec | null)[];
   isEditing: boolean;
   selectedCol: number | null;
   openCol: number | null;
@@ -30,27 +30,27 @@ export interface GridRowProps extends CellHandlers {
 }
 
 export const GridRow = memo(function GridRow(props: GridRowProps) {
-  const { row, index, specs, isEditing, selectedCol, openCol, openText } = props;
+  const { row, index, cells, isEditing, selectedCol, openCol, openText } = props;
   return (
     <ViewRow>
       <ViewLabelCell row={row} />
-      {specs.map((spec, c) => {
-        if (!spec) return <ViewValueCell key={c} data-row={index} data-col={c} />;
+      {cells.map((cell, c) => {
+        if (!cell) return <ViewValueCell key={c} data-row={index} data-col={c} />;
         const isOpen = openCol === c;
         return (
-          <ViewValueCell key={c} className={cn(spec.calculated && "bg-muted/60")}>
+          <ViewValueCell key={c} className={cn(cell.calculated && "bg-muted/60")}>
             <GridCell
               row={index}
               col={c}
-              value={spec.value}
-              kind={spec.kind}
-              editable={spec.inputs && isEditing}
-              calculated={spec.calculated ?? false}
+              value={cell.value}
+              kind={cell.kind}
+              editable={cell.inputs && isEditing}
+              calculated={cell.calculated ?? false}
               selected={selectedCol === c}
               open={isOpen}
               openText={isOpen ? openText : undefined}
-              trendPrevious={spec.trendPrevious}
-              invertPolarity={spec.invertPolarity}
+              trendPrevious={cell.trendPrevious}
+              invertPolarity={cell.invertPolarity}
               onClick={props.onClick}
               onCommit={props.onCommit}
               onCancel={props.onCancel}
@@ -72,25 +72,25 @@ export const HeaderRow = memo(function HeaderRow({ row, colSpan }: { row: RowDef
   );
 });
 
-function specKey(spec: CellSpec | null): string {
-  if (!spec) return "-";
+function specKey(cell: CellSpec | null): string {
+  if (!cell) return "-";
   // Text values are quoted so that no text can pass for another cell's fields.
-  const value = typeof spec.value === "string" ? JSON.stringify(spec.value) : String(spec.value);
-  return `${value} ${spec.kind} ${spec.inputs} ${spec.calculated} ${spec.trendPrevious} ${spec.invertPolarity}`;
+  const value = typeof cell.value === "string" ? JSON.stringify(cell.value) : String(cell.value);
+  return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.trendPrevious} ${cell.invertPolarity}`;
 }
 
 /**
- * Keeps each row's spec array while its content stays the same, so that a
+ * Keeps each row's cell array while its content stays the same, so that a
  * change redraws only the rows it touches.
  */
 export class RowSpecCache {
-  private readonly entries = new Map<string, { key: string; specs: readonly (CellSpec | null)[] }>();
+  private readonly entries = new Map<string, { key: string; cells: readonly (CellSpec | null)[] }>();
 
-  get(rowId: string, specs: readonly (CellSpec | null)[]): readonly (CellSpec | null)[] {
-    const key = specs.map(specKey).join("|");
+  get(rowId: string, cells: readonly (CellSpec | null)[]): readonly (CellSpec | null)[] {
+    const key = cells.map(specKey).join("|");
     const previous = this.entries.get(rowId);
-    if (previous && previous.key === key) return previous.specs;
-    this.entries.set(rowId, { key, specs });
-    return specs;
+    if (previous && previous.key === key) return previous.cells;
+    this.entries.set(rowId, { key, cells });
+    return cells;
   }
 }
