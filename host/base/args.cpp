@@ -102,7 +102,7 @@ Result<nlohmann::json> convert_field(const nlohmann::json& value, FieldKind kind
 
 } // namespace
 
-Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordSpec& shape) {
+Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordShape& shape) {
     if (!value.is_object()) {
         return Error{invalid_type(value, "struct " + std::string(shape.name))};
     }
@@ -195,7 +195,7 @@ Result<std::optional<std::int32_t>> CommandArgs::optional_i32(std::string_view k
     return std::optional<std::int32_t>(n.value());
 }
 
-Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordSpec& shape) const {
+Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordShape& shape) const {
     auto value = required(key);
     if (!value) {
         return Error{value.error()};

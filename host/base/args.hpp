@@ -25,14 +25,14 @@ Result<double> to_f64(const nlohmann::json& value);
 
 // A record argument (an object converted member by member).
 enum class FieldKind { text, integer, number, any };
-struct FieldSpec {
+struct FieldShape {
     std::string_view name;
     FieldKind kind;
     bool required;
 };
-struct RecordSpec {
+struct RecordShape {
     std::string_view name; // named in a type error: "expected struct <name>"
-    std::span<const FieldSpec> fields;
+    std::span<const FieldShape> fields;
 };
 
 // Converts an object to the record: the result holds every field of the shape
@@ -40,7 +40,7 @@ struct RecordSpec {
 // integers and numbers as doubles. Unknown members are ignored. Errors: the
 // first member of the wrong type (in member order), then the first missing
 // required field (in field order): "missing field `x`".
-Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordSpec& shape);
+Result<nlohmann::json> to_record(const nlohmann::json& value, const RecordShape& shape);
 
 // The top-level argument object of one command call. Every accessor reports
 // "invalid args `KEY` for command `NAME`: <reason>".
@@ -52,7 +52,7 @@ public:
     Result<std::string> text(std::string_view key) const;
     Result<std::optional<std::string>> optional_text(std::string_view key) const;
     Result<std::optional<std::int32_t>> optional_i32(std::string_view key) const;
-    Result<nlohmann::json> record(std::string_view key, const RecordSpec& shape) const;
+    Result<nlohmann::json> record(std::string_view key, const RecordShape& shape) const;
 
     std::string error(std::string_view key, std::string_view reason) const;
 

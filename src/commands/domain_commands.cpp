@@ -13,7 +13,7 @@ namespace {
 
 // Stores a typed record under the given parent.
 host::Reply create_child(DbState& state, const host::CommandArgs& args,
-                         std::string_view entity_type, const host::RecordSpec& shape) {
+                         std::string_view entity_type, const host::RecordShape& shape) {
     auto parent = args.text("parentId");
     if (!parent) {
         return host::Reply::failure(parent.error());
