@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsodium-dev minisign openssl
-  xvfb xauth x11-utils webkit2gtk-driver imagemagick chromium
+  xvfb xauth x11-utils libx11-dev webkit2gtk-driver imagemagick chromium
   nodejs
 )
 

@@ -3,6 +3,7 @@
 // nothing else (no store, no plugins, no bridge script, no logging).
 //   echo:<text>  answers <text>;  big  answers the file named by $BARE_BIG_FILE.
 #include "host/platform/assets.hpp"
+#include "host/platform/host_config.hpp"
 #include "src/lib/embedded_page.hpp"
 
 #include <gtk/gtk.h>
@@ -70,12 +71,13 @@ int main(int argc, char** argv) {
         big_answer = text.str();
     }
 
+    const std::string scheme(fiskora::host::page_scheme);
     auto* manager = webkit_website_data_manager_new_ephemeral();
     auto* context = webkit_web_context_new_with_website_data_manager(manager);
-    webkit_web_context_register_uri_scheme(context, "fiskora", serve, nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, nullptr, nullptr);
     auto* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, "fiskora");
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "fiskora");
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     if (automation) {
         webkit_web_context_set_automation_allowed(context, TRUE);
         g_signal_connect(
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
                          }
                      }),
                      window);
-    webkit_web_view_load_uri(view, "fiskora://localhost/");
+    webkit_web_view_load_uri(view, (fiskora::host::page_origin() + "/").c_str());
     gtk_main();
     return 0;
 }

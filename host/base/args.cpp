@@ -195,6 +195,26 @@ Result<std::optional<std::int32_t>> CommandArgs::optional_i32(std::string_view k
     return std::optional<std::int32_t>(n.value());
 }
 
+Result<std::vector<std::string>> CommandArgs::text_list(std::string_view key) const {
+    auto value = required(key);
+    if (!value) {
+        return Error{value.error()};
+    }
+    const auto& list = *value.value();
+    if (!list.is_array()) {
+        return Error{error(key, invalid_type(list, "a sequence"))};
+    }
+    std::vector<std::string> out;
+    for (const auto& item : list) {
+        auto text = to_text(item);
+        if (!text) {
+            return Error{error(key, text.error())};
+        }
+        out.push_back(std::move(text.value()));
+    }
+    return out;
+}
+
 Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordShape& shape) const {
     auto value = required(key);
     if (!value) {

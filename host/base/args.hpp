@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fiskora::host {
 
@@ -52,6 +53,7 @@ public:
     Result<std::string> text(std::string_view key) const;
     Result<std::optional<std::string>> optional_text(std::string_view key) const;
     Result<std::optional<std::int32_t>> optional_i32(std::string_view key) const;
+    Result<std::vector<std::string>> text_list(std::string_view key) const;
     Result<nlohmann::json> record(std::string_view key, const RecordShape& shape) const;
 
     std::string error(std::string_view key, std::string_view reason) const;

@@ -23,6 +23,15 @@ public:
     virtual void emit(std::string_view event, std::string json_payload) = 0;
     // Ends the event loop and the process with the given code.
     virtual void exit(int code) = 0;
+    // Runs fn on the main thread once every call the page made so far has
+    // been answered (so an event a command caused reaches the page after
+    // that command's reply). From any thread.
+    virtual void post_after_calls(std::function<void()> fn) { post_to_main(std::move(fn)); }
+    // Main thread: the page's first listener of `event` came, or its last one went.
+    virtual void set_listening(std::string_view event, bool listening) {
+        (void)event;
+        (void)listening;
+    }
 };
 
 // One host operation call from the page ("plugin:updater|check" and friends).
@@ -49,6 +58,12 @@ public:
     // Returns true when it took the call (and will respond); false when the
     // operation is not one of its own.
     virtual bool handle(OpCall& call) = 0;
+    // The page's first listener of a host event came, or its last one went
+    // (also when a new page load drops the old page's listeners).
+    virtual void listeners_changed(std::string_view event, bool listening) {
+        (void)event;
+        (void)listening;
+    }
 };
 
 } // namespace fiskora::host

@@ -8,7 +8,6 @@
 #include <vector>
 
 namespace fiskora::host {
-namespace {
 
 Result<std::filesystem::path> home_dir() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
@@ -24,6 +23,8 @@ Result<std::filesystem::path> home_dir() {
     }
     return Error{"could not determine the home directory"};
 }
+
+namespace {
 
 // The XDG variable when it holds an absolute path (relative values are to be
 // ignored), else $HOME joined with the fallback.
@@ -54,6 +55,14 @@ Result<std::filesystem::path> app_log_dir(std::string_view identifier) {
         return base;
     }
     return base.value() / identifier / "logs";
+}
+
+Result<std::filesystem::path> app_cache_dir(std::string_view identifier) {
+    auto base = xdg_dir("XDG_CACHE_HOME", ".cache");
+    if (!base) {
+        return base;
+    }
+    return base.value() / identifier;
 }
 
 } // namespace fiskora::host

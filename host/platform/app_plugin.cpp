@@ -1,5 +1,7 @@
 #include "app_plugin.hpp"
 
+#include "host/base/args.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace fiskora::host {
@@ -27,24 +29,30 @@ bool AppPlugin::handle(OpCall& call) {
 }
 
 bool EventPlugin::handle(OpCall& call) {
-    const auto& n = call.name;
-    if (n == "plugin:event|emit" || n == "plugin:event|emit_to") {
-        const auto event = call.args.find("event");
-        if (event == call.args.end() || !event->is_string() ||
-            event->get_ref<const std::string&>().empty()) {
-            call.respond(Reply::failure("invalid args `event` for command `emit`: expected a "
-                                        "non-empty string"));
-            return true;
-        }
-        const auto payload = call.args.find("payload");
-        services_->emit(event->get<std::string>(),
-                        payload == call.args.end() ? "null" : payload->dump());
-        call.respond(Reply::success("null"));
-    } else if (n == "plugin:event|listen" || n == "plugin:event|unlisten") {
-        call.respond(Reply::success("null"));
-    } else {
+    constexpr std::string_view prefix = "plugin:event|";
+    if (call.name.rfind(prefix, 0) != 0) {
         return false;
     }
+    const auto op = std::string_view(call.name).substr(prefix.size());
+    if (op != "emit" && op != "emit_to" && op != "listen" && op != "unlisten") {
+        return false;
+    }
+    const CommandArgs args(op, call.args);
+    auto event = args.text("event");
+    if (event && event.value().empty()) {
+        event = Error{args.error("event", "expected a non-empty string")};
+    }
+    if (!event) {
+        call.respond(Reply::failure(event.error()));
+        return true;
+    }
+    if (op == "listen" || op == "unlisten") {
+        services_->set_listening(event.value(), op == "listen");
+    } else {
+        const auto payload = call.args.find("payload");
+        services_->emit(event.value(), payload == call.args.end() ? "null" : payload->dump());
+    }
+    call.respond(Reply::success("null"));
     return true;
 }
 

@@ -19,8 +19,9 @@ private:
     std::string identifier_;
 };
 
-// "plugin:event|...": listening happens in the page's own script, so listen
-// and unlisten only acknowledge; emit sends the event to the page's listeners.
+// "plugin:event|...": the page's listeners live in its own script; listen and
+// unlisten tell the host that an event's first listener came or its last one
+// went. emit sends the event to the page's listeners.
 class EventPlugin : public Plugin {
 public:
     std::string_view name() const override { return "event"; }

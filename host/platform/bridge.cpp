@@ -102,6 +102,12 @@ bool PluginRegistry::allow_navigation(std::string_view url) {
     return allowed;
 }
 
+void PluginRegistry::listeners_changed(std::string_view event, bool listening) {
+    for (auto& plugin : plugins_) {
+        plugin->listeners_changed(event, listening);
+    }
+}
+
 std::vector<std::string_view> PluginRegistry::names() const {
     std::vector<std::string_view> out;
     for (const auto& plugin : plugins_) {
@@ -127,18 +133,31 @@ void Bridge::handle(std::string_view message, std::function<void(Reply)> respond
             };
         }
         call.respond = std::move(respond);
-        plugins_.dispatch(std::move(call));
+        if (order_ == nullptr) {
+            plugins_.dispatch(std::move(call));
+        } else {
+            order_->on_main([&plugins = plugins_, call = std::move(call)]() mutable {
+                plugins.dispatch(std::move(call));
+            });
+        }
         return;
     }
-    Reply reply;
-    try {
-        reply = commands_(envelope.cmd, envelope.args);
-    } catch (const std::exception& e) {
-        reply = Reply::failure(e.what());
-    } catch (...) {
-        reply = Reply::failure("Command " + envelope.cmd + " failed");
+    if (order_ == nullptr) {
+        respond(run_command(envelope));
+    } else {
+        order_->command([this, envelope = std::move(envelope)] { return run_command(envelope); },
+                        std::move(respond));
     }
-    respond(std::move(reply));
+}
+
+Reply Bridge::run_command(const Envelope& envelope) const {
+    try {
+        return commands_(envelope.cmd, envelope.args);
+    } catch (const std::exception& e) {
+        return Reply::failure(e.what());
+    } catch (...) {
+        return Reply::failure("Command " + envelope.cmd + " failed");
+    }
 }
 
 } // namespace fiskora::host

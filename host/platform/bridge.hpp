@@ -2,6 +2,7 @@
 
 #include "host/base/host_op.hpp"
 #include "host/base/reply.hpp"
+#include "host/platform/call_order.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,8 @@ public:
     void dispatch(OpCall call);
     // Every guard must allow; all are asked so each may act (log, open).
     bool allow_navigation(std::string_view url);
+    // The page's first listener of `event` came, or its last one went.
+    void listeners_changed(std::string_view event, bool listening);
     std::vector<std::string_view> names() const;
 
 private:
@@ -56,22 +59,28 @@ private:
 // The core's command table: a name and its arguments to a reply.
 using CommandDispatcher = std::function<Reply(std::string_view name, const nlohmann::json& args)>;
 
-// Routes one posted message: core commands run at once on the caller's
-// (main) thread; "plugin:" operations go to the registry. `respond` is called
-// exactly once. `channel_sink(channel, message)` delivers channel messages.
+// Routes one posted message: core commands to the command table, "plugin:"
+// operations to the registry. `respond` is called exactly once.
+// `channel_sink(channel, message)` delivers channel messages. With a
+// CallOrder, commands run on its worker and operations reach the registry on
+// the main thread in arrival order; without one, both run at once on the
+// caller's thread.
 class Bridge {
 public:
     Bridge(CommandDispatcher commands, PluginRegistry& plugins,
-           std::function<void(std::int64_t, std::string)> channel_sink)
-        : commands_(std::move(commands)), plugins_(plugins),
-          channel_sink_(std::move(channel_sink)) {}
+           std::function<void(std::int64_t, std::string)> channel_sink, CallOrder* order = nullptr)
+        : commands_(std::move(commands)), plugins_(plugins), channel_sink_(std::move(channel_sink)),
+          order_(order) {}
 
     void handle(std::string_view message, std::function<void(Reply)> respond);
 
 private:
+    Reply run_command(const Envelope& envelope) const;
+
     CommandDispatcher commands_;
     PluginRegistry& plugins_;
     std::function<void(std::int64_t, std::string)> channel_sink_;
+    CallOrder* order_;
 };
 
 } // namespace fiskora::host

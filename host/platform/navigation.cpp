@@ -48,15 +48,18 @@ UrlParts parse_url_parts(std::string_view url) {
     return parts;
 }
 
-NavigationDecision decide_navigation(const UrlParts& url, std::string_view asset_scheme,
-                                     std::string_view asset_host) {
+NavigationDecision decide_navigation(const UrlParts& url, std::string_view page_scheme,
+                                     std::string_view page_host) {
+    if (url.scheme == "file") {
+        return NavigationDecision::refuse;
+    }
     if (!url.host.empty()) {
-        const std::array<std::string_view, 4> local{"localhost", "127.0.0.1", "[::1]", asset_host};
+        const std::array<std::string_view, 4> local{"localhost", "127.0.0.1", "[::1]", page_host};
         if (std::find(local.begin(), local.end(), url.host) != local.end()) {
             return NavigationDecision::allow;
         }
     }
-    if (url.scheme == asset_scheme) {
+    if (url.scheme == page_scheme) {
         return NavigationDecision::allow;
     }
     constexpr std::array<std::string_view, 4> external{"http", "https", "mailto", "tel"};

@@ -18,10 +18,13 @@ enum class NavigationDecision {
     allow,
     // Cancel in the window and hand the address to the system's default handler.
     open_externally,
+    // Cancel in the window, nothing else: a local file (one dropped on the
+    // window, for instance) never replaces the page.
+    refuse,
 };
 
-// `asset_scheme` and `asset_host` name where the embedded page is served.
-NavigationDecision decide_navigation(const UrlParts& url, std::string_view asset_scheme,
-                                     std::string_view asset_host);
+// `page_scheme` and `page_host` name where the embedded page is served.
+NavigationDecision decide_navigation(const UrlParts& url, std::string_view page_scheme,
+                                     std::string_view page_host);
 
 } // namespace fiskora::host

@@ -1,12 +1,16 @@
 #include "page_scripts.hpp"
 
+#include "host_config.hpp"
+
+#include <nlohmann/json.hpp>
+
 namespace fiskora::host {
 
-std::string_view bridge_script() {
-    static constexpr std::string_view script = R"JS((function () {
+std::string bridge_script(std::string_view channel_script) {
+    std::string script = R"JS((function () {
   "use strict";
   if (window.__FISKORA__) return;
-  var handlers = window.webkit && window.webkit.messageHandlers;
+  var transport = (@CHANNEL@);
   var listeners = new Map();
   var nextChannel = 1;
 
@@ -14,14 +18,22 @@ std::string_view bridge_script() {
     var set = listeners.get(event);
     if (!set) { set = new Set(); listeners.set(event, set); }
     set.add(handler);
+    // The host forwards some events (the log) only while the page listens.
+    if (set.size === 1 && !isChannel(event)) tellHost("plugin:event|listen", event);
     return function () { removeListener(event, handler); };
   }
   function removeListener(event, handler) {
     var set = listeners.get(event);
     if (!set) return;
-    if (handler === undefined) { listeners.delete(event); return; }
-    set.delete(handler);
-    if (set.size === 0) listeners.delete(event);
+    if (handler !== undefined) set.delete(handler);
+    if (handler === undefined || set.size === 0) {
+      listeners.delete(event);
+      if (!isChannel(event)) tellHost("plugin:event|unlisten", event);
+    }
+  }
+  function isChannel(event) { return String(event).indexOf("__channel__:") === 0; }
+  function tellHost(cmd, event) {
+    invoke(cmd, { event: String(event) }).catch(function () { /* no host: nothing to tell */ });
   }
 
   function invoke(cmd, args, onEvent) {
@@ -42,7 +54,7 @@ std::string_view bridge_script() {
     }
     var pending;
     try {
-      pending = handlers.fiskora.postMessage(text);
+      pending = transport.post(text);
     } catch (e) {
       done();
       return Promise.reject(new Error("bridge unavailable: " + (e && e.message ? e.message : e)));
@@ -74,7 +86,7 @@ std::string_view bridge_script() {
   // document.cookie does nothing on a custom-scheme origin: keep the page's
   // cookies in its own storage (persistent ones in localStorage, session
   // ones in sessionStorage) so a cookie write behaves as written.
-  if (location.protocol === "fiskora:") {
+  if (location.protocol === @SCHEME@) {
     var KEY = "__fiskora_cookies__";
     var read = function (store) {
       try { return JSON.parse(store.getItem(KEY) || "{}") || {}; } catch (e) { return {}; }
@@ -131,13 +143,18 @@ std::string_view bridge_script() {
     });
   }
 
-  var ready = function () { try { handlers.fiskora_ready.postMessage("ready"); } catch (e) { /* no host */ } };
+  var ready = function () { try { transport.ready(); } catch (e) { /* no host */ } };
   if (document.readyState === "loading") {
     document.addEventListener("DOMContentLoaded", ready, { once: true });
   } else {
     ready();
   }
 })();)JS";
+    const auto replace = [&script](std::string_view key, std::string_view value) {
+        script.replace(script.find(key), key.size(), value);
+    };
+    replace("@CHANNEL@", channel_script);
+    replace("@SCHEME@", nlohmann::json(std::string(page_scheme) + ":").dump());
     return script;
 }
 

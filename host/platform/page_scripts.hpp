@@ -1,18 +1,18 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace fiskora::host {
 
-// Names of the script message handlers the start-up script posts to.
-inline constexpr std::string_view bridge_handler_name = "fiskora";
-inline constexpr std::string_view ready_handler_name = "fiskora_ready";
-
-// Runs at document start in every page, before the page's own script: the
+// Runs at document start in the top frame, before the page's own script: the
 // desktop flag, the global script interface (invoke/listen/unlisten and the
 // host's __dispatch), the cookie store for the custom-scheme origin, and the
-// "ready" signal that releases queued host events.
-std::string_view bridge_script();
+// "ready" signal that releases queued host events. `channel_script` is the
+// backend's side of the message channel (Backend::channel_script). The first
+// listener of an event and the last one leaving are told to the host
+// ("plugin:event|listen" / "unlisten").
+std::string bridge_script(std::string_view channel_script);
 
 // The opener's link clicks: a primary click on a link to an http(s), mailto or
 // tel address that would open a new window (target _blank, Ctrl or Shift) is

@@ -1,19 +1,11 @@
 #include "path_plugin.hpp"
 
-#include <nlohmann/json.hpp>
+#include "host/base/args.hpp"
 
-#include <optional>
+#include <nlohmann/json.hpp>
 
 namespace fiskora::host {
 namespace {
-
-std::optional<std::string> string_arg(const nlohmann::json& args, const char* key) {
-    const auto it = args.find(key);
-    if (it == args.end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    return it->get<std::string>();
-}
 
 std::string as_json(const std::filesystem::path& p) {
     return nlohmann::json(p.string()).dump();
@@ -35,58 +27,55 @@ bool PathPlugin::handle(OpCall& call) {
         return false;
     }
     const auto op = std::string_view(call.name).substr(prefix.size());
-    auto bad_args = [&](const char* key, const char* expected) {
-        call.respond(Reply::failure("invalid args `" + std::string(key) + "` for command `" +
-                                    std::string(op) + "`: expected " + expected));
-    };
+    const CommandArgs args(op, call.args);
 
     if (op == "join" || op == "resolve") {
-        const auto paths = call.args.find("paths");
-        if (paths == call.args.end() || !paths->is_array()) {
-            bad_args("paths", "an array of strings");
+        auto paths = args.text_list("paths");
+        if (!paths) {
+            call.respond(Reply::failure(paths.error()));
             return true;
         }
         std::filesystem::path joined = op == "resolve" ? std::filesystem::current_path() : "";
-        for (const auto& part : *paths) {
-            if (!part.is_string()) {
-                bad_args("paths", "an array of strings");
-                return true;
-            }
-            joined /= part.get<std::string>();
+        for (const auto& part : paths.value()) {
+            joined /= part;
         }
         call.respond(Reply::success(nlohmann::json(normalized(joined)).dump()));
         return true;
     }
     if (op == "resolve_directory") {
-        const auto dir = string_arg(call.args, "directory");
-        const auto it = dir ? directories_.find(*dir) : directories_.end();
+        const auto dir = args.optional_text("directory");
+        const auto it = dir && dir.value() ? directories_.find(*dir.value()) : directories_.end();
         if (it == directories_.end()) {
             call.respond(Reply::failure("unknown path"));
             return true;
         }
         auto out = it->second;
-        if (const auto sub = string_arg(call.args, "path"); sub && !sub->empty()) {
-            out /= *sub;
+        if (const auto sub = args.optional_text("path");
+            sub && sub.value() && !sub.value()->empty()) {
+            out /= *sub.value();
         }
         call.respond(Reply::success(as_json(out)));
         return true;
     }
-    const auto path = string_arg(call.args, "path");
+    const auto path = args.text("path");
     if (!path) {
-        bad_args("path", "a string");
+        call.respond(Reply::failure(path.error()));
         return true;
     }
-    const std::filesystem::path p(*path);
+    const std::filesystem::path p(path.value());
     if (op == "normalize") {
         call.respond(Reply::success(nlohmann::json(normalized(p)).dump()));
     } else if (op == "dirname") {
         call.respond(Reply::success(as_json(p.parent_path())));
     } else if (op == "basename") {
         auto base = p.filename().string();
-        if (const auto ext = string_arg(call.args, "ext");
-            ext && !ext->empty() && base.size() > ext->size() &&
-            base.compare(base.size() - ext->size(), ext->size(), *ext) == 0) {
-            base.resize(base.size() - ext->size());
+        if (const auto ext = args.optional_text("ext");
+            ext && ext.value() && !ext.value()->empty()) {
+            const auto& suffix = *ext.value();
+            if (base.size() > suffix.size() &&
+                base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                base.resize(base.size() - suffix.size());
+            }
         }
         call.respond(Reply::success(nlohmann::json(base).dump()));
     } else if (op == "extname") {

@@ -80,7 +80,8 @@ const std::array<Group, 12> allowed_groups{{
       "internal_toggle_maximize"}},
     {"opener", {"open_url", "reveal_item_in_dir"}},
     {"updater", {"check", "download", "install", "download_and_install"}},
-    {"process", {"restart"}},
+    // exit: the page closes the window itself after its close guard has asked.
+    {"process", {"exit", "restart"}},
 }};
 
 } // namespace

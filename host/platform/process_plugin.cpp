@@ -1,5 +1,7 @@
 #include "process_plugin.hpp"
 
+#include "host/base/args.hpp"
+
 #include <spawn.h>
 #include <unistd.h>
 
@@ -36,17 +38,13 @@ std::filesystem::path current_executable_path() {
 
 bool ProcessPlugin::handle(OpCall& call) {
     if (call.name == "plugin:process|exit") {
-        int code = 0;
-        if (const auto c = call.args.find("code"); c != call.args.end() && !c->is_null()) {
-            if (!c->is_number_integer()) {
-                call.respond(Reply::failure("invalid args `code` for command `exit`: expected "
-                                            "an integer"));
-                return true;
-            }
-            code = c->get<int>();
+        auto code = CommandArgs("exit", call.args).optional_i32("code");
+        if (!code) {
+            call.respond(Reply::failure(code.error()));
+            return true;
         }
         call.respond(Reply::success("null"));
-        services_->exit(code);
+        services_->exit(code.value().value_or(0));
         return true;
     }
     if (call.name == "plugin:process|restart") {

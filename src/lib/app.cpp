@@ -7,11 +7,11 @@
 #include "page_load_hook.hpp"
 #include "setup.hpp"
 
-#include "host/backend/webkitgtk/uri_launcher.hpp"
-#include "host/backend/webkitgtk/webkit_host.hpp"
+#include "host/backend/backend.hpp"
 #include "host/base/logger.hpp"
 #include "host/base/paths.hpp"
 #include "host/platform/app_plugin.hpp"
+#include "host/platform/host_runtime.hpp"
 #include "host/platform/opener_plugin.hpp"
 #include "host/platform/path_plugin.hpp"
 #include "host/platform/process_plugin.hpp"
@@ -23,25 +23,13 @@
 #include "host/updater/updater_plugin.hpp"
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <memory>
 
 namespace fiskora::app {
-namespace {
-
-constexpr std::string_view asset_scheme = "fiskora";
-constexpr std::string_view asset_host = "localhost";
-
-// ${XDG_CACHE_HOME:-$HOME/.cache}/<identifier>
-std::filesystem::path cache_dir() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/') {
-        return std::filesystem::path(xdg) / config::identifier;
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".cache" / config::identifier;
-}
-
-} // namespace
 
 int run(int argc, char** argv) {
     // Read once, now: after a self-update /proc/self/exe names a deleted file.
@@ -51,17 +39,21 @@ int run(int argc, char** argv) {
     const bool automation =
         build.automation && std::find(args.begin(), args.end(), "--automation") != args.end();
 
-    if (auto log_dir = host::app_log_dir(config::identifier)) {
+    const auto log_dir = host::app_log_dir(config::identifier);
+    if (log_dir) {
         host::init_logging(log_dir.value(), config::product_name);
     } else {
         std::cerr << "Logging to standard output only: " << log_dir.error() << '\n';
     }
 
+    // Kept until the process ends, like the host built on it: worker threads
+    // (the logger's, the updater's) may still post to it while the process winds down.
+    auto& backend = *host::make_backend().release();
+
     // Plugins in their order: logger, opener, updater, process, external navigation.
     host::PluginRegistry plugins;
     plugins.add(std::make_unique<LogPlugin>());
-    auto opener_owned =
-        std::make_unique<host::OpenerPlugin>(&host::webkitgtk::launch_default_for_uri);
+    auto opener_owned = std::make_unique<host::OpenerPlugin>(backend);
     auto& opener = *opener_owned;
     plugins.add(std::move(opener_owned));
 #if FISKORA_HAS_UPDATER
@@ -71,34 +63,46 @@ int run(int argc, char** argv) {
                                  executable, std::filesystem::path(build.update_extra_ca_file)}));
 #endif
     plugins.add(std::make_unique<host::ProcessPlugin>(executable, args));
-    plugins.add(std::make_unique<ExternalNavigationPlugin>(opener, std::string(asset_scheme),
-                                                           std::string(asset_host)));
+    plugins.add(std::make_unique<ExternalNavigationPlugin>(opener));
     // The host's own operation groups.
     plugins.add(std::make_unique<host::AppPlugin>(std::string(build.version),
                                                   std::string(config::identifier)));
     plugins.add(std::make_unique<host::EventPlugin>());
 
-    // The set-up hook runs before the window exists, so its fatal failures
-    // never show one.
+    // The set-up hook runs before the window exists. Its fatal failure goes
+    // to standard error and, when there is a display, to an error dialog.
     host::AppState state;
     if (auto failure = run_setup(state)) {
         std::cerr << *failure << '\n';
+        host::logger("fiskora_core")->error("{}", *failure);
+        if (backend.init()) {
+            const auto log_file =
+                log_dir ? log_dir.value() / (std::string(config::product_name) + ".log")
+                        : std::filesystem::path();
+            backend.show_error("Error", startup_failure_text(*failure, log_file));
+        }
         return EXIT_FAILURE;
     }
     auto* db = state.try_get<DbState>();
-    const auto data_dir = host::app_data_dir(config::identifier).value();
+    if (db == nullptr) {
+        std::cerr << "Failed to initialize database: no store after set-up\n";
+        return EXIT_FAILURE;
+    }
 
     std::map<std::string, std::filesystem::path> directories{
-        {"appData", data_dir},
-        {"appCache", cache_dir()},
         {"temp", std::filesystem::temp_directory_path()}};
-    if (const char* home = std::getenv("HOME")) {
-        directories.emplace("home", home);
+    const std::pair<const char*, Result<std::filesystem::path>> known[] = {
+        {"appData", host::app_data_dir(config::identifier)},
+        {"appCache", host::app_cache_dir(config::identifier)},
+        {"appLog", log_dir},
+        {"home", host::home_dir()},
+    };
+    for (const auto& [name, folder] : known) {
+        if (folder) {
+            directories.emplace(name, folder.value());
+        }
     }
-    if (auto log_dir = host::app_log_dir(config::identifier)) {
-        directories.emplace("appLog", log_dir.value());
-    }
-    plugins.add(std::make_unique<host::PathPlugin>(std::move(directories)));
+    plugins.add(std::make_unique<host::PathPlugin>(directories));
 
     host::HostConfig host_config;
     host_config.app_name = std::string(config::product_name);
@@ -112,30 +116,31 @@ int run(int argc, char** argv) {
     host_config.window.background_rgb[1] = 0.980;
     host_config.window.background_rgb[2] = 0.984;
     host_config.window.icon_png = window_icon_png();
-    host_config.asset_scheme = std::string(asset_scheme);
-    host_config.asset_host = std::string(asset_host);
     host_config.assets = embedded_page();
-    host_config.web_data_dir = data_dir / "webview";
-    host_config.web_cache_dir = cache_dir() / "webview";
+    // The set-up hook has made the data folder, so appData is known here.
+    host_config.web_data_dir = directories["appData"] / "webview";
+    if (const auto cache = directories.find("appCache"); cache != directories.end()) {
+        host_config.web_cache_dir = cache->second / "webview";
+    } else {
+        host_config.web_cache_dir = host_config.web_data_dir / "cache";
+    }
     host_config.automation = automation;
     host_config.on_page_load = page_load_hook;
     host_config.on_asset_miss = [](const std::string& message) {
         host::logger("fiskora_host")->debug("{}", message);
     };
 
-    // The command table: every call goes to the core's dispatcher with DbState.
+    // The command table: every call goes to the core's dispatcher with
+    // DbState, on the host's one command worker.
     auto commands = [db](std::string_view name, const nlohmann::json& arguments) {
         return commands::dispatch(*db, name, arguments);
     };
 
-    std::string startup_error;
-    const int code = host::webkitgtk::run_host(std::move(host_config), plugins, std::move(commands),
-                                               startup_error);
-    if (!startup_error.empty()) {
-        std::cerr << "error while running the application: " << startup_error << '\n';
+    if (auto display = backend.init(); !display) {
+        std::cerr << "error while running the application: " << display.error() << '\n';
         return EXIT_FAILURE;
     }
-    return code;
+    return host::run_host(backend, std::move(host_config), plugins, std::move(commands));
 }
 
 } // namespace fiskora::app

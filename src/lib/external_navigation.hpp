@@ -9,21 +9,17 @@ namespace fiskora::app {
 
 // The program's own plugin: carries the navigation hook and nothing else.
 // Web, mail and telephone addresses of other hosts never load in the window;
-// they go to the system's default handler through the opener.
+// they go to the system's default handler through the opener. Local files
+// never load in it either.
 class ExternalNavigationPlugin : public host::Plugin, public host::NavigationGuard {
 public:
-    ExternalNavigationPlugin(host::OpenerPlugin& opener, std::string asset_scheme,
-                             std::string asset_host)
-        : opener_(opener), asset_scheme_(std::move(asset_scheme)),
-          asset_host_(std::move(asset_host)) {}
+    explicit ExternalNavigationPlugin(host::OpenerPlugin& opener) : opener_(opener) {}
     std::string_view name() const override { return "external-navigation"; }
     bool handle(host::OpCall&) override { return false; }
     bool allow_navigation(std::string_view url) override;
 
 private:
     host::OpenerPlugin& opener_;
-    std::string asset_scheme_;
-    std::string asset_host_;
 };
 
 } // namespace fiskora::app

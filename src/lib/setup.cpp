@@ -22,4 +22,12 @@ std::optional<std::string> run_setup(host::AppState& state) {
     return std::nullopt;
 }
 
+std::string startup_failure_text(const std::string& failure,
+                                 const std::filesystem::path& log_file) {
+    if (log_file.empty()) {
+        return failure;
+    }
+    return failure + "\n\nLog file: " + log_file.string();
+}
+
 } // namespace fiskora::app

@@ -2,6 +2,7 @@
 
 #include "host/base/app_state.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,5 +13,9 @@ namespace fiskora::app {
 // standard error ("Failed to get app data dir: ..." or "Failed to initialize
 // database: ...").
 std::optional<std::string> run_setup(host::AppState& state);
+
+// The start-up failure dialog's text: the failure, then where the log file is
+// (nothing about it when there is none).
+std::string startup_failure_text(const std::string& failure, const std::filesystem::path& log_file);
 
 } // namespace fiskora::app

@@ -23,18 +23,27 @@
 //   waitFor(fn, {timeout, interval}) polls an async or sync fn until it returns a truthy value
 //   screenshot(file)              writes the window's PNG to file
 //   windowRect()                  {x, y, width, height} of the window
+//   navigate(url)                 loads url in the window from outside the page (WebDriver), as a drop does
+//   switchToFrame(css), switchToTop()  run later execute/invoke calls inside that iframe, or the page again
+//   requestClose(title)           the window manager's close request to the window titled title (default
+//                                 "Fiskora"), as WM_DELETE_WINDOW: Xvfb has no window manager, so this is
+//                                 what a click on the title bar's close button does (tests/e2e/wm_close.cpp)
 //   output()                      what the program (and the driver) wrote to stdout/stderr so far
 //   windowShownAt                 Date.now() when the window was first seen mapped (polled), or null
 //   restart()                     ends the program and starts it again on the same folders
 //   stop()                        ends the program, the driver and Xvfb; deletes the temp folder
 //
 // startPlain(options) -> Promise<Plain>: the program started directly, without WebDriver (an
-// automation session maps the window itself, so start-up order is observed this way). Same options.
+// automation session maps the window itself, so start-up order is observed this way). Same options, and
+//   options.args                  the program's arguments
+//   options.window                the title of the window to wait for (default "Fiskora"); another
+//                                 window than the main one, such as the start-up failure dialog ("Error")
 //   lineSeenAt(text)              Date.now() when a line containing text first reached stdout, or null
 //   logWhenShown                  the log file's text read at the moment the window was seen mapped
 //                                 (the file is flushed per record; stdout may lag in the pipe)
 //   windowShownAt                 as above;  output(), home, stop() as above
 //   exited                        a Promise of the exit code
+//   requestClose(title)           as above
 //   pid, startedAt                the program's process id and Date.now() just before it was started
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -167,12 +176,12 @@ function programEnv(home, display, extra) {
   return env;
 }
 
-// Polls X for the window titled "Fiskora" until it is mapped; Date.now() then, or null.
+// Polls X for the window titled `title` until it is mapped; Date.now() then, or null.
 // onMapped runs synchronously at that moment.
-async function watchWindow(display, timeout = 30000, onMapped = () => {}) {
+async function watchWindow(display, timeout = 30000, onMapped = () => {}, title = 'Fiskora') {
   const end = Date.now() + timeout;
   while (Date.now() < end) {
-    const info = spawnSync('xwininfo', ['-display', display, '-name', 'Fiskora'], { encoding: 'utf8' });
+    const info = spawnSync('xwininfo', ['-display', display, '-name', title], { encoding: 'utf8' });
     if (info.status === 0 && info.stdout.includes('Map State: IsViewable')) {
       onMapped();
       return Date.now();
@@ -180,6 +189,13 @@ async function watchWindow(display, timeout = 30000, onMapped = () => {}) {
     await sleep(5);
   }
   return null;
+}
+
+// Sends WM_DELETE_WINDOW to the window titled `title`; throws when there is none.
+export function requestClose(display, title = 'Fiskora') {
+  const helper = process.env.FISKORA_E2E_WM_CLOSE ?? path.join(process.env.FISKORA_E2E_BIN_DIR ?? '', '../../tests/e2e/fiskora-wm-close');
+  const result = spawnSync(helper, [title], { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
+  if (result.status !== 0) throw new Error(`fiskora-wm-close ${title}: ${result.error ?? result.stderr}`);
 }
 
 async function stopChild(child) {
@@ -299,6 +315,31 @@ class App {
     return this.webdriver.request('GET', `${this.session}/window/rect`);
   }
 
+  // Asks the window to load url, as a load from outside the page does. WebDriver waits for the
+  // load, which never comes when the window refuses it: the wait is cut short, and the caller
+  // waits for the state it expects.
+  async navigate(url) {
+    await this.webdriver.request('POST', `${this.session}/timeouts`, { pageLoad: 3000 });
+    try {
+      await this.webdriver.request('POST', `${this.session}/url`, { url }).catch(() => {});
+    } finally {
+      await this.webdriver.request('POST', `${this.session}/timeouts`, { pageLoad: 300000 });
+    }
+  }
+
+  async switchToFrame(css) {
+    const id = await this.find(css);
+    await this.webdriver.request('POST', `${this.session}/frame`, { id: { [ELEMENT]: id } });
+  }
+
+  async switchToTop() {
+    await this.webdriver.request('POST', `${this.session}/frame`, { id: null });
+  }
+
+  requestClose(title = 'Fiskora') {
+    return requestClose(this.display, title);
+  }
+
   async closeSession() {
     if (!this.session) return;
     const session = this.session;
@@ -370,6 +411,7 @@ export async function startPlain(options = {}) {
     exited: new Promise((resolve) => program.once('exit', (code, signal) => resolve(code ?? signal))),
     output: () => chunks.map((c) => c.text).join(''),
     lineSeenAt: (text) => chunks.find((c) => c.text.includes(text))?.at ?? null,
+    requestClose: (title) => requestClose(display, title),
     async stop() {
       await stopChild(program);
       await stopChild(xvfb);
@@ -378,12 +420,17 @@ export async function startPlain(options = {}) {
   };
   const logFile = path.join(home, '.local/state/com.fiskora.desk/logs/fiskora.log');
   plain.logWhenShown = null;
-  plain.windowShownAt = await watchWindow(display, 30000, () => {
-    try {
-      plain.logWhenShown = readFileSync(logFile, 'utf8');
-    } catch {
-      plain.logWhenShown = '';
-    }
-  });
+  plain.windowShownAt = await watchWindow(
+    display,
+    30000,
+    () => {
+      try {
+        plain.logWhenShown = readFileSync(logFile, 'utf8');
+      } catch {
+        plain.logWhenShown = '';
+      }
+    },
+    options.window ?? 'Fiskora',
+  );
   return plain;
 }

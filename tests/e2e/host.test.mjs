@@ -1,8 +1,9 @@
 // The desktop host in a real window: start-up, bridge, storage, navigation.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { startApp, startPlain } from './harness.mjs';
@@ -58,7 +59,7 @@ describe('desktop host', () => {
     const cases = [
       ['no_such_command', {}, 'Command no_such_command not found'],
       ['plugin:window|set_size', {}, 'Command plugin:window|set_size not allowed by ACL'],
-      ['plugin:process|exit', { code: 0 }, 'Command plugin:process|exit not allowed by ACL'],
+      ['plugin:process|kill', {}, 'Command plugin:process|kill not allowed by ACL'],
       ['plugin:opener|open_url', { url: 'file:///etc/passwd' }, 'Not allowed to open url file:///etc/passwd'],
       ['get_entities', 5, 'Invalid args for command get_entities: expected an object'],
     ];
@@ -148,13 +149,100 @@ describe('desktop host', () => {
   test('a page of another origin in the window gets no commands', async () => {
     await app.execute('location.href = "about:blank"');
     await app.waitFor(async () => (await app.execute('return location.href')) === 'about:blank', { what: 'about:blank' });
+    // The bridge's handlers live in a script world of their own: the page's world sees none.
+    assert.equal(await app.execute('return typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.fiskora)'), 'undefined');
     const refused = await app.executeAsync(`
       const done = arguments[arguments.length - 1];
-      window.webkit.messageHandlers.fiskora.postMessage(JSON.stringify({ cmd: 'get_tickers', args: {} }))
-        .then((r) => done('answered: ' + r), (e) => done(e.message));`);
+      window.__FISKORA__.invoke('get_tickers', {}).then((r) => done('answered: ' + r), (e) => done(e));`);
     assert.equal(refused, "Commands are accepted only from the application's page");
     await app.execute('location.href = "fiskora://localhost/"');
     await app.waitFor(() => app.execute('return location.protocol === "fiskora:" && document.readyState === "complete"'), { what: 'the page again' });
+  });
+
+  test('frames inside the page get no answer from the bridge; the page keeps its own', async () => {
+    const requests = [];
+    const server = http.createServer((req, res) => {
+      requests.push(req.url);
+      res.end('<p>frame</p>');
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const local = `http://127.0.0.1:${server.address().port}/`;
+    try {
+      assert.equal(
+        await app.execute('return fetch("/").then((r) => r.headers.get("content-security-policy"))'),
+        "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; frame-src 'none'; child-src 'none'; worker-src 'self'; object-src 'none'; base-uri 'self'; form-action 'none'",
+      );
+      await app.executeAsync(
+        `const [local, done] = arguments;
+         const add = (id, props) => new Promise((resolve) => {
+           const frame = Object.assign(document.createElement('iframe'), { id, ...props });
+           frame.addEventListener('load', resolve, { once: true });
+           document.body.append(frame);
+         });
+         Promise.all([
+           add('sandboxed', { sandbox: 'allow-scripts', srcdoc: '<p>sandboxed</p><script>window.inline = 1</script>' }),
+           add('local', { src: local }),
+         ]).then(() => done());`,
+        local,
+      );
+      // The policy keeps the 127.0.0.1 page out altogether, and no inline script runs.
+      assert.deepEqual(requests, []);
+      const fetched = await app.executeAsync(
+        'const [url, done] = arguments; fetch(url).then(() => done("fetched"), (e) => done(String(e)));',
+        local,
+      );
+      assert.match(fetched, /TypeError/);
+      assert.deepEqual(requests, []);
+
+      const logFile = path.join(app.home, '.local/state/com.fiskora.desk/logs/fiskora.log');
+      const fetches = () => count(readFileSync(logFile, 'utf8'), 'Fetching tickers');
+      const before = fetches();
+      for (const frame of ['#sandboxed', '#local']) {
+        await app.switchToFrame(frame);
+        // What a frame can try: a handler in its own world, the page's interface, and the
+        // message the page's own script posts to reach the bridge.
+        const probe = await app.execute(`
+          const call = { fiskora: 'call', id: 1, text: JSON.stringify({ cmd: 'get_tickers', args: {}, channel: null }) };
+          parent.postMessage(call, '*');
+          top.postMessage(call, '*');
+          let pageInterface;
+          try { pageInterface = typeof parent.__FISKORA__; } catch (e) { pageInterface = 'blocked'; }
+          return {
+            handler: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.fiskora),
+            own: typeof window.__FISKORA__,
+            pageInterface,
+            inline: window.inline === 1,
+            href: location.href,
+          };`);
+        assert.equal(probe.handler, 'undefined', frame);
+        assert.equal(probe.own, 'undefined', frame);
+        assert.equal(probe.inline, false, frame);
+        if (frame === '#sandboxed') {
+          assert.equal(probe.pageInterface, 'blocked');
+        } else {
+          // The blocked frame stays an empty placeholder: nothing of 127.0.0.1 runs in it.
+          assert.equal(probe.href, 'about:blank');
+        }
+        await app.switchToTop();
+      }
+      // Calls are taken in order: had a frame's message reached the host, it would have run first.
+      const own = await app.invoke('get_tickers', {});
+      assert.equal(own.ok, true, own.error);
+      await app.waitFor(() => fetches() >= before + 1, { what: "the page's own call in the log" });
+      assert.equal(fetches(), before + 1);
+      await app.execute('document.querySelectorAll("iframe").forEach((f) => f.remove())');
+    } finally {
+      server.close();
+    }
+  });
+
+  test('a local file never replaces the page (a dropped file navigates to its file: address)', async () => {
+    const start = await app.execute('return location.href');
+    // Loaded from outside the page, as a drop is (the page itself may not load file: at all).
+    await app.navigate('file:///etc/hostname');
+    await app.waitFor(() => app.output().includes('not loading a local file in the window: file:///etc/hostname'), { what: 'the refusal' });
+    assert.equal(await app.execute('return location.href'), start);
+    assert.equal((await app.invoke('plugin:app|version')).value, '0.0.1');
   });
 
   test('local storage and the page cookie survive a restart; screenshot', async () => {
@@ -189,5 +277,25 @@ test('process restart starts the executable again with its arguments and ends th
   } finally {
     // The restarted program is not the driver's; it ends with the X server.
     await app.stop();
+  }
+});
+
+test('a store that cannot be opened is reported in a dialog with the log file, then exit status 1', async () => {
+  const home = mkdtempSync(path.join(os.tmpdir(), 'fiskora-e2e-'));
+  const folder = path.join(home, '.local/share/com.fiskora.desk');
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(path.join(folder, 'fsk.db'), 'these are my notes, not a database\n');
+  const plain = await startPlain({ home, window: 'Error' });
+  try {
+    assert.ok(plain.windowShownAt, `no dialog appeared:\n${plain.output()}`);
+    // The dialog waits for the user; the program is still running and has said why.
+    assert.match(plain.output(), /Failed to initialize database: file is not a database/);
+    const log = readFileSync(path.join(home, '.local/state/com.fiskora.desk/logs/fiskora.log'), 'utf8');
+    assert.match(log, /\[ERROR\] Failed to initialize database: file is not a database/);
+    plain.requestClose('Error');
+    assert.equal(await plain.exited, 1);
+  } finally {
+    await plain.stop();
+    rmSync(home, { recursive: true, force: true });
   }
 });

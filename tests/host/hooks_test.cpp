@@ -2,6 +2,7 @@
 #include "src/lib/page_load_hook.hpp"
 
 #include "host/base/logger.hpp"
+#include "tests/host/stub_backend.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -52,12 +53,11 @@ TEST(PageLoadHook, ShowsAndLogsOnlyWhenMainFinishes) {
 }
 
 TEST(ExternalNavigation, LogsOpensAndDeniesExternalAddressesOnly) {
-    std::vector<std::string> opened;
-    host::OpenerPlugin opener([&](const std::string& uri) {
-        opened.push_back(uri);
-        return std::string("Operation not supported"); // no desktop session: ignored
-    });
-    ExternalNavigationPlugin guard(opener, "fiskora", "localhost");
+    host::testing::StubBackend system;
+    system.open_error = "Operation not supported"; // no desktop session: ignored
+    host::OpenerPlugin opener(system);
+    ExternalNavigationPlugin guard(opener);
+    const auto& opened = system.opened;
 
     LogCapture log;
     EXPECT_TRUE(guard.allow_navigation("fiskora://localhost/ratio"));
@@ -66,12 +66,19 @@ TEST(ExternalNavigation, LogsOpensAndDeniesExternalAddressesOnly) {
     EXPECT_EQ(log.text(), "");
     EXPECT_TRUE(opened.empty());
 
+    // A dropped file arrives as a navigation to its file: address.
+    EXPECT_FALSE(guard.allow_navigation("file:///home/u/laporan.html"));
+    EXPECT_EQ(log.text(), "[fiskora_core][info] not loading a local file in the window: "
+                          "file:///home/u/laporan.html\n");
+    EXPECT_TRUE(opened.empty());
+
+    LogCapture external;
     EXPECT_FALSE(guard.allow_navigation("HTTPS://example.com/a?b=1"));
     EXPECT_FALSE(guard.allow_navigation("tel:+62211234567"));
-    EXPECT_EQ(log.text(), "[fiskora_core][info] opening external link in system browser: "
-                          "HTTPS://example.com/a?b=1\n"
-                          "[fiskora_core][info] opening external link in system browser: "
-                          "tel:+62211234567\n");
+    EXPECT_EQ(external.text(), "[fiskora_core][info] opening external link in system browser: "
+                               "HTTPS://example.com/a?b=1\n"
+                               "[fiskora_core][info] opening external link in system browser: "
+                               "tel:+62211234567\n");
     // The address reaches the opener as the web view gives it (lower-case scheme there).
     EXPECT_EQ(opened, std::vector<std::string>{"tel:+62211234567"});
 }

@@ -34,7 +34,9 @@ TEST(Navigation, DecisionTable) {
         {"about:blank", allow},
         {"data:text/html,hi", allow},
         {"blob:fiskora://localhost/1234", allow},
-        {"file:///etc/passwd", allow},
+        // A dropped file must not replace the page.
+        {"file:///etc/passwd", refuse},
+        {"FILE://localhost/home/u/laporan.html", refuse},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decide_navigation(parse_url_parts(c.url), "fiskora", "localhost"), c.expected)

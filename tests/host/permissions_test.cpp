@@ -8,9 +8,10 @@ namespace {
 TEST(Permissions, AllowsTheListedOperations) {
     for (const char* name :
          {"plugin:app|version", "plugin:app|identifier", "plugin:opener|open_url",
-          "plugin:process|restart", "plugin:event|listen", "plugin:event|emit",
-          "plugin:window|inner_size", "plugin:window|is_visible", "plugin:path|join",
-          "plugin:updater|check", "plugin:updater|download_and_install"}) {
+          "plugin:process|restart", "plugin:process|exit", "plugin:event|listen",
+          "plugin:event|unlisten", "plugin:event|emit", "plugin:window|inner_size",
+          "plugin:window|is_visible", "plugin:path|join", "plugin:updater|check",
+          "plugin:updater|download_and_install"}) {
         EXPECT_TRUE(operation_allowed(name)) << name;
         EXPECT_FALSE(refuse_operation(name).has_value()) << name;
     }
@@ -19,7 +20,7 @@ TEST(Permissions, AllowsTheListedOperations) {
 TEST(Permissions, RefusesEverythingElseWithTheAclText) {
     for (const char* name :
          {"plugin:window|set_size", "plugin:window|set_position", "plugin:window|close",
-          "plugin:window|hide", "plugin:process|exit", "plugin:menu|new", "plugin:fs|read_file",
+          "plugin:window|hide", "plugin:process|kill", "plugin:menu|new", "plugin:fs|read_file",
           "plugin:shell|execute", "plugin:app|version2", "plugin:app", "plugin:|version",
           "app|version", "plugin:APP|version"}) {
         EXPECT_FALSE(operation_allowed(name)) << name;

@@ -2,6 +2,7 @@
 #include "host/platform/opener_plugin.hpp"
 #include "host/platform/path_plugin.hpp"
 #include "host/platform/process_plugin.hpp"
+#include "tests/host/stub_backend.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,10 @@ std::optional<Reply> run(Plugin& plugin, const std::string& name, nlohmann::json
 }
 
 TEST(OpenerPlugin, OpensOnlyTheFourSchemesAndPassesLauncherFailures) {
-    std::vector<std::string> launched;
-    std::string launcher_error;
-    OpenerPlugin opener([&](const std::string& uri) {
-        launched.push_back(uri);
-        return launcher_error;
-    });
+    testing::StubBackend system;
+    OpenerPlugin opener(system);
+    const auto& launched = system.opened;
+    auto& launcher_error = system.open_error;
     EXPECT_TRUE(run(opener, "plugin:opener|open_url", {{"url", "https://example.com/a"}})->ok);
     auto refused = run(opener, "plugin:opener|open_url", {{"url", "file:///etc/passwd"}});
     EXPECT_FALSE(refused->ok);
