@@ -1,6 +1,6 @@
 import { periodKey } from "@/views/shared/periods";
 import { formatCurrency } from "@/views/shared/formats";
-import { asRecord, readAmount } from "@/views/ratio/amount";
+import { asRecord, readAmount } from "@/data/document";
 
 export interface EqualisasiMaps {
   /** Year to `spt_tahunan` document. */

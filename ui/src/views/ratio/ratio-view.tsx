@@ -17,7 +17,7 @@ import {
   ViewValueHeaderCell,
 } from "@/views/shared/view-table";
 import { formatRatio, ratioAverage, ratioSeries } from "./ratio-formulas";
-import { ErrorPanel } from "./error-panel";
+import { ErrorPanel } from "@/views/shared/error-panel";
 import { RATIO_ROWS, type RatioRow } from "./ratio-rows";
 
 interface RatioLine {

@@ -1,4 +1,4 @@
-import { asRecord, readAmount, sumDetails } from "./amount";
+import { asRecord, readAmount, sumDetails } from "@/data/document";
 
 /** The financial-statement figures of one year that the ratios read. */
 export interface YearFigures {

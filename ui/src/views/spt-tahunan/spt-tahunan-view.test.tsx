@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import { describe, expect, it, vi } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
-import { cellOf, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/editing/grid-test-kit";
+import { cellOf, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { SptTahunanView } from "./spt-tahunan-view";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 

@@ -1,9 +1,9 @@
 import { useCallback } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
-import { EditingGrid, type CellChange, type CellSpec } from "@/views/editing/editing-grid";
-import { SessionEditBar } from "@/views/editing/session-edit-bar";
-import { useEditingSession } from "@/views/editing/use-editing-session";
+import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/editing/editing-grid";
+import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/views/shared/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";

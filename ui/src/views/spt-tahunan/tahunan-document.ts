@@ -1,7 +1,7 @@
 // Cell values and the change algorithm of the SPT Tahunan view.
 
 import { SptTahunanSchema, type SptTahunan } from "@/data/schemas";
-import { readStoredNumber } from "@/views/editing/amount-text";
+import { readStoredNumber } from "@/views/shared/editing/amount-text";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { deriveItems, recalculate, type DerivedItems } from "./financial-statement";
 
