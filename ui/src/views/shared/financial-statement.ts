@@ -4,7 +4,7 @@
 // reads the same wherever it is shown; docs/working-papers.md writes the same
 // chain out for the workbook export.
 
-import { readStoredNumber } from "@/views/editing/amount-text";
+import { readStoredNumber } from "@/views/shared/editing/amount-text";
 
 type Fields = Record<string, unknown>;
 

@@ -2,7 +2,7 @@
 // compute with. The SPT Masa PPN checks and the equalisation read a month only
 // through here.
 
-import { readStoredNumber } from "@/views/editing/amount-text";
+import { readStoredNumber } from "@/views/shared/editing/amount-text";
 
 type Fields = Record<string, unknown>;
 
