@@ -36,7 +36,8 @@ TEST(CommandTable, TwentyCommandsInRegistrationOrder) {
                                                     "get_pembayaran",
                                                     "create_analysis_result",
                                                     "get_latest_analysis",
-                                                    "get_all_entities_by_type"};
+                                                    "get_all_entities_by_type",
+                                                    "export_workbook"};
     EXPECT_EQ(commands::command_names(), expected);
 }
 
