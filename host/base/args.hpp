@@ -56,6 +56,8 @@ public:
     // A list of integers: "invalid type: <found>, expected a sequence" when no list.
     Result<std::optional<std::vector<std::int32_t>>> optional_i32_list(std::string_view key) const;
     Result<nlohmann::json> record(std::string_view key, const RecordSpec& shape) const;
+    // A required array, not copied: the caller converts its items.
+    Result<const nlohmann::json*> array(std::string_view key) const;
 
     std::string error(std::string_view key, std::string_view reason) const;
 
