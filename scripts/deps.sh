@@ -12,6 +12,7 @@ packages=(
   libxlsxwriter-dev python3-openpyxl gnumeric poppler-utils
   xvfb xauth x11-utils webkit2gtk-driver imagemagick chromium
   nodejs
+  desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()
