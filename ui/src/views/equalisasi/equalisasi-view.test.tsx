@@ -46,7 +46,7 @@ describe("equalisation view", () => {
     const headers = screen.getAllByRole("columnheader").map((th) => th.textContent);
     expect(headers).toEqual(["Uraian", "2026", "2025", "2024", "2023", "2022", "2021"]);
 
-    const rows = [...document.querySelectorAll<HTMLElement>("tbody tr")];
+    const rows = [...document.querySelectorAll<HTMLElement>("tbody:first-of-type tr")];
     expect(rows.map((tr) => tr.getAttribute("data-row-id"))).toEqual([
       "header_a", "spt_tahunan", "spt_masa_ppn",
       "ppn_jan", "ppn_feb", "ppn_mar", "ppn_apr", "ppn_mei", "ppn_jun",

@@ -1,4 +1,4 @@
-import { memo } from "react";
+import { memo, type ReactNode } from "react";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLabelCell, ViewRow, ViewValueCell } from "@/views/shared/view-table";
 import { cn } from "@/shell/ui/cn";
@@ -22,6 +22,8 @@ type CellHandlers = Pick<GridCellProps, "onClick" | "onCommit" | "onCancel" | "o
 
 export interface GridRowProps extends CellHandlers {
   row: RowDefinition;
+  /** Extra content after the row's label. */
+  adornment?: ReactNode;
   /** Position among the rows that carry cells. */
   index: number;
   /** Same array as before while nothing in the row changed, so unchanged rows skip drawing. */
@@ -36,7 +38,7 @@ export const GridRow = memo(function GridRow(props: GridRowProps) {
   const { row, index, cells, isEditing, selectedCol, openCol, openText } = props;
   return (
     <ViewRow>
-      <ViewLabelCell row={row} />
+      <ViewLabelCell row={row} adornment={props.adornment} />
       {cells.map((cell, c) => {
         if (!cell) return <ViewValueCell key={c} data-row={index} data-col={c} />;
         const isOpen = openCol === c;
