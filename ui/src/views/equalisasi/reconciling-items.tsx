@@ -167,22 +167,23 @@ export function ReconcilingItems({
   );
 
   const rowAdornment = useCallback(
-    (row: RowDefinition) =>
-      isEditing ? (
+    (row: RowDefinition) => {
+      const item = working.get(row.id);
+      return isEditing && item ? (
         <Button
           variant="ghost"
           size="icon"
           className="ml-auto size-6"
-          aria-label={`Hapus pos ${row.uraian}`}
+          aria-label={`Hapus pos ${row.uraian}${item.uraian ? `: ${item.uraian}` : ""}`}
           onClick={(e) => {
             e.stopPropagation();
-            const item = working.get(row.id);
-            if (item) commitDocs([[item.kunci, { ...item, dihapus: true }]]);
+            commitDocs([[item.kunci, { ...item, dihapus: true }]]);
           }}
         >
           <Trash2 className="size-3.5" />
         </Button>
-      ) : null,
+      ) : null;
+    },
     [isEditing, working, commitDocs],
   );
 
