@@ -5,7 +5,7 @@ import { ErrorPanel } from "@/views/shared/error-panel";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptPpnMap, useSptTahunanMap } from "@/views/shared/loaders";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import { ViewLoading } from "@/views/shared/view-loading";
 import {
   ViewLabelCell,

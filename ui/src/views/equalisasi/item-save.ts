@@ -1,5 +1,5 @@
 import { EQUALISASI_ITEM_TYPE, EqualisasiItemSchema, type EqualisasiItem } from "@/data/analysis-schemas";
-import { createEntity, deleteEntity, getEntities, updateEntity } from "@/data/commands";
+import { createEntity, deleteEntity, getEntities, updateEntity, validReply } from "@/data/commands";
 import type { SavePlan } from "@/views/shared/editing/save-loop";
 import type { ItemDraft } from "./reconciliation";
 
@@ -20,7 +20,7 @@ export function itemSavePlan(
   return {
     tickerId,
     entries,
-    readStored: () => getEntities({ entity_type: EQUALISASI_ITEM_TYPE, parent_id: tickerId }),
+    readStored: async () => validReply(await getEntities({ entity_type: EQUALISASI_ITEM_TYPE, parent_id: tickerId })),
     matches: (data, kunci) => typeof data === "object" && data !== null && (data as { kunci?: unknown }).kunci === kunci,
     prepare: (draft) => (draft.dihapus ? draft : itemDocument(draft)),
     update: (id, draft) => (draft.dihapus ? deleteEntity(id) : updateEntity(id, { data: itemDocument(draft) })),

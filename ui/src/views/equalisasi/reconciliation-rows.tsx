@@ -1,6 +1,6 @@
 import { CircleCheck } from "lucide-react";
 import { formatCurrency } from "@/views/shared/formats";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import { ViewLabelCell, ViewRow, ViewValueCell } from "@/views/shared/view-table";
 import { categoryLabel, type ItemDraft, type YearReconciliation } from "./reconciliation";
 

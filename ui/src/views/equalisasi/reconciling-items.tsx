@@ -11,7 +11,7 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@
 import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/editing/editing-grid";
 import type { EditingSession } from "@/views/shared/editing/use-editing-session";
 import { formatCurrency } from "@/views/shared/formats";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import {
   AMOUNT_REQUIRED,

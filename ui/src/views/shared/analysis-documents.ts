@@ -4,7 +4,7 @@
 
 import { useQuery } from "@tanstack/react-query";
 import * as z from "zod/mini";
-import { createEntity, deleteEntity, getEntities, updateEntity } from "@/data/commands";
+import { createEntity, deleteEntity, getEntities, updateEntity, validReply } from "@/data/commands";
 import type { Entity } from "@/data/schemas";
 
 export interface StoredDocument<D> {
@@ -36,7 +36,7 @@ export async function fetchDocuments<D>(
   tickerId: string,
   schema: z.ZodMiniType<D>,
 ): Promise<Array<StoredDocument<D>>> {
-  return readDocuments(await getEntities({ entity_type: entityType, parent_id: tickerId }), schema);
+  return readDocuments(validReply(await getEntities({ entity_type: entityType, parent_id: tickerId })), schema);
 }
 
 const NONE: never[] = [];
@@ -57,10 +57,10 @@ export async function writeDocument(
   id: string | undefined,
   doc: Record<string, unknown>,
 ): Promise<void> {
-  if (id === undefined) await createEntity({ entity_type: entityType, parent_id: tickerId, data: doc });
-  else await updateEntity(id, { data: doc });
+  if (id === undefined) validReply(await createEntity({ entity_type: entityType, parent_id: tickerId, data: doc }));
+  else validReply(await updateEntity(id, { data: doc }));
 }
 
 export async function removeDocument(id: string): Promise<void> {
-  await deleteEntity(id);
+  validReply(await deleteEntity(id));
 }

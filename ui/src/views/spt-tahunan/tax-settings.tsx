@@ -11,7 +11,7 @@ import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
 import { analysisKey, useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import { DEFAULT_TAX_SETTINGS, type TaxRegime, type TaxSettings } from "./income-tax";
 
 const REGIME_LABELS: Record<TaxRegime, string> = {
