@@ -11,6 +11,9 @@ import { ViewLoading } from "@/views/shared/view-loading";
 import { applyTahunanChange, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
+import { incomeTaxMarker } from "./income-tax";
+import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
+import { shownStatement } from "@/views/shared/financial-statement";
 
 const COLUMNS = YEARS.map(String);
 
@@ -25,6 +28,8 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { working, commitDocs } = session;
 
   const isEditing = session.isEditing;
+  const tax = useTaxSettings(tickerId);
+  const taxSettings = tax.settings;
   const cell = useCallback(
     (row: RowDefinition, col: number): CellSpec => {
       const doc = working.get(YEARS[col]!);
@@ -37,6 +42,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       // A marker compares two years that both have a return; none in the oldest column.
       const trendPrevious =
         doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
+      const check = incomeTaxMarker(row.id, YEARS[col]!, shownStatement(doc), taxSettings);
       return {
         value: tahunanCellValue(doc, row),
         kind: "number",
@@ -44,9 +50,10 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         calculated: row.isCalculated ?? false,
         trendPrevious,
         invertPolarity: row.invertPolarity ?? false,
+        ...(check ? { check } : {}),
       };
     },
-    [working, isEditing],
+    [working, isEditing, taxSettings],
   );
 
   const onChanges = useCallback(
@@ -75,6 +82,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   return (
     <div className="flex h-full flex-col">
       <SessionEditBar title="SPT Tahunan PPh Badan" session={session} />
+      <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
       <EditingGrid
         rows={TAHUNAN_ROWS}
         columns={COLUMNS}
