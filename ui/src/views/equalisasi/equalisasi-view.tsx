@@ -15,6 +15,8 @@ import {
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./equalisasi-formulas";
 import { EQUALISASI_ROWS } from "./equalisasi-rows";
 import { ErrorPanel } from "@/views/shared/error-panel";
+import { equalisasiPrint } from "@/views/print/paper-models";
+import { WorkingPaperActions } from "@/views/print/working-paper-actions";
 
 function SyncErrorPanel() {
   return (
@@ -45,6 +47,7 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
   const tahunan = useSptTahunanMap(tickerId);
   const ppn = useSptPpnMap(tickerId);
   const cells = useMemo(() => equalisasiCells({ tahunan: tahunan.data, ppn: ppn.data }), [tahunan.data, ppn.data]);
+  const printModel = useMemo(() => equalisasiPrint({ tahunan: tahunan.data, ppn: ppn.data }), [tahunan.data, ppn.data]);
 
   if (tahunan.isError || ppn.isError) return <SyncErrorPanel />;
   // With one map already cached the table is drawn at once with what is there.
@@ -54,7 +57,10 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
 
   return (
     <div className="flex h-full flex-col">
-      <ViewTableBar title="Equalisasi PPh vs PPN (Omzet)" />
+      <ViewTableBar
+        title="Equalisasi PPh vs PPN (Omzet)"
+        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} />}
+      />
       <ViewTable minColumnWidth={140}>
         <ViewTableHead>
           <ViewLabelHeaderCell>Uraian</ViewLabelHeaderCell>
