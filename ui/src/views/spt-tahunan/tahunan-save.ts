@@ -1,7 +1,8 @@
 import { createEntity, getEntities, updateEntity, validReply } from "@/data/commands";
 import { SptTahunanSchema } from "@/data/schemas";
 import type { SavePlan } from "@/views/shared/editing/save-loop";
-import { storedYear, type TahunanDocument } from "./tahunan-document";
+import { storedYear } from "@/data/document";
+import type { TahunanDocument } from "./tahunan-document";
 
 /** The save of one ticker's pending years, oldest year first. */
 export function tahunanSavePlan(
