@@ -1,9 +1,10 @@
 // Each working paper's rows as its view shows them, for print.
 import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
-import { formatAmount } from "@/views/shared/formats";
+import { formatAmount, formatCurrency } from "@/views/shared/formats";
 import { indentLevel, type RowDefinition } from "@/views/shared/row-definition";
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "@/views/equalisasi/equalisasi-formulas";
 import { EQUALISASI_ROWS } from "@/views/equalisasi/equalisasi-rows";
+import { categoryLabel, type ItemDraft, type YearReconciliation } from "@/views/equalisasi/reconciliation";
 import { formatRatio, ratioAverage, ratioSeries } from "@/views/ratio/ratio-formulas";
 import { RATIO_ROWS } from "@/views/ratio/ratio-rows";
 import { ppnCellValue, type PpnDocument } from "@/views/spt-masa-ppn/ppn-document";
@@ -79,7 +80,44 @@ export function sptMasaPpnPrint(working: ReadonlyMap<string, PpnDocument>, year:
   };
 }
 
-export function equalisasiPrint(maps: EqualisasiMaps): PrintModel {
+/** The reconciliation below the equalisation rows, as the view shows it. */
+function reconciliationRows(
+  items: readonly ItemDraft[],
+  reconciliations: ReadonlyMap<number, YearReconciliation>,
+): PrintRow[] {
+  const amount = (n: number) => (n === 0 ? "-" : formatCurrency(n));
+  const each = (value: (r: YearReconciliation, year: number) => string) =>
+    YEARS.map((year) => {
+      const r = reconciliations.get(year);
+      return r ? value(r, year) : "";
+    });
+  return [
+    { label: "B. REKONSILIASI SELISIH", level: 0, kind: "section", cells: [] },
+    { label: "Selisih Omset (A.II. - A.I.)", level: 1, kind: "row", cells: each((r) => amount(r.difference)) },
+    ...items.map(
+      (item): PrintRow => ({
+        label: item.uraian ? `${categoryLabel(item.kategori)}: ${item.uraian}` : categoryLabel(item.kategori),
+        level: 2,
+        kind: "row",
+        cells: YEARS.map((year) => (year === item.tahun ? formatCurrency(item.jumlah) : "")),
+      }),
+    ),
+    { label: "Jumlah Pos Rekonsiliasi", level: 1, kind: "row", cells: each((r) => amount(r.itemsTotal)) },
+    {
+      label: "Selisih yang belum dijelaskan",
+      level: 1,
+      kind: "row",
+      emphasis: true,
+      cells: each((r) => (!r.hasData ? "-" : r.reconciled ? "Sesuai" : formatCurrency(r.unexplained))),
+    },
+  ];
+}
+
+export function equalisasiPrint(
+  maps: EqualisasiMaps,
+  items: readonly ItemDraft[] = [],
+  reconciliations?: ReadonlyMap<number, YearReconciliation>,
+): PrintModel {
   return {
     title: "Equalisasi PPh vs PPN (Omzet)",
     period: YEAR_SPAN,
@@ -94,7 +132,7 @@ export function equalisasiPrint(maps: EqualisasiMaps): PrintModel {
             ? YEARS.map((year) => formatEqualisasiCell(equalisasiValue(formula, year, maps), row.isPercentage === true))
             : [];
           return printRow(row, cells);
-        }),
+        }).concat(reconciliations ? reconciliationRows(items, reconciliations) : []),
       },
     ],
   };

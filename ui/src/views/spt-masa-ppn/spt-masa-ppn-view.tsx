@@ -14,6 +14,7 @@ import { PPN_ROWS } from "./ppn-rows";
 import { ppnSavePlan } from "./ppn-save";
 import { sptMasaPpnPrint } from "@/views/print/paper-models";
 import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { annualTotal, vatCheckMarker } from "./vat-check";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -38,13 +39,19 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { working, commitDocs } = session;
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
-  const columns = keys;
+  const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
 
   const cell = useCallback(
     (row: RowDefinition, col: number): CellSpec | null => {
-      const value = ppnCellValue(working.get(keys[col]!), row);
+      if (col === keys.length) {
+        const total = annualTotal(keys.map((k) => working.get(k)), row);
+        return total === null ? null : { value: total, kind: "number", inputs: false, calculated: true };
+      }
+      const doc = working.get(keys[col]!);
+      const value = ppnCellValue(doc, row);
       if (value === null) return null;
-      return { value, kind: row.type === "text" ? "text" : "number", inputs: true };
+      const check = vatCheckMarker(row.id, doc);
+      return { value, kind: row.type === "text" ? "text" : "number", inputs: true, ...(check ? { check } : {}) };
     },
     [working, keys],
   );

@@ -13,6 +13,9 @@ import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
 import { sptTahunanPrint } from "@/views/print/paper-models";
 import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { incomeTaxMarker } from "./income-tax";
+import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
+import { shownStatement } from "@/views/shared/financial-statement";
 
 const COLUMNS = YEARS.map(String);
 
@@ -27,6 +30,8 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { working, commitDocs } = session;
 
   const isEditing = session.isEditing;
+  const tax = useTaxSettings(tickerId);
+  const taxSettings = tax.settings;
   const cell = useCallback(
     (row: RowDefinition, col: number): CellSpec => {
       const doc = working.get(YEARS[col]!);
@@ -39,6 +44,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       // A marker compares two years that both have a return; none in the oldest column.
       const trendPrevious =
         doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
+      const check = incomeTaxMarker(row.id, YEARS[col]!, shownStatement(doc), taxSettings);
       return {
         value: tahunanCellValue(doc, row),
         kind: "number",
@@ -46,9 +52,10 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         calculated: row.isCalculated ?? false,
         trendPrevious,
         invertPolarity: row.invertPolarity ?? false,
+        ...(check ? { check } : {}),
       };
     },
-    [working, isEditing],
+    [working, isEditing, taxSettings],
   );
 
   const onChanges = useCallback(
@@ -85,6 +92,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         session={session}
         actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />}
       />
+      <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
       <EditingGrid
         rows={TAHUNAN_ROWS}
         columns={COLUMNS}
