@@ -151,10 +151,10 @@ describe("equalisation view", () => {
     fireEvent.click(screen.getByRole("button", { name: "Edit" }));
     const form = screen.getByRole("form", { name: "Tambah pos rekonsiliasi" });
     const amount = within(form).getByRole("textbox", { name: "Jumlah" });
-    fireEvent.change(amount, { target: { value: "1.500.000" } });
+    fireEvent.change(amount, { target: { value: "satu juta" } });
     fireEvent.click(within(form).getByRole("button", { name: "Tambah Pos" }));
     expect(within(form).getByText("Pilih kategori pos.")).toBeTruthy();
-    expect(within(form).getByText(/tanpa pemisah ribuan/)).toBeTruthy();
+    expect(within(form).getByText(/tidak terbaca sebagai angka/)).toBeTruthy();
     expect(screen.queryByText(/perubahan belum disimpan/)).toBeNull();
 
     async function add(category: string, text: string, jumlah: string) {
@@ -164,7 +164,7 @@ describe("equalisation view", () => {
       fireEvent.change(amount, { target: { value: jumlah } });
       fireEvent.click(within(form).getByRole("button", { name: "Tambah Pos" }));
     }
-    await add("Uang muka diterima", "DP proyek A", "150000");
+    await add("Uang muka diterima", "DP proyek A", "150.000");
     await add("Lainnya", "koreksi", "-10000");
     expect(within(form).queryByRole("alert")).toBeNull();
     // The stored item is removed and the new ones counted, all still pending.

@@ -47,7 +47,7 @@ describe("unexplained difference", () => {
 });
 
 describe("a new item from the add form", () => {
-  const input = { kategori: "uang_muka", uraian: " DP proyek A ", jumlah: "-1500000.5", referensi: "" };
+  const input = { kategori: "uang_muka", uraian: " DP proyek A ", jumlah: "-1.500.000,5", referensi: "" };
   it("keeps the sign and trims the texts", () => {
     expect(newItem(input, 2025, "k1")).toEqual({
       item: { kunci: "k1", tahun: 2025, kategori: "uang_muka", uraian: "DP proyek A", jumlah: -1_500_000.5, referensi: "" },
@@ -59,7 +59,8 @@ describe("a new item from the add form", () => {
     ["an unknown category", { kategori: "hadiah" }, { kategori: "Pilih kategori pos." }],
     ["no amount", { jumlah: "  " }, { jumlah: AMOUNT_REQUIRED }],
     ["an amount of 0", { jumlah: "0" }, { jumlah: AMOUNT_REQUIRED }],
-    ["grouped digits", { jumlah: "1.500.000" }, { jumlah: AMOUNT_UNREADABLE }],
+    ["a text that is no amount", { jumlah: "satu juta" }, { jumlah: AMOUNT_UNREADABLE }],
+    ["a minus sign alone", { jumlah: "-" }, { jumlah: AMOUNT_REQUIRED }],
     ["neither", { kategori: "", jumlah: "" }, { kategori: "Pilih kategori pos.", jumlah: AMOUNT_REQUIRED }],
   ])("refuses %s", (_name, change, errors) => {
     expect(newItem({ ...input, ...change }, 2025, "k1")).toEqual({ errors });

@@ -2,7 +2,7 @@
 // turnover of a year with reconciling items.
 
 import type { EqualisasiItem } from "@/data/analysis-schemas";
-import { readTypedAmount } from "@/views/shared/editing/amount-text";
+import { readAmountText } from "@/data/amount";
 import { annualReturnTurnover, annualVatTurnover, type EqualisasiMaps } from "./equalisasi-formulas";
 
 export const CATEGORIES = [
@@ -67,12 +67,12 @@ export interface ItemInput {
 export type ItemErrors = Partial<Record<"kategori" | "jumlah", string>>;
 
 export const AMOUNT_REQUIRED = "Isi jumlah pos, dengan tanda minus bila mengurangi.";
-export const AMOUNT_UNREADABLE = "Tulis jumlah tanpa pemisah ribuan, titik untuk desimal (misalnya -1500000.5).";
+export const AMOUNT_UNREADABLE = "Jumlah tidak terbaca sebagai angka (misalnya -1.500.000 atau 1500000,50).";
 
-/** Reads the amount of an item: required, not 0, and written the way the grids read amounts. */
+/** Reads the amount of an item: required, not 0, read the way the grids read typed amounts. */
 export function readItemAmount(text: string): { amount: number } | { error: string } {
   if (text.trim() === "") return { error: AMOUNT_REQUIRED };
-  const amount = readTypedAmount(text);
+  const amount = readAmountText(text);
   if (amount === null) return { error: AMOUNT_UNREADABLE };
   if (amount === 0) return { error: AMOUNT_REQUIRED };
   return { amount };
