@@ -8,8 +8,10 @@
 
 #include "host/base/reply.hpp"
 #include "host/base/result.hpp"
+#include "host/platform/dialog_plugin.hpp"
 #include "host/platform/host_config.hpp"
 #include "host/platform/opener_plugin.hpp"
+#include "host/platform/print_plugin.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -97,9 +99,11 @@ public:
     virtual void show_error(const std::string& title, const std::string& message) = 0;
 
     // Builds the hidden window and its web view, registers the page's scheme
-    // and the message channel, installs the start scripts and loads
-    // <page_scheme>://<page_host>/. Calls into `client` from then on.
+    // and the message channel and installs the start scripts. Calls into
+    // `client` from then on.
     virtual void create_window(PageSetup setup, BackendClient& client) = 0;
+    // Loads <page_scheme>://<page_host>/ in the window.
+    virtual void load_page() = 0;
     // The channel script of this backend (see ChannelScript).
     virtual ChannelScript channel_script() const = 0;
     // Runs the main loop until quit(); returns after it.
@@ -123,6 +127,12 @@ public:
     virtual void close_window() = 0;
     virtual WindowState window_state() const = 0;
     virtual void toggle_maximize() = 0;
+
+    // The desktop's file dialogs, modal to the window (once it exists).
+    virtual FileDialogRunner file_dialogs() = 0;
+    // Prints what the view shows, with the system dialog or into a PDF file
+    // (once the window exists).
+    virtual Printer printer() = 0;
 
     // SystemOpener: open_uri (the system's default handler, no shell) and
     // file_uri (the file: address, escaped as the platform does it).

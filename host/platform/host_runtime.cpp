@@ -1,8 +1,10 @@
 #include "host_runtime.hpp"
 
 #include "host/platform/call_order.hpp"
+#include "host/platform/dialog_plugin.hpp"
 #include "host/platform/events.hpp"
 #include "host/platform/page_scripts.hpp"
+#include "host/platform/print_plugin.hpp"
 #include "host/platform/window_plugin.hpp"
 
 #include <memory>
@@ -25,11 +27,15 @@ public:
               &order_) {}
 
     int run() {
-        plugins_.add(std::make_unique<WindowPlugin>(backend_, config_.window.label));
-        plugins_.init_all(*this);
         PageSetup setup{
             config_, {bridge_script(backend_.channel_script()), std::string(link_click_script())}};
         backend_.create_window(std::move(setup), *this);
+        // The host's own operations on the window, after the program's plugins.
+        plugins_.add(std::make_unique<WindowPlugin>(backend_, config_.window.label));
+        plugins_.add(std::make_unique<DialogPlugin>(backend_.file_dialogs()));
+        plugins_.add(std::make_unique<PrintPlugin>(backend_.printer()));
+        plugins_.init_all(*this);
+        backend_.load_page();
         backend_.run();
         // The store's connection outlives no command: the worker ends here.
         order_.stop();

@@ -15,8 +15,9 @@ inline constexpr std::string_view close_guard_script =
     "return window.__fiskoraCanClose ? window.__fiskoraCanClose() : true;";
 inline constexpr std::chrono::milliseconds close_guard_timeout{3000};
 
-// Runs the program's one window on `backend` (already initialised): adds the
-// window plugin, initialises the plugins in their order, loads the page and
+// Runs the program's one window on `backend` (already initialised): builds
+// the window, adds the window, dialog and print plugins after the program's
+// own, initialises the plugins in their order, loads the page and
 // runs the main loop until the window closes or a plugin ends the process.
 // Commands run on one worker thread (see CallOrder), which is stopped before
 // this returns. Returns the process's exit code.

@@ -24,6 +24,7 @@ host::Reply update_entity(DbState& state, const host::CommandArgs& args);
 host::Reply delete_entity(DbState& state, const host::CommandArgs& args);
 host::Reply hard_delete_entity(DbState& state, const host::CommandArgs& args);
 host::Reply get_all_entities_by_type(DbState& state, const host::CommandArgs& args);
+host::Reply save_entities(DbState& state, const host::CommandArgs& args);
 
 // Typed commands for tickers, returns, payments and analysis results.
 host::Reply create_ticker(DbState& state, const host::CommandArgs& args);
@@ -37,6 +38,9 @@ host::Reply create_pembayaran(DbState& state, const host::CommandArgs& args);
 host::Reply get_pembayaran(DbState& state, const host::CommandArgs& args);
 host::Reply create_analysis_result(DbState& state, const host::CommandArgs& args);
 host::Reply get_latest_analysis(DbState& state, const host::CommandArgs& args);
+
+// The four working papers of a ticker as one .xlsx workbook.
+host::Reply export_workbook(DbState& state, const host::CommandArgs& args);
 
 // Runs body with the required text argument `key`, or fails with its error.
 template <class Body>

@@ -1,6 +1,7 @@
 #include "support.hpp"
 
 #include "src/commands/repository.hpp"
+#include "src/db/transaction.hpp"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -138,6 +139,54 @@ TEST(OpenStore, UnwritableFolderFailsToOpen) {
     EXPECT_EQ(connection.error(), "unable to open database file: " + (folder / "fsk.db").string());
 }
 
+TEST(OpenStore, FolderAndFilesArePrivateWhateverTheUmask) {
+    UmaskGuard open_to_all(0);
+    TempDir dir;
+    const auto folder = dir.path() / "share" / "com.fiskora.desk";
+    const auto file = folder / "fsk.db";
+    {
+        auto connection = db::open_store(folder);
+        ASSERT_TRUE(connection.ok()) << connection.error();
+        EXPECT_EQ(mode_of(folder), 0700u);
+        EXPECT_EQ(mode_of(file), 0600u);
+        EXPECT_EQ(mode_of(dir.path() / "share"), 0777u); // not ours: left as made
+
+        // The rollback journal SQLite makes during a write takes the file's mode.
+        auto* conn = connection.value().get();
+        ASSERT_EQ(sqlite3_exec(conn,
+                               "BEGIN; INSERT INTO app_settings (id, key, value) VALUES "
+                               "('1', 'k', 'v')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(mode_of(folder / "fsk.db-journal"), 0600u);
+        sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    // A store made with wider modes (here in WAL mode, its -wal and -shm open
+    // while another connection uses them) is tightened when opened.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    db::Connection other(raw);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode=WAL; INSERT INTO app_settings (id, key, value) "
+                           "VALUES ('1', 'k', 'v')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::vector<std::filesystem::path> files = {file, folder / "fsk.db-wal",
+                                                      folder / "fsk.db-shm"};
+    for (const auto& path : files) {
+        std::filesystem::permissions(path, std::filesystem::perms::all);
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+
+    auto reopened = db::open_store(folder);
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
+    EXPECT_EQ(mode_of(folder), 0700u);
+    for (const auto& path : files) {
+        EXPECT_EQ(mode_of(path), 0600u) << path;
+    }
+}
+
 class StoreFile : public StoreTest {};
 
 TEST_F(StoreFile, InsertWithoutTimesGetsSqliteTimeText) {
@@ -164,6 +213,62 @@ TEST_F(StoreFile, WriteBlockedByAnotherConnectionWaitsFiveSecondsThenFails) {
     EXPECT_EQ(inserted.error(), "database is locked");
     EXPECT_GE(waited, std::chrono::milliseconds(4900));
     sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+TEST_F(StoreFile, TransactionKeepsOnlyWhatIsCommitted) {
+    auto count_rows = [&] {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(db_path().c_str(), &raw), SQLITE_OK);
+        db::Connection reader(raw);
+        auto stmt = db::Statement::prepare(reader, "SELECT count(*) FROM entities");
+        EXPECT_EQ(stmt.value().step().value(), db::Statement::Step::row);
+        return sqlite3_column_int(stmt.value().get(), 0);
+    };
+    const char* insert = "INSERT INTO entities (id, entity_type, data_json) VALUES "
+                         "(lower(hex(randomblob(8))), 't', '{}')";
+    auto write = [&](bool commit) {
+        return state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+            auto transaction = db::Transaction::begin(conn);
+            EXPECT_TRUE(transaction.ok());
+            EXPECT_EQ(sqlite3_exec(conn.get(), insert, nullptr, nullptr, nullptr), SQLITE_OK);
+            if (commit) {
+                return transaction.value().commit();
+            }
+            return Unit{};
+        });
+    };
+    ASSERT_TRUE(write(false).ok());
+    EXPECT_EQ(count_rows(), 0);
+    ASSERT_TRUE(write(true).ok());
+    EXPECT_EQ(count_rows(), 1);
+
+    // Another connection holds the write lock: BEGIN IMMEDIATE fails at
+    // once (no wait here) with SQLite's text.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &raw), SQLITE_OK);
+    db::Connection other(raw);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto blocked = state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+        sqlite3_busy_timeout(conn.get(), 0);
+        auto transaction = db::Transaction::begin(conn);
+        sqlite3_busy_timeout(conn.get(), 5000);
+        if (!transaction) {
+            return Error{transaction.error()};
+        }
+        return Unit{};
+    });
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_EQ(blocked.error(), "database is locked");
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+
+    // A fault inside the transaction unwinds through it: rolled back.
+    EXPECT_THROW(state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+        auto transaction = db::Transaction::begin(conn);
+        sqlite3_exec(conn.get(), insert, nullptr, nullptr, nullptr);
+        throw std::runtime_error("fault");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(count_rows(), 1);
 }
 
 } // namespace

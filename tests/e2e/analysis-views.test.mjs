@@ -18,19 +18,8 @@ const RP = (digits) => `Rp\u00a0${digits}`;
 const TAHUNAN = { peredaran: 0, pembelian: 1, gaji: 3, persediaanAwal: 13, persediaanAkhir: 14 };
 const PPN = { dpp: 2, tidakTerutang: 5 };
 
-/**
- * Follows a link of the module panel the way React's router does, with no
- * page load, and waits for the view's title.
- */
-async function go(app, route, title) {
-  const found = await app.execute(
-    'const a = document.querySelector(`a[href="${arguments[0]}"]`); if (a) a.click(); return !!a;',
-    route,
-  );
-  assert.ok(found, `no link to ${route}`);
-  await app.waitFor(() => app.execute('return [...document.querySelectorAll("h2")].some((h) => h.textContent === arguments[0])', title), {
-    what: title,
-  });
+function go(app, route, title) {
+  return app.go(route, title);
 }
 
 // The X server's picture of the screen. WebDriver's screenshot stalls once the
@@ -90,7 +79,7 @@ describe('analysis views in the real program', () => {
     await app?.stop();
   });
 
-  test('without documents every year shows "-" and 0.00%', async () => {
+  test('without documents every year shows "-" (0.00% for the change of VAT turnover)', async () => {
     await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
     await app.waitFor(async () => (await cells(app, 'yoy_ppn'))?.length === 6, { what: 'the equalisation table' });
     for (const id of ['spt_tahunan', 'spt_masa_ppn', 'ppn_jan', 'selisih_plus', 'selisih_minus', 'akumulasi_ppn']) {
@@ -99,8 +88,8 @@ describe('analysis views in the real program', () => {
     assert.deepEqual(await cells(app, 'yoy_ppn'), Array(6).fill('0.00%'));
 
     await go(app, '/ratio', 'Rasio Keuangan');
-    assert.deepEqual(await cells(app, 'gross_profit_margin'), Array(7).fill('0.00%'));
-    assert.deepEqual(await cells(app, 'inventory_turnover'), Array(7).fill('0.00'));
+    assert.deepEqual(await cells(app, 'gross_profit_margin'), Array(7).fill('-'));
+    assert.deepEqual(await cells(app, 'inventory_turnover'), Array(7).fill('-'));
   });
 
   test('figures saved in the editing views are recomputed in both analysis views', async () => {
@@ -139,10 +128,11 @@ describe('analysis views in the real program', () => {
     await go(app, '/ratio', 'Rasio Keuangan');
     await app.waitFor(async () => (await cells(app, 'gross_profit_margin'))?.[1] === '48.00%', { what: 'the 2026 ratios' });
     // 2025 has turnover only: its cost of goods sold is 0, so all of it is gross profit.
-    assert.deepEqual(await cells(app, 'gross_profit_margin'), ['24.67%', '48.00%', '100.00%', '0.00%', '0.00%', '0.00%', '0.00%']);
-    assert.deepEqual(await cells(app, 'rasio_bu_pu'), ['1.67%', '10.00%', '0.00%', '0.00%', '0.00%', '0.00%', '0.00%']);
-    assert.deepEqual(await cells(app, 'inventory_turnover_ratio'), ['2.17', '13.00', '0.00', '0.00', '0.00', '0.00', '0.00']);
-    assert.deepEqual(await cells(app, 'inventory_turnover'), ['4.68', '28.08', '0.00', '0.00', '0.00', '0.00', '0.00']);
+    // The averages are over the two years with a return; years without one show "-".
+    assert.deepEqual(await cells(app, 'gross_profit_margin'), ['74.00%', '48.00%', '100.00%', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'rasio_bu_pu'), ['5.00%', '10.00%', '0.00%', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'inventory_turnover_ratio'), ['6.50', '13.00', '0.00', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'inventory_turnover'), ['14.04', '28.08', '0.00', '-', '-', '-', '-']);
     screenshot(app, 'ratio.png');
 
     assert.equal(await app.execute('return window.__analysisPageMark === true'), true, 'the page was loaded again');

@@ -86,9 +86,12 @@ TEST(HostRuntime, StartsInOrderAndShowsTheWindowWhenThePageHasLoaded) {
     EXPECT_EQ(run.run(nullptr), 0);
 
     EXPECT_EQ(journal, (std::vector<std::string>{"init first", "init second", "window"}));
-    EXPECT_EQ(run.backend.calls, (std::vector<std::string>{"create_window"}));
+    EXPECT_EQ(run.backend.calls, (std::vector<std::string>{"create_window", "load_page"}));
     ASSERT_TRUE(run.backend.setup);
-    EXPECT_EQ(run.plugins.names().back(), "window"); // the host adds its window queries last
+    // The host adds its operations on the window after the program's plugins.
+    const auto names = run.plugins.names();
+    EXPECT_EQ(std::vector<std::string_view>(names.end() - 3, names.end()),
+              (std::vector<std::string_view>{"window", "dialog", "print"}));
     // The bridge script runs on the backend's channel and names no backend's handlers.
     const auto& scripts = run.backend.setup->start_scripts;
     ASSERT_EQ(scripts.size(), 2u);

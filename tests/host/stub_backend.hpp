@@ -34,6 +34,7 @@ public:
             post_to_main([this] { on_window(*this); });
         }
     }
+    void load_page() override { calls.push_back("load_page"); }
     ChannelScript channel_script() const override { return "stubChannel()"; }
 
     // Runs posted work until quit() or the time limit (then `timed_out`).
@@ -91,6 +92,17 @@ public:
     }
     WindowState window_state() const override { return window; }
     void toggle_maximize() override { window.maximized = !window.maximized; }
+    // Every dialog is cancelled; every print fails: no test here needs more.
+    FileDialogRunner file_dialogs() override {
+        return [](const FileDialogRequest&, std::function<void(std::optional<std::string>)> done) {
+            done(std::nullopt);
+        };
+    }
+    Printer printer() override {
+        return {
+            [](std::function<void(std::string, bool)> done) { done("no printer", false); },
+            [](const std::string&, std::function<void(std::string)> done) { done("no printer"); }};
+    }
 
     std::string open_uri(const std::string& uri) override {
         opened.push_back(uri);

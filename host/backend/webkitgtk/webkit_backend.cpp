@@ -2,7 +2,9 @@
 #include "host/backend/backend.hpp"
 
 #include "channel_scripts.hpp"
+#include "file_dialog.hpp"
 #include "gobject_ptr.hpp"
+#include "print_operation.hpp"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -51,6 +53,7 @@ public:
     }
 
     void create_window(PageSetup setup, BackendClient& client) override;
+    void load_page() override;
 
     ChannelScript channel_script() const override { return page_channel_script(); }
 
@@ -104,6 +107,9 @@ public:
             gtk_window_maximize(GTK_WINDOW(window_));
         }
     }
+
+    FileDialogRunner file_dialogs() override { return file_dialog_runner(GTK_WINDOW(window_)); }
+    Printer printer() override { return view_printer(view_, GTK_WINDOW(window_)); }
 
     std::string open_uri(const std::string& uri) override {
         GError* raw = nullptr;
@@ -250,8 +256,12 @@ void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
                          static_cast<WebKitBackend*>(self)->close_window();
                      }),
                      this);
+}
 
-    webkit_web_view_load_uri(view_, page_prefix_.c_str());
+void WebKitBackend::load_page() {
+    if (view_ != nullptr) {
+        webkit_web_view_load_uri(view_, page_prefix_.c_str());
+    }
 }
 
 void WebKitBackend::evaluate_boolean(const std::string& body,

@@ -1,9 +1,10 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { toast } from "sonner";
 import { Building2, Hash, Loader2, MapPin, Phone, Save, ShieldCheck } from "lucide-react";
-import { updateEntity } from "@/data/commands";
+import { updateEntity, validReply } from "@/data/commands";
 import { useTickerStore } from "@/shell/ticker-store";
 import { Button } from "@/shell/ui/button";
+import { ActiveClientIdentity } from "@/shell/view-title-bar";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
 import { Input } from "@/shell/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
@@ -51,10 +52,7 @@ export function TickerSettingsPage() {
     if (!identity) return;
     setSaving(true);
     try {
-      const updated = await updateEntity(identity.id, {
-        data: tickerDocument(form, identity),
-      });
-      if (!updated) throw new Error("update_entity returned no entity");
+      validReply(await updateEntity(identity.id, { data: tickerDocument(form, identity) }));
       await reloadAfterTickerChange();
       toast.success("Data Ticker berhasil diperbarui", {
         description: `Informasi untuk ${identity.code} telah disimpan ke database.`,
@@ -76,6 +74,7 @@ export function TickerSettingsPage() {
       <header className="shrink-0 border-b px-6 pt-6 pb-4">
         <h1 className="text-3xl font-bold uppercase italic tracking-tight text-primary">Ticker Info</h1>
         <p className="mt-1 text-sm text-muted-foreground">Kelola identitas dan detil legalitas WP.</p>
+        <ActiveClientIdentity className="mt-2" />
       </header>
 
       <div className="min-h-0 flex-1 overflow-y-auto p-6">

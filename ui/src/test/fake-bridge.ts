@@ -1,6 +1,7 @@
 // An in-memory stand-in for the host bridge: the entity and ticker commands that the page uses,
 // with the core's reply shapes (data_json as text, lists newest first, active rows only).
 import type { Entity } from "@/data/schemas";
+import { isRecord } from "@/data/document";
 
 export interface FakeCall {
   cmd: string;
@@ -29,10 +30,6 @@ export interface FakeBridgeOptions {
 }
 
 const TICKER_KEYS = ["alamat", "klu", "nama_perusahaan", "npwp", "status_pkp", "telepon", "ticker", "user_id"];
-
-function isRecord(v: unknown): v is Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
-}
 
 export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
   const entities: Entity[] = [];
@@ -94,6 +91,14 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       if ("data" in input) e.data_json = JSON.stringify(input.data);
       e.updated_at = stamp();
       return { ...e };
+    },
+    delete_entity(args) {
+      const e = entities.find((x) => x.id === args.id);
+      if (e) {
+        e.entity_status = "deleted";
+        e.updated_at = stamp();
+      }
+      return true;
     },
     get_tickers() {
       return newestFirst(entities.filter((e) => e.entity_type === "ticker" && e.entity_status === "active"));

@@ -1,9 +1,10 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { toast } from "sonner";
 import { describe, expect, it, vi } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
-import { cellOf, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/editing/grid-test-kit";
+import { cellOf, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { SptTahunanView } from "./spt-tahunan-view";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 
@@ -54,10 +55,14 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     // No marker against a year without a document, nor in the oldest column.
     expect(marker("pembelian", 2023)).toBeNull();
     expect(marker("pembelian", 2021)).toBeNull();
-    // 2022 has no document: its 0 against 2021's 50 is a fall, favourable for an inverted row.
-    expect(marker("pembelian", 2022)?.dataset).toMatchObject({ direction: "down", favourable: "true" });
+    // A year without a document shows "-" and draws no marker into or out of it.
+    expect(textOf(cell("pembelian", 2022))).toBe("-");
+    expect(textOf(cell("laba_bruto", 2026))).toBe("-");
+    expect(marker("pembelian", 2022)).toBeNull();
 
     edit();
+    // In edit mode the empty year's cells take input again.
+    expect(textOf(cell("pembelian", 2022))).toBe("0");
     fireEvent.click(cell("harga_pokok_penjualan", 2024));
     expect(gridOf().querySelector("input")).toBeNull();
     expect(cell("harga_pokok_penjualan", 2024).closest("td")?.className).toContain("bg-muted");
@@ -143,5 +148,36 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     await waitFor(() => expect(env.alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
     expect(pendingText()).toBe("2 perubahan belum disimpan");
     expect(env.bridge.calls.filter((c) => c.cmd === "create_entity").map((c) => (c.args.input as { data: { tahun: number } }).data.tahun)).toEqual([2021]);
+  });
+  it("checks the typed income tax against the year's own figures and follows the client's tax settings", async () => {
+    const year = (tahun: number, lk: Record<string, unknown>) => env.bridge.seed("spt_tahunan", T, { tahun, laporan_keuangan: lk });
+    // Turnover 3 billion, PKP 200,000,500 (rounded down to 200,000,000): 11 % under art. 31E gives 22,000,000.
+    year(2025, { peredaran_usaha: 3e9, pembelian: 2_799_999_500, pph_terutang: 22_000_000 });
+    year(2024, { peredaran_usaha: 3e9, pembelian: 2_799_999_500, pph_terutang: 30_000_000, pph_final: 0 });
+    await openView();
+    const check = (field: string, y: number) => cell(field, y).querySelector<HTMLElement>("[data-check]");
+    await waitFor(() => expect(check("pph_terutang", 2025)?.dataset.check).toBe("ok"));
+    expect(check("pph_terutang", 2025)?.getAttribute("aria-label")).toContain("Menurut hitungan: 22.000.000");
+    expect(check("pph_terutang", 2024)?.dataset.check).toBe("warning");
+    expect(check("pph_terutang", 2024)?.getAttribute("aria-label")).toContain("Selisih: 8.000.000");
+    expect(check("pph_terutang", 2023)).toBeNull(); // no return that year
+
+    // 2024 was taxed under the final regime: PPh Final is checked instead, against 0.5 % of turnover.
+    fireEvent.click(screen.getByRole("button", { name: "Pengaturan PPh" }));
+    const dialog = await screen.findByRole("dialog");
+    fireEvent.click(within(dialog).getByRole("checkbox"));
+    await userEvent.click(within(dialog).getByRole("combobox", { name: "Perlakuan PPh 2024" }));
+    await userEvent.click(await screen.findByRole("option", { name: "PPh Final 0,5% dari peredaran bruto" }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "Simpan" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+
+    const stored = env.bridge.entities.filter((e) => e.entity_type === "pengaturan_pph");
+    expect(stored.map((e) => [e.parent_id, JSON.parse(e.data_json)])).toEqual([[T, { fasilitas_31e: false, rezim: { "2024": "final" } }]]);
+    // Without the facility 2025 owes 22 % of the whole PKP; 2024 owes 15,000,000 of final tax, not 0.
+    await waitFor(() => expect(check("pph_terutang", 2025)?.dataset.check).toBe("warning"));
+    expect(check("pph_terutang", 2025)?.getAttribute("aria-label")).toContain("Menurut hitungan: 44.000.000");
+    expect(check("pph_terutang", 2024)).toBeNull();
+    expect(check("pph_final", 2024)?.getAttribute("aria-label")).toContain("Menurut hitungan: 15.000.000");
+    expect(screen.getByText(/Fasilitas Pasal 31E tidak dipakai · 2024: PPh Final 0,5%/)).toBeTruthy();
   });
 });

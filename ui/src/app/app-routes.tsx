@@ -1,0 +1,26 @@
+import { lazy, Suspense } from "react";
+import { Navigate, Route, Routes } from "react-router";
+import { ViewHost } from "./view-host";
+import { ViewLoading } from "@/views/shared/view-loading";
+
+const TickerSettingsPage = lazy(() =>
+  import("@/settings/ticker-settings-page").then((m) => ({ default: m.TickerSettingsPage })),
+);
+const AboutPage = lazy(() => import("@/settings/about-page").then((m) => ({ default: m.AboutPage })));
+
+export function AppRoutes() {
+  return (
+    <Suspense fallback={<ViewLoading text="Memuat halaman..." />}>
+      <Routes>
+        <Route path="/" element={<Navigate to="/ratio" replace />} />
+        <Route path="/ratio" element={<ViewHost view="ratio" />} />
+        <Route path="/spt-masa-ppn" element={<ViewHost view="spt-masa-ppn" />} />
+        <Route path="/equalisasi" element={<ViewHost view="equalisasi" />} />
+        <Route path="/spt-tahunan" element={<ViewHost view="spt-tahunan" />} />
+        <Route path="/settings/ticker" element={<TickerSettingsPage />} />
+        <Route path="/settings/about" element={<AboutPage />} />
+        <Route path="*" element={null} />
+      </Routes>
+    </Suspense>
+  );
+}

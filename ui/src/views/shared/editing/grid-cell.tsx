@@ -1,0 +1,148 @@
+import { memo, useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
+import { formatAmount } from "@/views/shared/formats";
+import { CheckMarker, type CellCheck } from "@/views/shared/check-marker";
+import { TrendMarker } from "@/views/shared/trend-marker";
+import { cn } from "@/shell/ui/cn";
+import { readStoredNumber } from "./amount-text";
+import { boxKey, type Direction } from "./grid-keys";
+
+export interface GridCellProps {
+  row: number;
+  col: number;
+  value: string | number;
+  kind: "number" | "text";
+  editable: boolean;
+  calculated: boolean;
+  selected: boolean;
+  open: boolean;
+  /** Text the box opens with when it was opened by typing a character. */
+  openText: string | undefined;
+  /** Previous year's value for the trend marker; undefined shows none. */
+  trendPrevious?: number | undefined;
+  invertPolarity?: boolean;
+  /** The outcome of a check on the figure, shown as a marker. */
+  check?: CellCheck | undefined;
+  onClick: (row: number, col: number) => void;
+  /** The box closes with its text committed, then the selection moves if `then` is given. */
+  onCommit: (row: number, col: number, text: string, then?: Direction) => void;
+  onCancel: () => void;
+  /** A block pasted into an open box. */
+  onPasteBlock: (row: number, col: number, text: string) => void;
+}
+
+function rawText(value: string | number): string {
+  return String(value);
+}
+
+/**
+ * One cell of an editing grid: the editable cell's display and box, driven by
+ * the grid's selection so that keys can open, commit and move.
+ */
+export const GridCell = memo(function GridCell(props: GridCellProps) {
+  const { row, col, value, kind, editable, calculated, selected, open, openText } = props;
+  const [text, setText] = useState(() => rawText(value));
+  const [wasOpen, setWasOpen] = useState(open);
+  const inputRef = useRef<HTMLInputElement>(null);
+  // Set once the box is closed, so the blur that follows closing does not commit again.
+  const closedRef = useRef(true);
+
+  // The box's text is set while drawing the opening, so the box never shows a
+  // stale text; a closed cell keeps no text of its own (fewer redraws on a change).
+  if (open !== wasOpen) {
+    setWasOpen(open);
+    if (open) setText(openText ?? rawText(value));
+  }
+
+  useEffect(() => {
+    if (!open) return;
+    closedRef.current = false;
+    const input = inputRef.current;
+    if (!input) return;
+    // The cell is in view already (clicked, or scrolled to by the move that selected it).
+    input.focus({ preventScroll: true });
+    if (openText === undefined) input.select();
+    // Opened by a typed character: the caret goes after it, as in a spreadsheet.
+    else input.setSelectionRange(openText.length, openText.length);
+  }, [open]);
+
+  // A new value while the box is open resets its text, as in the editable cell.
+  useEffect(() => {
+    if (open) setText(rawText(value));
+  }, [value]);
+
+  const close = (commit: boolean, then?: Direction) => {
+    if (closedRef.current) return;
+    closedRef.current = true;
+    if (commit) props.onCommit(row, col, inputRef.current?.value ?? text, then);
+    else props.onCancel();
+  };
+
+  const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    const action = boxKey(e);
+    if (action.kind === "type") return;
+    e.preventDefault();
+    e.stopPropagation();
+    close(action.kind === "commit", action.kind === "commit" ? action.then : undefined);
+  };
+
+  const onPaste = (e: ClipboardEvent<HTMLInputElement>) => {
+    const pasted = e.clipboardData.getData("text/plain");
+    if (!/[\t\n\r]/.test(pasted)) return;
+    e.preventDefault();
+    closedRef.current = true;
+    props.onPasteBlock(row, col, pasted);
+  };
+
+  const marker =
+    props.trendPrevious === undefined ? null : (
+      <TrendMarker
+        current={readStoredNumber(value)}
+        previous={props.trendPrevious}
+        invertPolarity={props.invertPolarity ?? false}
+      />
+    );
+
+  return (
+    <div
+      data-row={row}
+      data-col={col}
+      data-selected={selected || undefined}
+      className={cn(
+        "flex min-h-7 items-center justify-end gap-1 rounded-sm",
+        // The marker sits beside its value, not at the far edge next to the column before.
+        !open && "pl-1",
+        editable && !open && "cursor-pointer hover:bg-accent",
+        selected && "ring-2 ring-inset ring-primary",
+      )}
+      onClick={() => props.onClick(row, col)}
+    >
+      {props.check !== undefined && <CheckMarker check={props.check} />}
+      {marker}
+      {open ? (
+        <input
+          ref={inputRef}
+          type="text"
+          inputMode={kind === "number" ? "decimal" : "text"}
+          value={text}
+          onChange={(e) => setText(e.target.value)}
+          onKeyDown={onKeyDown}
+          onBlur={() => close(true)}
+          onPaste={onPaste}
+          // A one-character intrinsic width keeps the open box from widening its column, which
+          // would lay out the whole table again on every open and close.
+          size={1}
+          className="w-full min-w-0 rounded-sm border border-ring bg-background px-2 py-1 text-right font-mono tabular-nums text-sm outline-none"
+        />
+      ) : (
+        <span
+          className={cn(
+            "whitespace-nowrap px-2 py-1 text-right font-mono tabular-nums text-sm",
+            calculated && "text-muted-foreground",
+          )}
+        >
+          {kind === "number" ? formatAmount(readStoredNumber(value)) : rawText(value)}
+        </span>
+      )}
+    </div>
+  );
+});

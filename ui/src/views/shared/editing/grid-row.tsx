@@ -1,0 +1,102 @@
+import { memo, type ReactNode } from "react";
+import type { RowDefinition } from "@/views/shared/row-definition";
+import { ViewLabelCell, ViewRow, ViewValueCell } from "@/views/shared/view-table";
+import { cn } from "@/shell/ui/cn";
+import type { CellCheck } from "@/views/shared/check-marker";
+import { GridCell, type GridCellProps } from "./grid-cell";
+
+/** What one cell shows and whether it takes input (in edit mode). */
+export interface CellSpec {
+  value: string | number;
+  kind: "number" | "text";
+  /** Takes input in edit mode. */
+  inputs: boolean;
+  calculated?: boolean;
+  trendPrevious?: number;
+  invertPolarity?: boolean;
+  /** The outcome of a check on the cell's figure, shown as a marker beside it. */
+  check?: CellCheck;
+}
+
+type CellHandlers = Pick<GridCellProps, "onClick" | "onCommit" | "onCancel" | "onPasteBlock">;
+
+export interface GridRowProps extends CellHandlers {
+  row: RowDefinition;
+  /** Extra content after the row's label. */
+  adornment?: ReactNode;
+  /** Position among the rows that carry cells. */
+  index: number;
+  /** Same array as before while nothing in the row changed, so unchanged rows skip drawing. */
+  cells: readonly (CellSpec | null)[];
+  isEditing: boolean;
+  selectedCol: number | null;
+  openCol: number | null;
+  openText: string | undefined;
+}
+
+export const GridRow = memo(function GridRow(props: GridRowProps) {
+  const { row, index, cells, isEditing, selectedCol, openCol, openText } = props;
+  return (
+    <ViewRow>
+      <ViewLabelCell row={row} adornment={props.adornment} />
+      {cells.map((cell, c) => {
+        if (!cell) return <ViewValueCell key={c} data-row={index} data-col={c} />;
+        const isOpen = openCol === c;
+        return (
+          <ViewValueCell key={c} className={cn(cell.calculated && "bg-muted/60")}>
+            <GridCell
+              row={index}
+              col={c}
+              value={cell.value}
+              kind={cell.kind}
+              editable={cell.inputs && isEditing}
+              calculated={cell.calculated ?? false}
+              selected={selectedCol === c}
+              open={isOpen}
+              openText={isOpen ? openText : undefined}
+              trendPrevious={cell.trendPrevious}
+              invertPolarity={cell.invertPolarity}
+              check={cell.check}
+              onClick={props.onClick}
+              onCommit={props.onCommit}
+              onCancel={props.onCancel}
+              onPasteBlock={props.onPasteBlock}
+            />
+          </ViewValueCell>
+        );
+      })}
+    </ViewRow>
+  );
+});
+
+export const HeaderRow = memo(function HeaderRow({ row, colSpan }: { row: RowDefinition; colSpan: number }) {
+  return (
+    <ViewRow isHeader>
+      <ViewLabelCell row={row} />
+      <td colSpan={colSpan} className="border-b bg-muted" />
+    </ViewRow>
+  );
+});
+
+function specKey(cell: CellSpec | null): string {
+  if (!cell) return "-";
+  // Text values are quoted so that no text can pass for another cell's fields.
+  const value = typeof cell.value === "string" ? JSON.stringify(cell.value) : String(cell.value);
+  return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.trendPrevious} ${cell.invertPolarity} ${JSON.stringify(cell.check ?? null)}`;
+}
+
+/**
+ * Keeps each row's cell array while its content stays the same, so that a
+ * change redraws only the rows it touches.
+ */
+export class RowSpecCache {
+  private readonly entries = new Map<string, { key: string; cells: readonly (CellSpec | null)[] }>();
+
+  get(rowId: string, cells: readonly (CellSpec | null)[]): readonly (CellSpec | null)[] {
+    const key = cells.map(specKey).join("|");
+    const previous = this.entries.get(rowId);
+    if (previous && previous.key === key) return previous.cells;
+    this.entries.set(rowId, { key, cells });
+    return cells;
+  }
+}
