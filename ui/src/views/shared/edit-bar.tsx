@@ -11,10 +11,12 @@ export interface EditBarProps {
   onSave: () => void;
   /** Extra controls placed after the title (for instance a year list). */
   children?: ReactNode;
+  /** Controls beside the save button, shown in edit mode only. */
+  editActions?: ReactNode;
 }
 
 /** The bar above an editing view's table: title, pending count, Edit/View toggle and save. */
-export function EditBar({ title, pendingCount, isEditing, isSaving, onToggleEdit, onSave, children }: EditBarProps) {
+export function EditBar({ title, pendingCount, isEditing, isSaving, onToggleEdit, onSave, children, editActions }: EditBarProps) {
   return (
     <div className="flex flex-wrap items-center gap-3 border-b px-4 py-3">
       <h2 className="text-lg font-bold">{title}</h2>
@@ -27,6 +29,7 @@ export function EditBar({ title, pendingCount, isEditing, isSaving, onToggleEdit
           {isEditing ? <Eye /> : <Pencil />}
           {isEditing ? "View" : "Edit"}
         </Button>
+        {isEditing && editActions}
         {isEditing && (
           <Button size="sm" onClick={onSave} disabled={isSaving}>
             <Save />

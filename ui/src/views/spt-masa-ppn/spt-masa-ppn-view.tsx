@@ -2,14 +2,14 @@ import { useCallback, useMemo, useState } from "react";
 import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
-import { EditingGrid, type CellChange, type CellSpec } from "@/views/editing/editing-grid";
-import { SessionEditBar } from "@/views/editing/session-edit-bar";
-import { useEditingSession } from "@/views/editing/use-editing-session";
+import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptPpnMap } from "@/views/shared/loaders";
 import { MONTH_NAMES, periodKey, YEARS } from "@/views/shared/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
-import { applyPpnChange, ppnCellValue, type PpnDocument } from "./ppn-document";
+import { applyPpnChange, newPpnDocument, ppnCellValue, type PpnDocument } from "./ppn-document";
 import { PPN_ROWS } from "./ppn-rows";
 import { ppnSavePlan } from "./ppn-save";
 
@@ -27,24 +27,28 @@ export function initialYear(now: Date = new Date()): number {
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { data: stored, isLoading } = useSptPpnMap(tickerId);
   const [year, setYear] = useState(() => initialYear());
+  const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
     stored,
+    blank,
     queryKey: sptPpnKey,
     planSave: ppnSavePlan,
   });
-  const { working, commitDocs } = session;
+  const { working, pending, commitDocs } = session;
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
   const columns = keys;
 
   const cell = useCallback(
-    (row: RowDefinition, col: number): CellSpec | null => {
-      const value = ppnCellValue(working.get(keys[col]!), row);
+    (row: RowDefinition, col: number): CellContent | null => {
+      const key = keys[col]!;
+      const value = ppnCellValue(working.get(key), row);
       if (value === null) return null;
-      return { value, kind: row.type === "text" ? "text" : "number", inputs: true };
+      const changed = pending.has(key) && value !== ppnCellValue(stored.get(key), row);
+      return { value, kind: row.type === "text" ? "text" : "number", inputs: true, changed };
     },
-    [working, keys],
+    [working, pending, stored, keys],
   );
 
   const onChanges = useCallback(

@@ -1,6 +1,6 @@
 // Derived items of the financial statement (laporan_keuangan).
 
-import { readStoredNumber } from "@/views/editing/amount-text";
+import { readStoredNumber } from "@/views/shared/editing/amount-text";
 
 type Fields = Record<string, unknown>;
 

@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import { describe, expect, it, vi } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
-import { cellOf, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/editing/grid-test-kit";
+import { cellOf, failedSaveText, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { SptTahunanView } from "./spt-tahunan-view";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 
@@ -140,7 +140,7 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     typeInto(cell("peredaran_usaha", 2026), "2");
     env.bridge.failAlways("create_entity", "attempt to write a readonly database");
     save();
-    await waitFor(() => expect(env.alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
+    expect(await failedSaveText()).toBe("Gagal menyimpan: attempt to write a readonly database");
     expect(pendingText()).toBe("2 perubahan belum disimpan");
     expect(env.bridge.calls.filter((c) => c.cmd === "create_entity").map((c) => (c.args.input as { data: { tahun: number } }).data.tahun)).toEqual([2021]);
   });

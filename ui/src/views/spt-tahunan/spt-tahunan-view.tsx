@@ -1,14 +1,14 @@
 import { useCallback } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
-import { EditingGrid, type CellChange, type CellSpec } from "@/views/editing/editing-grid";
-import { SessionEditBar } from "@/views/editing/session-edit-bar";
-import { useEditingSession } from "@/views/editing/use-editing-session";
+import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/views/shared/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
-import { applyTahunanChange, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
+import { applyTahunanChange, blankTahunanDocument, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
 
@@ -19,14 +19,16 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const session = useEditingSession<number, TahunanDocument>({
     tickerId,
     stored,
+    blank: blankTahunanDocument,
     queryKey: sptTahunanKey,
     planSave: tahunanSavePlan,
   });
-  const { working, commitDocs } = session;
+  const { working, pending, commitDocs } = session;
 
   const cell = useCallback(
-    (row: RowDefinition, col: number): CellSpec => {
-      const value = tahunanCellValue(working.get(YEARS[col]!), row);
+    (row: RowDefinition, col: number): CellContent => {
+      const year = YEARS[col]!;
+      const value = tahunanCellValue(working.get(year), row);
       const older = YEARS[col + 1];
       // No marker in the oldest column; a previous year without a document counts as 0 (no marker).
       const trendPrevious = older === undefined ? undefined : tahunanCellValue(working.get(older), row);
@@ -35,11 +37,12 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         kind: "number",
         inputs: !row.isCalculated,
         calculated: row.isCalculated ?? false,
+        changed: pending.has(year) && value !== tahunanCellValue(stored.get(year), row),
         trendPrevious,
         invertPolarity: row.invertPolarity ?? false,
       };
     },
-    [working],
+    [working, pending, stored],
   );
 
   const onChanges = useCallback(

@@ -1,7 +1,7 @@
 // Cell values and the change algorithm of the SPT Tahunan view.
 
 import { SptTahunanSchema, type SptTahunan } from "@/data/schemas";
-import { readStoredNumber } from "@/views/editing/amount-text";
+import { readStoredNumber } from "@/views/shared/editing/amount-text";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { deriveItems, recalculate, type DerivedItems } from "./financial-statement";
 
@@ -54,6 +54,11 @@ export function tahunanCellValue(doc: TahunanDocument | undefined, row: RowDefin
   const derived = DISPLAY_DERIVED[row.id];
   if (derived) return exactDerived(doc)[derived];
   return readStoredNumber(valueAtPath(doc, row.id));
+}
+
+/** A year with nothing stored, as a first change would make it before setting its figure. */
+export function blankTahunanDocument(year: number): SptTahunan {
+  return SptTahunanSchema.parse({ tahun: year, laporan_keuangan: recalculate({}) });
 }
 
 export type ChangeResult = { ok: true; doc: SptTahunan } | { ok: false; reason: string };

@@ -20,6 +20,10 @@ describe("keys on a selected cell", () => {
   it.each([
     [{ key: "ArrowDown" }, "number", { kind: "move", direction: "down" }],
     [{ key: "ArrowLeft" }, "text", { kind: "move", direction: "left" }],
+    [{ key: "ArrowDown", shiftKey: true }, "number", { kind: "extend", direction: "down" }],
+    [{ key: "ArrowLeft", shiftKey: true }, "text", { kind: "extend", direction: "left" }],
+    [{ key: "Delete" }, "number", { kind: "clear" }],
+    [{ key: "Backspace" }, "text", { kind: "clear" }],
     [{ key: "Tab" }, "number", { kind: "move", direction: "right" }],
     [{ key: "Tab", shiftKey: true }, "number", { kind: "move", direction: "left" }],
     [{ key: "7" }, "number", { kind: "open", text: "7" }],

@@ -13,13 +13,18 @@ export interface GridCellProps {
   editable: boolean;
   calculated: boolean;
   selected: boolean;
+  /** Part of a selected block of several cells. */
+  inBlock: boolean;
+  /** Differs from the stored document. */
+  changed: boolean;
   open: boolean;
   /** Text the box opens with when it was opened by typing a character. */
   openText: string | undefined;
   /** Previous year's value for the trend marker; undefined shows none. */
   trendPrevious?: number | undefined;
   invertPolarity?: boolean;
-  onClick: (row: number, col: number) => void;
+  /** `shift`: the click extends the selection to a block. */
+  onClick: (row: number, col: number, shift: boolean) => void;
   /** The box closes with its text committed, then the selection moves if `then` is given. */
   onCommit: (row: number, col: number, text: string, then?: Direction) => void;
   onCancel: () => void;
@@ -36,7 +41,7 @@ function rawText(value: string | number): string {
  * the grid's selection so that keys can open, commit and move.
  */
 export const GridCell = memo(function GridCell(props: GridCellProps) {
-  const { row, col, value, kind, editable, calculated, selected, open, openText } = props;
+  const { row, col, value, kind, editable, calculated, selected, inBlock, changed, open, openText } = props;
   const [text, setText] = useState(() => rawText(value));
   const [wasOpen, setWasOpen] = useState(open);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -104,14 +109,19 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       data-row={row}
       data-col={col}
       data-selected={selected || undefined}
+      data-in-block={inBlock || undefined}
+      data-changed={changed || undefined}
       className={cn(
-        "flex min-h-7 items-center justify-end gap-1 rounded-sm",
+        "flex min-h-7 items-center justify-end gap-1 overflow-hidden rounded-sm",
+        inBlock && "bg-primary/10",
+        // A change not saved yet: a bar at the cell's left edge and a warm tint.
+        changed && "border-l-2 border-amber-500 bg-amber-500/10",
         // The marker sits beside its value, not at the far edge next to the column before.
         !open && "pl-1",
         editable && !open && "cursor-pointer hover:bg-accent",
         selected && "ring-2 ring-inset ring-primary",
       )}
-      onClick={() => props.onClick(row, col)}
+      onClick={(e) => props.onClick(row, col, e.shiftKey)}
     >
       {marker}
       {open ? (

@@ -1,0 +1,364 @@
+// The table of an editing view with spreadsheet habits: a selected cell or
+// block, keys that move, open, commit and move on, block clear, copy and paste.
+
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type ReactNode,
+} from "react";
+import { toast } from "sonner";
+import type { RowDefinition } from "@/views/shared/row-definition";
+import { ViewLabelHeaderCell, ViewTable, ViewTableHead, ViewValueHeaderCell } from "@/views/shared/view-table";
+import { readTypedAmount } from "./amount-text";
+import { blockCells, blockOf, copyText, type Block, type CopiedValue } from "./block";
+import { columnWidth, displayLength } from "./column-width";
+import { GridRow, HeaderRow, RowCellsCache, type CellContent } from "./grid-row";
+import { move, selectionKey, type CellPosition, type Direction } from "./grid-keys";
+import { parseBlock, placeBlock } from "./paste";
+
+/** A committed value, already read by the amount reader for amount cells. */
+export interface CellChange {
+  row: RowDefinition;
+  col: number;
+  value: number | string;
+}
+
+export type { CellContent };
+
+export interface EditingGridProps {
+  rows: readonly RowDefinition[];
+  columns: readonly ReactNode[];
+  minColumnWidth: number;
+  isEditing: boolean;
+  /** The cell of a row and column; null for a row whose cells stay empty. */
+  cell: (row: RowDefinition, col: number) => CellContent | null;
+  /** One call is one change for undo: a typed value, a pasted block, a cleared block. */
+  onChanges: (changes: CellChange[]) => void;
+}
+
+interface OpenBox {
+  at: CellPosition;
+  text?: string;
+}
+
+export const AMOUNT_WARNING = "Jumlah tidak dikenali";
+
+function amountRefused(texts: readonly string[]): void {
+  const shown = texts.slice(0, 3).map((t) => `"${t}"`).join(", ");
+  const more = texts.length > 3 ? ` dan ${texts.length - 3} lainnya` : "";
+  toast.warning(AMOUNT_WARNING, {
+    description: `${shown}${more} bukan jumlah yang terbaca. Nilai lama dipertahankan. Contoh: 1.250.000,50 atau 1250000,5.`,
+  });
+}
+
+function sameValue(a: number | string, b: number | string): boolean {
+  return a === b || (typeof a === "number" && typeof b === "number" && Number.isNaN(a) && Number.isNaN(b));
+}
+
+/** The grid that holds the page's focus (clipboard events of the page arrive at the document). */
+function focusedGrid(container: HTMLElement | null): boolean {
+  return container !== null && document.activeElement === container;
+}
+
+// Memoised: a change of the view's other state (the saving flag, the pending
+// count) does not walk the table again.
+export const EditingGrid = memo(function EditingGrid({
+  rows,
+  columns,
+  minColumnWidth,
+  isEditing,
+  cell,
+  onChanges,
+}: EditingGridProps) {
+  // Section headers carry no cells and are not part of the grid's positions.
+  const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
+  const gridIndex = useMemo(() => new Map(gridRows.map((r, i) => [r.id, i])), [gridRows]);
+  const [selected, setSelected] = useState<CellPosition | null>(null);
+  const [anchor, setAnchor] = useState<CellPosition | null>(null);
+  const [box, setBox] = useState<OpenBox | null>(null);
+  const containerRef = useRef<HTMLDivElement>(null);
+  const cellsCache = useRef(new RowCellsCache());
+  const latest = useRef({ cell, onChanges, isEditing, gridRows, columns, selected, anchor, box });
+  latest.current = { cell, onChanges, isEditing, gridRows, columns, selected, anchor, box };
+
+  useEffect(() => {
+    if (!isEditing) setBox(null);
+  }, [isEditing]);
+
+  const cellAt = (at: CellPosition): CellContent | null => {
+    const row = latest.current.gridRows[at.row];
+    return row ? latest.current.cell(row, at.col) : null;
+  };
+  const takesInput = (spec: CellContent | null): spec is CellContent => spec !== null && spec.inputs && latest.current.isEditing;
+  const currentBlock = (): Block | null => {
+    const { selected: focus, anchor: from } = latest.current;
+    if (!focus) return null;
+    return blockOf(from ?? focus, focus);
+  };
+
+  // Set by keyboard moves only: a clicked cell is in view already.
+  const revealRef = useRef(false);
+  // Moves past the empty cells of group labels; at the edge the selection stays.
+  // With `extend` the anchor stays where it is and the block grows or shrinks.
+  const moveTo = useCallback((at: CellPosition, direction: Direction, extend = false) => {
+    const { gridRows: all, columns: cols } = latest.current;
+    let next = move(at, direction, all.length, cols.length);
+    for (let prev = at; !extend && cellAt(next) === null && (next.row !== prev.row || next.col !== prev.col); ) {
+      prev = next;
+      next = move(next, direction, all.length, cols.length);
+    }
+    if (!extend && cellAt(next) === null) next = at;
+    revealRef.current = true;
+    setSelected(next);
+    if (!extend) setAnchor(next);
+  }, []);
+
+  // After the commit, so the one layout this needs is the one the frame needs anyway.
+  useEffect(() => {
+    if (!selected || !revealRef.current) return;
+    revealRef.current = false;
+    containerRef.current
+      ?.querySelector(`[data-row="${selected.row}"][data-col="${selected.col}"]`)
+      ?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [selected]);
+
+  // Focus goes back to the table after a key closed a box, once React has
+  // drawn the result: focusing earlier would lay out the old table first.
+  const refocusRef = useRef(false);
+  const refocus = () => {
+    refocusRef.current = true;
+  };
+  useEffect(() => {
+    if (!refocusRef.current) return;
+    refocusRef.current = false;
+    containerRef.current?.focus({ preventScroll: true });
+  });
+
+  const onCellClick = useCallback((row: number, col: number, shift: boolean) => {
+    const at = { row, col };
+    if (shift && latest.current.selected) {
+      // Shift+click selects the block from the anchor; it opens nothing.
+      if (!latest.current.anchor) setAnchor(latest.current.selected);
+      setSelected(at);
+      refocus();
+      return;
+    }
+    setSelected(at);
+    setAnchor(at);
+    if (takesInput(cellAt(at))) setBox({ at });
+    else refocus();
+  }, []);
+
+  const onCommit = useCallback((row: number, col: number, text: string, then?: Direction) => {
+    setBox(null);
+    const spec = cellAt({ row, col });
+    const target = latest.current.gridRows[row];
+    if (takesInput(spec) && target) {
+      const value = spec.kind === "text" ? text : readTypedAmount(text);
+      if (value === null) amountRefused([text]);
+      // The value it already has is no change: nothing becomes pending.
+      else if (!sameValue(value, spec.value)) latest.current.onChanges([{ row: target, col, value }]);
+    }
+    if (then) {
+      moveTo({ row, col }, then);
+      refocus();
+    }
+  }, []);
+
+  const onCancel = useCallback(() => {
+    setBox(null);
+    refocus();
+  }, []);
+
+  const pasteAt = useCallback((start: CellPosition, text: string) => {
+    setBox(null);
+    const { gridRows: all, columns: cols } = latest.current;
+    const block = parseBlock(text);
+    const placed = placeBlock(start, block, all.length, cols.length);
+    const leftOut = block.reduce((n, line) => n + line.length, 0) - placed.length;
+    const changes: CellChange[] = [];
+    const unreadable: string[] = [];
+    for (const p of placed) {
+      const spec = cellAt(p);
+      if (!takesInput(spec)) continue;
+      const value = spec.kind === "text" ? p.text : readTypedAmount(p.text);
+      if (value === null) unreadable.push(p.text.trim());
+      else if (!sameValue(value, spec.value)) changes.push({ row: all[p.row]!, col: p.col, value });
+    }
+    if (changes.length > 0) latest.current.onChanges(changes);
+    if (unreadable.length > 0) amountRefused(unreadable);
+    if (leftOut > 0) {
+      toast.info("Sebagian tempelan di luar tabel", {
+        description: `${leftOut} sel tidak ditempel karena jatuh di luar tabel.`,
+      });
+    }
+    refocus();
+  }, []);
+
+  const onPasteBlock = useCallback((row: number, col: number, text: string) => pasteAt({ row, col }, text), [pasteAt]);
+
+  /** Every selected amount that takes input becomes 0, as one change. */
+  const clearBlock = useCallback(() => {
+    const block = currentBlock();
+    if (!block) return;
+    const changes: CellChange[] = [];
+    for (const at of blockCells(block)) {
+      const spec = cellAt(at);
+      if (!takesInput(spec) || spec.kind !== "number" || spec.value === 0) continue;
+      changes.push({ row: latest.current.gridRows[at.row]!, col: at.col, value: 0 });
+    }
+    if (changes.length > 0) latest.current.onChanges(changes);
+  }, []);
+
+  const blockText = (): string | null => {
+    const block = currentBlock();
+    if (!block) return null;
+    const lines: CopiedValue[][] = [];
+    for (let row = block.top; row <= block.bottom; row++) {
+      const line: CopiedValue[] = [];
+      for (let col = block.left; col <= block.right; col++) line.push(cellAt({ row, col })?.value ?? null);
+      lines.push(line);
+    }
+    return copyText(lines);
+  };
+
+  // The clipboard: WebKit runs its copy and paste commands on a focused table
+  // only when the "before" events are cancelled, and sends the events to the
+  // document when nothing is selected, so they are taken there.
+  useEffect(() => {
+    const container = containerRef.current;
+    const mine = () => focusedGrid(container) && !latest.current.box && latest.current.selected !== null;
+    const onBeforeCopy = (e: Event) => {
+      if (mine()) e.preventDefault();
+    };
+    const onCopy = (e: ClipboardEvent) => {
+      if (!mine() || !e.clipboardData) return;
+      const text = blockText();
+      if (text === null) return;
+      e.clipboardData.setData("text/plain", text);
+      e.preventDefault();
+    };
+    const onBeforePaste = (e: Event) => {
+      if (mine() && latest.current.isEditing) e.preventDefault();
+    };
+    const onPaste = (e: ClipboardEvent) => {
+      if (!mine() || !latest.current.isEditing || !e.clipboardData) return;
+      e.preventDefault();
+      const block = currentBlock()!;
+      pasteAt({ row: block.top, col: block.left }, e.clipboardData.getData("text/plain"));
+    };
+    document.addEventListener("beforecopy", onBeforeCopy);
+    document.addEventListener("copy", onCopy);
+    document.addEventListener("beforepaste", onBeforePaste);
+    document.addEventListener("paste", onPaste);
+    return () => {
+      document.removeEventListener("beforecopy", onBeforeCopy);
+      document.removeEventListener("copy", onCopy);
+      document.removeEventListener("beforepaste", onBeforePaste);
+      document.removeEventListener("paste", onPaste);
+    };
+  }, [pasteAt]);
+
+  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (box || !selected || e.target !== containerRef.current) return;
+    const spec = cellAt(selected);
+    const action = selectionKey(e, spec?.kind ?? "number");
+    if (action.kind === "none") return;
+    if (action.kind === "move" || action.kind === "extend") {
+      e.preventDefault();
+      moveTo(selected, action.direction, action.kind === "extend");
+      return;
+    }
+    if (action.kind === "clear") {
+      e.preventDefault();
+      if (isEditing) clearBlock();
+      return;
+    }
+    if (!takesInput(spec)) return;
+    e.preventDefault();
+    setAnchor(selected);
+    setBox({ at: selected, text: action.text });
+  };
+
+  // Each row's cells, kept while their content stays the same, and the
+  // longest value that a column has to fit.
+  let longest = 0;
+  const rowCells = new Map<string, readonly (CellContent | null)[]>();
+  for (const row of gridRows) {
+    const cells = cellsCache.current.get(
+      row.id,
+      columns.map((_, c) => cell(row, c)),
+    );
+    for (const c of cells) if (c) longest = Math.max(longest, displayLength(c));
+    rowCells.set(row.id, cells);
+  }
+  const valueWidth = columnWidth(longest, minColumnWidth);
+
+  const block = selected ? blockOf(anchor ?? selected, selected) : null;
+  const isBlock = block !== null && (block.top !== block.bottom || block.left !== block.right);
+
+  return (
+    <div
+      ref={containerRef}
+      tabIndex={0}
+      role="grid"
+      aria-label="Tabel kertas kerja"
+      aria-multiselectable={true}
+      onKeyDown={onKeyDown}
+      onFocus={(e) => {
+        // Reached with the Tab key: start at the first cell so the arrows work at once.
+        if (e.target === containerRef.current && !selected) {
+          setSelected({ row: 0, col: 0 });
+          setAnchor({ row: 0, col: 0 });
+        }
+      }}
+      className="outline-none"
+    >
+      {/* Fixed column widths: a changed figure lays out its own cell, not the whole table. */}
+      <ViewTable minColumnWidth={minColumnWidth} className="table-fixed">
+        <colgroup>
+          <col style={{ width: "18rem" }} />
+          {columns.map((_, i) => (
+            <col key={i} style={{ width: valueWidth }} />
+          ))}
+        </colgroup>
+        <ViewTableHead>
+          <ViewLabelHeaderCell>Uraian</ViewLabelHeaderCell>
+          {columns.map((header, i) => (
+            <ViewValueHeaderCell key={i}>{header}</ViewValueHeaderCell>
+          ))}
+        </ViewTableHead>
+        <tbody>
+          {rows.map((row) => {
+            if (row.isHeader) return <HeaderRow key={row.id} row={row} colSpan={columns.length} />;
+            const r = gridIndex.get(row.id)!;
+            const inBlock = isBlock && r >= block.top && r <= block.bottom;
+            return (
+              <GridRow
+                key={row.id}
+                row={row}
+                index={r}
+                cells={rowCells.get(row.id)!}
+                isEditing={isEditing}
+                selectedCol={selected?.row === r ? selected.col : null}
+                blockFrom={inBlock ? block.left : null}
+                blockTo={inBlock ? block.right : null}
+                openCol={box?.at.row === r ? box.at.col : null}
+                openText={box?.at.row === r ? box.text : undefined}
+                onClick={onCellClick}
+                onCommit={onCommit}
+                onCancel={onCancel}
+                onPasteBlock={onPasteBlock}
+              />
+            );
+          })}
+        </tbody>
+      </ViewTable>
+    </div>
+  );
+});
