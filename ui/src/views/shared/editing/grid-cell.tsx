@@ -112,7 +112,9 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       data-in-block={inBlock || undefined}
       data-changed={changed || undefined}
       className={cn(
-        "flex min-h-7 items-center justify-end gap-1 overflow-hidden rounded-sm",
+        // A fixed height and strict containment: what happens inside a cell (a new figure, a
+        // marker, the box) lays out that cell alone, never the rows and columns around it.
+        "flex h-7 items-center justify-end gap-1 overflow-hidden rounded-sm [contain:strict]",
         inBlock && "bg-primary/10",
         // A change not saved yet: a bar at the cell's left edge and a warm tint.
         changed && "border-l-2 border-amber-500 bg-amber-500/10",
