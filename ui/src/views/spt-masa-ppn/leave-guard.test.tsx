@@ -5,6 +5,7 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
 import { createMemoryRouter, Link, Outlet, RouterProvider } from "react-router";
 import { createQueryClient } from "@/data/query-client";
+import { createTickerStore, TickerStoreProvider } from "@/shell/ticker-store";
 import { UnsavedChangesProvider } from "@/shell/unsaved-changes";
 import { cellOf, setUpViewTests, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { PPN_ROWS } from "./ppn-rows";
@@ -32,9 +33,12 @@ function renderGuarded() {
     ],
     { initialEntries: ["/spt-masa-ppn"] },
   );
+  const queryClient = createQueryClient({ retry: false });
   render(
-    <QueryClientProvider client={createQueryClient({ retry: false })}>
-      <RouterProvider router={router} />
+    <QueryClientProvider client={queryClient}>
+      <TickerStoreProvider store={createTickerStore(queryClient)}>
+        <RouterProvider router={router} />
+      </TickerStoreProvider>
     </QueryClientProvider>,
   );
   return router;

@@ -2,11 +2,11 @@ import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { createBrowserRouter, RouterProvider } from "react-router";
 import { AppContent } from "./app-content";
-import { LinkInterceptor } from "./link-interceptor";
-import { ThemeProvider } from "./theme-provider";
-import { TickerStoreProvider, type TickerStore } from "./ticker-store";
-import { Toaster } from "./toaster";
-import { UnsavedChangesProvider } from "./unsaved-changes";
+import { LinkInterceptor } from "@/shell/link-interceptor";
+import { ThemeProvider } from "@/shell/theme-provider";
+import { TickerStoreProvider, type TickerStore } from "@/shell/ticker-store";
+import { Toaster } from "@/shell/toaster";
+import { UnsavedChangesProvider } from "@/shell/unsaved-changes";
 
 /**
  * One route that holds the whole content, whose own routes are matched inside it. A data router,
