@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev libsodium-dev minisign openssl
   xvfb xauth x11-utils webkit2gtk-driver imagemagick chromium
   nodejs
+  desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()

@@ -52,6 +52,10 @@ host::Reply dispatch(DbState& state, std::string_view name, const nlohmann::json
         if (command != name) {
             continue;
         }
+        // Before anything copies or writes the arguments: those steps recurse.
+        if (auto refused = host::nesting_error(command, args)) {
+            return host::Reply::failure(std::move(*refused));
+        }
         try {
             return handler(state, host::CommandArgs(command, args));
         } catch (const std::exception& e) {

@@ -99,6 +99,29 @@ export function userTickerFromEntity(v: unknown): unknown {
 
 export const UserTickerSchema = z.pipe(z.transform(userTickerFromEntity), UserTickerRecordSchema);
 
+/**
+ * A ticker out of a reply that failed its check, made as `UserTickerSchema` makes it but keeping a
+ * field only where it holds text (a missing name reads ""). Null when the value has no id.
+ */
+export function readUncheckedTicker(value: unknown): UserTicker | null {
+  const r = userTickerFromEntity(value);
+  if (!isRecord(r) || !nonEmptyText(r.id)) return null;
+  const text = (v: unknown) => (typeof v === "string" ? v : "");
+  const optionalText = (v: unknown) => (typeof v === "string" ? v : null);
+  return {
+    id: r.id,
+    user_id: nonEmptyText(r.user_id) ? r.user_id : LOCAL_USER_ID,
+    nama_perusahaan: text(r.nama_perusahaan),
+    ticker: text(r.ticker),
+    klu: optionalText(r.klu),
+    npwp: optionalText(r.npwp),
+    alamat: optionalText(r.alamat),
+    telepon: optionalText(r.telepon),
+    status_pkp: nonEmptyText(r.status_pkp) ? r.status_pkp : "non_pkp",
+    created_at: text(r.created_at),
+  };
+}
+
 // ---------------------------------------------------------------- spt_tahunan
 
 export const CostGroupSchema = z.object({

@@ -1,5 +1,5 @@
 import { useQuery } from "@tanstack/react-query";
-import { getEntities } from "@/data/commands";
+import { getEntities, validReply } from "@/data/commands";
 import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
 import { SptTahunanSchema, schemaForEntityType, type Entity, type SptPpn, type SptTahunan } from "@/data/schemas";
 
@@ -103,7 +103,7 @@ const EMPTY_PPN: SptPpnMap = new Map();
 export function useSptTahunanMap(tickerId: string): MapQuery<SptTahunanMap> {
   const q = useQuery({
     queryKey: sptTahunanKey(tickerId),
-    queryFn: async () => buildSptTahunanMap(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId })),
+    queryFn: async () => buildSptTahunanMap(validReply(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId }))),
     enabled: tickerId !== "",
   });
   return { data: q.data ?? EMPTY_TAHUNAN, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
@@ -112,7 +112,7 @@ export function useSptTahunanMap(tickerId: string): MapQuery<SptTahunanMap> {
 export function useSptPpnMap(tickerId: string): MapQuery<SptPpnMap> {
   const q = useQuery({
     queryKey: sptPpnKey(tickerId),
-    queryFn: async () => buildSptPpnMap(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId })),
+    queryFn: async () => buildSptPpnMap(validReply(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId }))),
     enabled: tickerId !== "",
   });
   return { data: q.data ?? EMPTY_PPN, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
