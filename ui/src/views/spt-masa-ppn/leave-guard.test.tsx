@@ -111,7 +111,7 @@ describe("leaving an editing view with pending changes", { timeout: 30_000 }, ()
   it("stays, with the failure shown and the change pending, when the save fails", async () => {
     const router = renderGuarded();
     await changeOneMonth();
-    env.bridge.failAlways("create_entity", "disk I/O error");
+    env.bridge.failAlways("save_entities", "disk I/O error");
     fireEvent.click(screen.getByRole("link", { name: "Ratio Dashboard" }));
     await answer("Simpan");
     const failure = await screen.findByRole("alertdialog");

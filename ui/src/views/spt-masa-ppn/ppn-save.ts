@@ -1,4 +1,3 @@
-import { createEntity, getEntities, updateEntity, validReply } from "@/data/commands";
 import type { SavePlan } from "@/views/shared/editing/save-loop";
 import type { PpnDocument } from "./ppn-document";
 
@@ -6,17 +5,14 @@ import type { PpnDocument } from "./ppn-document";
 export function ppnSavePlan(
   tickerId: string,
   entries: ReadonlyArray<readonly [string, PpnDocument]>,
+  ids: ReadonlyMap<string, string>,
 ): SavePlan<string, PpnDocument> {
   return {
     tickerId,
+    entityType: "spt_ppn",
     entries,
-    readStored: async () => validReply(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId })),
-    matches: (data, key) =>
-      typeof data === "object" && data !== null && (data as Record<string, unknown>).masa_pajak === key,
+    ids,
     prepare: (doc) => doc,
-    update: (id, doc) => updateEntity(id, { data: doc }),
-    create: (doc) => createEntity({ entity_type: "spt_ppn", parent_id: tickerId, data: doc }),
     heading: "Saving SPT PPN changes:",
-    traceSteps: true,
   };
 }

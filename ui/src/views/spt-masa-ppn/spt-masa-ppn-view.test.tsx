@@ -100,6 +100,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     typeInto(cell(STATUS_ROW_ID, 2), "PEMBETULAN 1"); // Maret 2024
     typeInto(cell(PPN, 2), "7");
     expect(pendingText()).toBe("2 perubahan belum disimpan");
+    env.bridge.calls.length = 0;
     save();
     await waitFor(() => expect(pendingText()).toBeNull());
 
@@ -114,11 +115,12 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     const mar = stored.find((s) => s.doc.masa_pajak === "Maret 2024")!;
     expect(mar.id).toBe(march.id);
     expect(mar.doc).toMatchObject({ status_spt: "PEMBETULAN 1", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { ppn: 7 } } } });
-    // One fresh read, then the writes in first-change order.
-    const writes = env.bridge.calls.filter((c) => c.cmd !== "get_entities").map((c) => c.cmd);
-    expect(writes).toEqual(["create_entity", "update_entity"]);
-    expect(env.bridge.calls.find((c) => c.cmd === "create_entity")!.args).toMatchObject({ input: { entity_type: "spt_ppn", parent_id: T } });
-    // The map is read again: the saved figures stay on screen.
+    // One batch in first-change order, with the id the map holds; no list is read before or after.
+    expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["save_entities"]);
+    expect(env.bridge.calls[0]!.args).toMatchObject({
+      changes: [{ input: { entity_type: "spt_ppn", parent_id: T } }, { id: march.id }],
+    });
+    // The reply refreshes the map: the saved figures stay on screen.
     expect(textOf(cell(PPN, 2))).toBe("7");
   });
 
@@ -143,32 +145,25 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     await waitFor(() => expect(gridOf().querySelector("[data-changed]")).toBeNull());
   });
 
-  it("keeps every pending month when a save fails halfway, and writes them again as updates", async () => {
+  it("writes nothing and keeps every pending month when the store refuses one of them", async () => {
     await openView();
     edit();
     typeInto(cell(DPP, 0), "1");
     typeInto(cell(DPP, 1), "2");
     typeInto(cell(DPP, 2), "3");
-    env.bridge.calls.length = 0;
-    let creates = 0;
-    const bridgeInvoke = window.__FISKORA__!.invoke;
-    window.__FISKORA__!.invoke = (cmd, args, ev) => {
-      if (cmd === "create_entity" && ++creates === 2) return Promise.reject("attempt to write a readonly database");
-      return bridgeInvoke(cmd, args, ev);
-    };
+    env.bridge.failNext("save_entities", "change 1: attempt to write a readonly database");
     save();
-    expect(await failedSaveText()).toBe("Gagal menyimpan: attempt to write a readonly database");
+    expect(await failedSaveText()).toBe("Gagal menyimpan: change 1: attempt to write a readonly database");
     expect(env.alert).not.toHaveBeenCalled();
     fireEvent.click(screen.getByRole("button", { name: "Tutup" }));
     expect(pendingText()).toBe("3 perubahan belum disimpan");
     expect(screen.getByRole("button", { name: "Simpan Semua" })).toHaveProperty("disabled", false);
-    expect(storedPpn().map((s) => s.doc.masa_pajak)).toEqual(["Januari 2026"]);
+    expect(storedPpn()).toHaveLength(0);
 
-    window.__FISKORA__!.invoke = bridgeInvoke;
     env.bridge.calls.length = 0;
     save();
     await waitFor(() => expect(pendingText()).toBeNull());
-    expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["get_entities", "update_entity", "create_entity", "create_entity", "get_entities"]);
+    expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["save_entities"]);
     expect(storedPpn()).toHaveLength(3);
   });
 
@@ -176,7 +171,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     await openView();
     edit();
     typeInto(cell(DPP, 0), "1");
-    const hold = holdCommand("create_entity");
+    const hold = holdCommand("save_entities");
     save();
     await waitFor(() => expect(hold.waiting()).toBe(1));
     expect(screen.getByRole("button", { name: "Menyimpan..." })).toHaveProperty("disabled", true);

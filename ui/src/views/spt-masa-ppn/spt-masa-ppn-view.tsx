@@ -5,7 +5,7 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
-import { useSptPpnMap } from "@/views/shared/loaders";
+import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
 import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
@@ -25,13 +25,15 @@ export function initialYear(now: Date = new Date()): number {
 }
 
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
-  const { data: stored, isLoading } = useSptPpnMap(tickerId);
+  const { data: stored, ids, isLoading } = useSptPpnMap(tickerId);
   const [year, setYear] = useState(() => initialYear());
   const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
     stored,
+    ids,
     blank,
+    build: buildSptPpnMap,
     queryKey: sptPpnKey,
     planSave: ppnSavePlan,
   });

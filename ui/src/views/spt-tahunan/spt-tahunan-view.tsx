@@ -4,7 +4,7 @@ import { sptTahunanKey } from "@/data/query-keys";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
-import { useSptTahunanMap } from "@/views/shared/loaders";
+import { buildSptTahunanMap, useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
@@ -15,11 +15,13 @@ import { tahunanSavePlan } from "./tahunan-save";
 const COLUMNS = YEARS.map(String);
 
 export function SptTahunanView({ tickerId }: { tickerId: string }) {
-  const { data: stored, isLoading } = useSptTahunanMap(tickerId);
+  const { data: stored, ids, isLoading } = useSptTahunanMap(tickerId);
   const session = useEditingSession<number, TahunanDocument>({
     tickerId,
     stored,
+    ids,
     blank: blankTahunanDocument,
+    build: buildSptTahunanMap,
     queryKey: sptTahunanKey,
     planSave: tahunanSavePlan,
   });

@@ -97,13 +97,3 @@ export function applyTahunanChange(
   const fields = checked.error.issues.map((issue) => issue.path.join(".")).join(", ");
   return { ok: false, reason: fields };
 }
-
-/** The year a stored document belongs to: `tahun`, or `tahun_pajak` when `tahun` is unset or 0. */
-export function storedYear(data: unknown): number {
-  if (!isObject(data)) return 0;
-  const read = (v: unknown) => {
-    const n = Number(v);
-    return Number.isFinite(n) ? n : 0;
-  };
-  return read(data.tahun) || read(data.tahun_pajak);
-}

@@ -17,17 +17,23 @@ import {
   type EditState,
   type StoredView,
 } from "./edit-history";
+import type { Entity } from "@/data/schemas";
+import { withSavedEntities, type CachedMap } from "@/views/shared/loaders";
 import { overlay, pendingFor, withoutWritten } from "./pending-changes";
 import { writePending, type SavePlan } from "./save-loop";
 
 export interface EditingSessionConfig<K, D> {
   tickerId: string;
   stored: ReadonlyMap<K, D>;
+  /** The entity id of each stored document. */
+  ids: ReadonlyMap<K, string>;
   /** The document of a key that has nothing stored (what its cells show then). */
   blank: (key: K) => D;
   queryKey: (tickerId: string) => readonly unknown[];
+  /** How the loader makes its map from entities; used to lay a save's reply over the cached map. */
+  build: (entities: readonly Entity[], ids: Map<K, string>) => Map<K, D>;
   /** The save of one ticker's pending entries (given in first-change order). */
-  planSave: (tickerId: string, entries: ReadonlyArray<readonly [K, D]>) => SavePlan<K, D>;
+  planSave: (tickerId: string, entries: ReadonlyArray<readonly [K, D]>, ids: ReadonlyMap<K, string>) => SavePlan<K, D>;
 }
 
 export interface EditingSession<K, D> {
@@ -121,14 +127,20 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
     savingRef.current = true;
     setSaving(true);
     try {
-      const outcome = await writePending(cfg.planSave(owner, entries));
+      const outcome = await writePending(cfg.planSave(owner, entries, cfg.ids));
       if (!outcome.ok) {
         setSaveError(`Gagal menyimpan: ${outcome.error}`);
         return false;
       }
-      // Read the map again before dropping the written entries, so the
-      // cells never fall back to the old stored values in between.
-      await queryClient.invalidateQueries({ queryKey: cfg.queryKey(owner) });
+      // The reply holds what was stored: it refreshes the map (of every view that shares it)
+      // without reading the list again. A reply of an unexpected form is read afresh instead.
+      const key = cfg.queryKey(owner);
+      if (outcome.saved) {
+        const saved = outcome.saved;
+        queryClient.setQueryData<CachedMap<K, D>>(key, (cached) => withSavedEntities(cached, saved, cfg.build));
+      } else {
+        await queryClient.invalidateQueries({ queryKey: key });
+      }
       setState((s) => ({ ...s, pending: withoutWritten(s.pending, owner, outcome.written) }));
       toast.success(`${outcome.written.size} dokumen tersimpan`);
       return true;
