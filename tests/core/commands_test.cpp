@@ -37,7 +37,8 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "create_analysis_result",
                                                     "get_latest_analysis",
                                                     "get_all_entities_by_type",
-                                                    "save_entities"};
+                                                    "save_entities",
+                                                    "export_workbook"};
     EXPECT_EQ(commands::command_names(), expected);
 }
 

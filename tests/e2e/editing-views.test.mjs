@@ -74,7 +74,8 @@ describe('editing views in the real program', () => {
     assert.equal(await shown(TAHUNAN.labaBruto, y2025), '499.999,875');
     assert.equal(await shown(TAHUNAN.setelahPajak, y2025), '499.999,87');
     assert.equal(await shown(TAHUNAN.labaBruto, y2022), '250.000');
-    assert.equal(await shown(TAHUNAN.labaBruto, YEARS.indexOf(2021)), '0');
+    // A year without a return reads "-" outside edit mode.
+    assert.equal(await shown(TAHUNAN.labaBruto, YEARS.indexOf(2021)), '-');
   });
 
   test('a save that the store refuses shows the core\'s text and keeps the pending changes', async () => {
@@ -102,7 +103,8 @@ describe('editing views in the real program', () => {
 
       await pressButton(app, 'Simpan Semua');
       const failure = await app.waitFor(() => dialogText(app, 'alertdialog'), { what: 'the dialog of the failed save' });
-      assert.ok(failure.includes(`Gagal menyimpan: ${coreText}`), failure);
+      // The batch names the change that failed: the only one here.
+      assert.ok(failure.includes(`Gagal menyimpan: change 0: ${coreText}`), failure);
       await pressButton(app, 'Tutup');
       await app.waitFor(async () => (await dialogText(app, 'alertdialog')) === null, { what: 'the dialog to close' });
       assert.equal(await pending(app), '1');

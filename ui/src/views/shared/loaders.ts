@@ -1,24 +1,16 @@
 import { useQuery } from "@tanstack/react-query";
 import { getEntities, validReply } from "@/data/commands";
+import { isRecord, storedYear } from "@/data/document";
 import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
 import { SptTahunanSchema, schemaForEntityType, type Entity, type SptPpn, type SptTahunan } from "@/data/schemas";
 
 export type SptTahunanMap = ReadonlyMap<number, SptTahunan>;
 export type SptPpnMap = ReadonlyMap<string, SptPpn>;
 
-function isRecord(v: unknown): v is Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
-}
-
 function parseDataJson(entity: Entity): unknown {
   const raw: unknown = entity.data_json;
   if (typeof raw !== "string") throw new TypeError(`data_json is not text (${typeof raw})`);
   return JSON.parse(raw);
-}
-
-function yearOf(v: unknown): number {
-  const n = Number(v);
-  return Number.isFinite(n) ? n : 0;
 }
 
 /**
@@ -44,8 +36,7 @@ export function buildSptTahunanMap(entities: readonly Entity[], ids?: Map<number
       doc = checked.data;
     } else {
       console.warn("[useSptTahunan] Validation failed for entity index", index, checked.error.issues);
-      const data = isRecord(parsed) ? parsed : {};
-      year = yearOf(data.tahun) || yearOf(data.tahun_pajak);
+      year = storedYear(parsed);
       if (year === 0) return;
       doc = parsed as SptTahunan;
     }

@@ -86,7 +86,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     edit();
     fireEvent.click(cell(GROUP, 0));
     expect(gridOf().querySelector("input")).toBeNull();
-    typeInto(cell(DPP, 0), "1.500.000"); // grouped digits are not an amount: nothing changes
+    typeInto(cell(DPP, 0), "1.25.000"); // not an amount: nothing changes
     expect(pendingText()).toBeNull();
     expect(textOf(cell(DPP, 0))).toBe("0");
   });

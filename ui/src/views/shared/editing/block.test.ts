@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { amountForCopy, blockCells, blockOf, copyText } from "./block";
 import { parseBlock } from "./paste";
-import { readTypedAmount } from "./amount-text";
+import { readAmountText } from "@/data/amount";
 
 describe("block", () => {
   it("spans the rectangle between anchor and focus in either direction", () => {
@@ -34,7 +34,7 @@ describe("block", () => {
     const text = copyText(values);
     expect(text).toBe("1250000,5\t0,125\tPEMBETULAN 1\n\t-1500\t12345678,75");
     const back = parseBlock(text);
-    expect(back.map((line) => line.map((t, c) => (c === 2 && line === back[0] ? t : readTypedAmount(t))))).toEqual([
+    expect(back.map((line) => line.map((t, c) => (c === 2 && line === back[0] ? t : readAmountText(t))))).toEqual([
       [1250000.5, 0.125, "PEMBETULAN 1"],
       [0, -1500, 12345678.75],
     ]);

@@ -14,7 +14,7 @@ import {
 import { toast } from "sonner";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLabelHeaderCell, ViewTable, ViewTableHead, ViewValueHeaderCell } from "@/views/shared/view-table";
-import { readTypedAmount } from "./amount-text";
+import { readAmountText } from "@/data/amount";
 import { blockCells, blockOf, copyText, type Block, type CopiedValue } from "./block";
 import { columnWidth, displayLength } from "./column-width";
 import { GridRow, HeaderRow, RowCellsCache, type CellContent } from "./grid-row";
@@ -159,7 +159,7 @@ export const EditingGrid = memo(function EditingGrid({
     const spec = cellAt({ row, col });
     const target = latest.current.gridRows[row];
     if (takesInput(spec) && target) {
-      const value = spec.kind === "text" ? text : readTypedAmount(text);
+      const value = spec.kind === "text" ? text : readAmountText(text);
       if (value === null) amountRefused([text]);
       // The value it already has is no change: nothing becomes pending.
       else if (!sameValue(value, spec.value)) latest.current.onChanges([{ row: target, col, value }]);
@@ -186,7 +186,7 @@ export const EditingGrid = memo(function EditingGrid({
     for (const p of placed) {
       const spec = cellAt(p);
       if (!takesInput(spec)) continue;
-      const value = spec.kind === "text" ? p.text : readTypedAmount(p.text);
+      const value = spec.kind === "text" ? p.text : readAmountText(p.text);
       if (value === null) unreadable.push(p.text.trim());
       else if (!sameValue(value, spec.value)) changes.push({ row: all[p.row]!, col: p.col, value });
     }

@@ -2,7 +2,7 @@ import { memo, useEffect, useRef, useState, type ClipboardEvent, type KeyboardEv
 import { formatAmount } from "@/views/shared/formats";
 import { TrendMarker } from "@/views/shared/trend-marker";
 import { cn } from "@/shell/ui/cn";
-import { readStoredNumber } from "./amount-text";
+import { readAmount } from "@/data/amount";
 import { boxKey, type Direction } from "./grid-keys";
 
 export interface GridCellProps {
@@ -98,7 +98,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
   const marker =
     props.trendPrevious === undefined ? null : (
       <TrendMarker
-        current={readStoredNumber(value)}
+        current={readAmount(value)}
         previous={props.trendPrevious}
         invertPolarity={props.invertPolarity ?? false}
       />
@@ -148,7 +148,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
             calculated && "text-muted-foreground",
           )}
         >
-          {kind === "number" ? formatAmount(readStoredNumber(value)) : rawText(value)}
+          {kind === "number" ? formatAmount(readAmount(value)) : rawText(value)}
         </span>
       )}
     </div>

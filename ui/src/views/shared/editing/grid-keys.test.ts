@@ -28,6 +28,8 @@ describe("keys on a selected cell", () => {
     [{ key: "Tab", shiftKey: true }, "number", { kind: "move", direction: "left" }],
     [{ key: "7" }, "number", { kind: "open", text: "7" }],
     [{ key: "-" }, "number", { kind: "open", text: "-" }],
+    [{ key: "(" }, "number", { kind: "open", text: "(" }],
+    [{ key: "," }, "number", { kind: "open", text: "," }],
     [{ key: "a" }, "number", { kind: "none" }],
     [{ key: "P" }, "text", { kind: "open", text: "P" }],
     [{ key: "Enter" }, "number", { kind: "open" }],

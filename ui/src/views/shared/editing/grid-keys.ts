@@ -62,7 +62,8 @@ export function move(
 /** Characters that start an amount; a text cell opens on any printable character. */
 function startsValue(key: string, kind: "number" | "text"): boolean {
   if (key.length !== 1) return false;
-  return kind === "number" ? /[0-9.\-]/.test(key) : key >= " ";
+  // An amount may start with a sign, a bracket of a negative amount or a decimal mark.
+  return kind === "number" ? /[0-9.,(\-]/.test(key) : key >= " ";
 }
 
 export function selectionKey(input: KeyInput, kind: "number" | "text"): SelectionAction {

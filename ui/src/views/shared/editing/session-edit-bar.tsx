@@ -55,7 +55,7 @@ export function SessionEditBar<K, D>({ title, session }: { title: string; sessio
             <DialogTitle>Penyimpanan gagal</DialogTitle>
             <DialogDescription id="save-failed-text">{session.saveError}</DialogDescription>
           </DialogHeader>
-          <p className="text-sm text-muted-foreground">Perubahan tetap tersimpan sementara dan bisa disimpan lagi.</p>
+          <p className="text-sm text-muted-foreground">Perubahan Anda tidak hilang: semuanya masih menunggu dan bisa disimpan lagi.</p>
           <DialogFooter>
             <Button onClick={session.dismissSaveError}>Tutup</Button>
           </DialogFooter>
