@@ -103,6 +103,12 @@ export async function saveEntities(changes: readonly EntityChange[]): Promise<Co
   return invokeChecked("save_entities", { changes }, z.array(EntitySchema), "entity");
 }
 
+/** Soft-deletes an entity; the core answers true also when no row matched. */
+export async function deleteEntity(id: string): Promise<CommandReply<boolean>> {
+  requireDesktopHost();
+  return invokeChecked("delete_entity", { id }, z.boolean(), "entity");
+}
+
 export function getTickers(): Promise<CommandReply<UserTicker[]>> {
   return invokeChecked("get_tickers", {}, z.array(UserTickerSchema), "ticker");
 }

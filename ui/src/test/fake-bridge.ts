@@ -112,6 +112,14 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
         throw e;
       }
     },
+    delete_entity(args) {
+      const e = entities.find((x) => x.id === args.id);
+      if (e) {
+        e.entity_status = "deleted";
+        e.updated_at = stamp();
+      }
+      return true;
+    },
     get_tickers() {
       return newestFirst(entities.filter((e) => e.entity_type === "ticker" && e.entity_status === "active"));
     },

@@ -1,4 +1,4 @@
-import type { SavePlan } from "@/views/shared/editing/save-loop";
+import type { BatchSavePlan } from "@/views/shared/editing/save-batch";
 import type { PpnDocument } from "./ppn-document";
 
 /** The save of one ticker's pending months, in the order they were first changed. */
@@ -6,7 +6,7 @@ export function ppnSavePlan(
   tickerId: string,
   entries: ReadonlyArray<readonly [string, PpnDocument]>,
   ids: ReadonlyMap<string, string>,
-): SavePlan<string, PpnDocument> {
+): BatchSavePlan<string, PpnDocument> {
   return {
     tickerId,
     entityType: "spt_ppn",

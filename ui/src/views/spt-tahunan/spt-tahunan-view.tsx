@@ -1,4 +1,4 @@
-import { useCallback } from "react";
+import { useCallback, useMemo } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
@@ -11,6 +11,11 @@ import { ViewLoading } from "@/views/shared/view-loading";
 import { applyTahunanChange, blankTahunanDocument, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
+import { sptTahunanPrint } from "@/views/print/paper-models";
+import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { incomeTaxMarker } from "./income-tax";
+import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
+import { shownStatement } from "@/views/shared/financial-statement";
 
 const COLUMNS = YEARS.map(String);
 
@@ -28,6 +33,8 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { working, pending, commitDocs } = session;
 
   const isEditing = session.isEditing;
+  const tax = useTaxSettings(tickerId);
+  const taxSettings = tax.settings;
   const cell = useCallback(
     (row: RowDefinition, col: number): CellContent => {
       const year = YEARS[col]!;
@@ -42,6 +49,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       // A marker compares two years that both have a return; none in the oldest column.
       const trendPrevious =
         doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
+      const check = incomeTaxMarker(row.id, YEARS[col]!, shownStatement(doc), taxSettings);
       return {
         value,
         kind: "number",
@@ -50,9 +58,10 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         changed: pending.has(year) && value !== tahunanCellValue(stored.get(year), row),
         trendPrevious,
         invertPolarity: row.invertPolarity ?? false,
+        ...(check ? { check } : {}),
       };
     },
-    [working, pending, stored, isEditing],
+    [working, pending, stored, isEditing, taxSettings],
   );
 
   const onChanges = useCallback(
@@ -76,11 +85,20 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [working, commitDocs],
   );
 
+  const printModel = useMemo(() => sptTahunanPrint(working), [working]);
+  const { save } = session;
+  const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+
   if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Tahunan..." />;
 
   return (
     <div className="flex h-full flex-col">
-      <SessionEditBar title="SPT Tahunan PPh Badan" session={session} />
+      <SessionEditBar
+        title="SPT Tahunan PPh Badan"
+        session={session}
+        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
+      />
+      <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
       <EditingGrid
         rows={TAHUNAN_ROWS}
         columns={COLUMNS}

@@ -1,5 +1,5 @@
 import { SptTahunanSchema } from "@/data/schemas";
-import type { SavePlan } from "@/views/shared/editing/save-loop";
+import type { BatchSavePlan } from "@/views/shared/editing/save-batch";
 import type { TahunanDocument } from "./tahunan-document";
 
 /** The save of one ticker's pending years, oldest year first. */
@@ -7,7 +7,7 @@ export function tahunanSavePlan(
   tickerId: string,
   entries: ReadonlyArray<readonly [number, TahunanDocument]>,
   ids: ReadonlyMap<number, string>,
-): SavePlan<number, TahunanDocument> {
+): BatchSavePlan<number, TahunanDocument> {
   return {
     tickerId,
     entityType: "spt_tahunan",

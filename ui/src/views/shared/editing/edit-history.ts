@@ -10,7 +10,8 @@ import { pendingFor, type PendingChanges } from "./pending-changes";
 
 export interface DocChange<K, D> {
   key: K;
-  before: D;
+  /** Undefined: the key had no document at all (nothing stored, no blank one). */
+  before: D | undefined;
   after: D;
 }
 
@@ -29,8 +30,8 @@ export interface EditState<K, D> {
 /** What the state needs to know about the stored documents of one ticker. */
 export interface StoredView<K, D> {
   stored: ReadonlyMap<K, D>;
-  /** The document a key has before anything is stored for it. */
-  blank: (key: K) => D;
+  /** The document a key has before anything is stored for it, where there is one. */
+  blank?: (key: K) => D;
 }
 
 // Undo reaches this far back; older steps are dropped.
@@ -57,8 +58,8 @@ export function sameDocument(a: unknown, b: unknown): boolean {
 }
 
 /** The document a key shows now: pending, else stored, else blank. */
-export function currentDocument<K, D>(pending: ReadonlyMap<K, D>, view: StoredView<K, D>, key: K): D {
-  return pending.get(key) ?? view.stored.get(key) ?? view.blank(key);
+export function currentDocument<K, D>(pending: ReadonlyMap<K, D>, view: StoredView<K, D>, key: K): D | undefined {
+  return pending.get(key) ?? view.stored.get(key) ?? view.blank?.(key);
 }
 
 function historyOf<K, D>(state: EditState<K, D>, tickerId: string): TickerHistory<K, D> {
@@ -70,11 +71,11 @@ function settle<K, D>(
   state: EditState<K, D>,
   tickerId: string,
   view: StoredView<K, D>,
-  docs: ReadonlyArray<readonly [K, D]>,
+  docs: ReadonlyArray<readonly [K, D | undefined]>,
 ): PendingChanges<K, D> {
   const entries = new Map(pendingFor(state.pending, tickerId));
   for (const [key, doc] of docs) {
-    if (sameDocument(doc, view.stored.get(key) ?? view.blank(key))) entries.delete(key);
+    if (doc === undefined || sameDocument(doc, view.stored.get(key) ?? view.blank?.(key))) entries.delete(key);
     else entries.set(key, doc);
   }
   const next = new Map(state.pending);

@@ -39,6 +39,10 @@ export interface EditingGridProps {
   cell: (row: RowDefinition, col: number) => CellContent | null;
   /** One call is one change for undo: a typed value, a pasted block, a cleared block. */
   onChanges: (changes: CellChange[]) => void;
+  /** Heading of the label column ("Uraian" by default). */
+  labelHeader?: ReactNode;
+  /** Extra content in a row's label cell, for instance a remove button. */
+  rowAdornment?: (row: RowDefinition) => ReactNode;
 }
 
 interface OpenBox {
@@ -74,6 +78,8 @@ export const EditingGrid = memo(function EditingGrid({
   isEditing,
   cell,
   onChanges,
+  labelHeader = "Uraian",
+  rowAdornment,
 }: EditingGridProps) {
   // Section headers carry no cells and are not part of the grid's positions.
   const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
@@ -328,7 +334,7 @@ export const EditingGrid = memo(function EditingGrid({
           ))}
         </colgroup>
         <ViewTableHead>
-          <ViewLabelHeaderCell>Uraian</ViewLabelHeaderCell>
+          <ViewLabelHeaderCell>{labelHeader}</ViewLabelHeaderCell>
           {columns.map((header, i) => (
             <ViewValueHeaderCell key={i}>{header}</ViewValueHeaderCell>
           ))}
@@ -342,6 +348,7 @@ export const EditingGrid = memo(function EditingGrid({
               <GridRow
                 key={row.id}
                 row={row}
+                adornment={rowAdornment?.(row)}
                 index={r}
                 cells={rowCells.get(row.id)!}
                 isEditing={isEditing}

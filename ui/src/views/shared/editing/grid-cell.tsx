@@ -1,5 +1,6 @@
 import { memo, useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
 import { formatAmount } from "@/views/shared/formats";
+import { CheckMarker, type CellCheck } from "@/views/shared/check-marker";
 import { TrendMarker } from "@/views/shared/trend-marker";
 import { cn } from "@/shell/ui/cn";
 import { readAmount } from "@/data/amount";
@@ -23,6 +24,8 @@ export interface GridCellProps {
   /** Previous year's value for the trend marker; undefined shows none. */
   trendPrevious?: number | undefined;
   invertPolarity?: boolean;
+  /** The outcome of a check on the figure, shown as a marker. */
+  check?: CellCheck | undefined;
   /** `shift`: the click extends the selection to a block. */
   onClick: (row: number, col: number, shift: boolean) => void;
   /** The box closes with its text committed, then the selection moves if `then` is given. */
@@ -125,6 +128,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       )}
       onClick={(e) => props.onClick(row, col, e.shiftKey)}
     >
+      {props.check !== undefined && <CheckMarker check={props.check} />}
       {marker}
       {open ? (
         <input

@@ -1,76 +1,72 @@
 import { describe, expect, it, vi } from "vitest";
-import type { EntityChange } from "@/data/commands";
-import type { Entity } from "@/data/schemas";
-import { writePending, type SavePlan } from "./save-loop";
+import { writePending, type SavePlan, type StoredEntity } from "./save-loop";
 
 type Doc = { key: string; v: number };
 
-const a = { key: "a", v: 1 };
-const b = { key: "b", v: 2 };
-
-function plan(entries: Array<[string, Doc]>): SavePlan<string, Doc> {
-  return {
+function plan(stored: StoredEntity[], entries: Array<[string, Doc]>, failOn?: string) {
+  const calls: string[] = [];
+  const p: SavePlan<string, Doc> = {
     tickerId: "T",
-    entityType: "spt_ppn",
     entries,
-    ids: new Map([["b", "e-b"]]),
+    readStored: async () => {
+      calls.push("read");
+      return stored;
+    },
+    matches: (data, key) => (data as Doc).key === key,
     prepare: (doc) => ({ ...doc, v: doc.v * 10 }),
+    update: async (id, doc) => {
+      if (doc.key === failOn) throw "disk I/O error";
+      calls.push(`update ${id} ${doc.v}`);
+    },
+    create: async (doc) => {
+      if (doc.key === failOn) throw new Error("broken bridge");
+      calls.push(`create ${doc.key} ${doc.v}`);
+    },
     heading: "Saving:",
+    traceSteps: true,
   };
+  return { p, calls };
 }
-
-const entity = (id: string): Entity => ({
-  id,
-  entity_type: "spt_ppn",
-  entity_status: "active",
-  parent_id: "T",
-  data_json: "{}",
-  metadata_json: null,
-  created_at: "",
-  updated_at: "",
-});
 
 describe("writePending", () => {
   vi.spyOn(console, "log").mockImplementation(() => {});
   vi.spyOn(console, "error").mockImplementation(() => {});
 
-  it("sends one batch: an update where the map knows the id, a create elsewhere, checked, in entry order", async () => {
-    const sent: EntityChange[][] = [];
-    const saved = [entity("e-b"), entity("e-new")];
-    const outcome = await writePending(plan([["b", b], ["a", a]]), async (changes) => {
-      sent.push([...changes]);
-      return { valid: true, value: saved };
-    });
-    expect(sent).toEqual([
-      [
-        { id: "e-b", input: { data: { key: "b", v: 20 } } },
-        { input: { entity_type: "spt_ppn", parent_id: "T", data: { key: "a", v: 10 } } },
-      ],
-    ]);
-    expect(outcome).toEqual({ ok: true, written: new Map([["b", b], ["a", a]]), saved });
-    // The written map holds the pending objects themselves, not the checked copies.
+  const stored: StoredEntity[] = [
+    { id: "e-broken", data_json: "{not json" },
+    { id: "e-b-new", data_json: JSON.stringify({ key: "b" }) },
+    { id: "e-b-old", data_json: JSON.stringify({ key: "b" }) },
+  ];
+  const a = { key: "a", v: 1 };
+  const b = { key: "b", v: 2 };
+
+  it("updates the first stored match, creates the rest, in entry order, after one fresh read", async () => {
+    const { p, calls } = plan(stored, [["b", b], ["a", a]]);
+    const outcome = await writePending(p);
+    expect(calls).toEqual(["read", "update e-b-new 20", "create a 10"]);
+    expect(outcome).toEqual({ ok: true, written: new Map([["b", b], ["a", a]]) });
+    // The written map holds the pending objects themselves, not the prepared copies.
     if (outcome.ok) expect(outcome.written.get("b")).toBe(b);
   });
 
-  it("reports a reply of an unexpected form as written, with nothing to refresh the map from", async () => {
-    const outcome = await writePending(plan([["a", a]]), async () => ({ valid: false, command: "save_entities", raw: 1, issues: [] }));
-    expect(outcome).toMatchObject({ ok: true, saved: null });
-  });
-
   it.each([
-    ["the core's plain text", () => Promise.reject("change 1: Entity not found"), "change 1: Entity not found"],
-    ["an error object's message", () => Promise.reject(new Error("broken bridge")), "broken bridge"],
-  ])("fails with %s", async (_, save, text) => {
-    expect(await writePending(plan([["b", b], ["a", a]]), save)).toEqual({ ok: false, error: text });
+    ["the core's plain text", "b", "disk I/O error", ["read"]],
+    ["an error object's message", "a", "broken bridge", ["read", "update e-b-new 20"]],
+  ])("stops at the first failure with %s", async (_, failOn, text, done) => {
+    const { p, calls } = plan(stored, [["b", b], ["a", a]], failOn);
+    expect(await writePending(p)).toEqual({ ok: false, error: text });
+    expect(calls).toEqual(done);
   });
 
-  it("fails before sending anything when the last check of a document fails", async () => {
-    const p = plan([["a", a]]);
-    p.prepare = () => {
+  it("fails before writing when the fresh read or the last check fails", async () => {
+    const { p, calls } = plan(stored, [["a", a]]);
+    p.readStored = async () => Promise.reject("database is locked");
+    expect(await writePending(p)).toEqual({ ok: false, error: "database is locked" });
+    const second = plan(stored, [["a", a]]);
+    second.p.prepare = () => {
       throw new Error("invalid document");
     };
-    const save = vi.fn();
-    expect(await writePending(p, save)).toEqual({ ok: false, error: "invalid document" });
-    expect(save).not.toHaveBeenCalled();
+    expect(await writePending(second.p)).toEqual({ ok: false, error: "invalid document" });
+    expect([...calls, ...second.calls]).toEqual(["read"]);
   });
 });

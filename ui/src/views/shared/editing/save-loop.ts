@@ -1,28 +1,35 @@
-// The save shared by the two editing views: every pending document in one
-// batch, which the store writes in one transaction (all of it or nothing).
-// Documents that the map holds go as updates of their entity; the others as
-// new entities under the ticker. No list is read before or after: the ids
-// come with the map, and the reply refreshes it.
+// A write loop for documents that a batch save cannot express (a removal):
+// read the stored list afresh, then one awaited update, removal or create per
+// pending document, in the given order.
 
-import { saveEntities, type CommandReply, type EntityChange } from "@/data/commands";
 import type { Entity } from "@/data/schemas";
+
+/** The part of a stored entity that the loop needs. */
+export interface StoredEntity {
+  id: string;
+  data_json: string;
+}
 
 export interface SavePlan<K, D> {
   tickerId: string;
-  entityType: string;
   /** Pending documents in the order they are written. */
   entries: ReadonlyArray<readonly [K, D]>;
-  /** The entity id of each key that has a stored document. */
-  ids: ReadonlyMap<K, string>;
+  readStored(): Promise<readonly StoredEntity[]>;
+  /** Whether a stored document (parsed `data_json`) is the one for `key`. */
+  matches(data: unknown, key: K): boolean;
   /** Last check of a document before it is written; may throw. */
   prepare(doc: D): D;
+  update(id: string, doc: D): Promise<unknown>;
+  create(doc: D): Promise<unknown>;
   /** Console heading, e.g. "Saving SPT PPN changes:". */
   heading: string;
+  /** Whether each step is traced on the console as well. */
+  traceSteps: boolean;
 }
 
 export type SaveOutcome<K, D> =
-  /** `saved`: the stored entities in the order written, or null when the reply failed its check. */
-  | { ok: true; written: Map<K, D>; saved: Entity[] | null }
+  /** `saved`: the stored entities in the order written, when the save's reply holds them. */
+  | { ok: true; written: Map<K, D>; saved?: Entity[] | null }
   | { ok: false; error: string };
 
 /** The text of a failure: the core rejects with a plain string. */
@@ -32,33 +39,44 @@ export function errorText(error: unknown): string {
   return String(error);
 }
 
-/** The changes of one save, in the plan's order. */
-export function batchOf<K, D>(plan: SavePlan<K, D>): EntityChange[] {
-  return plan.entries.map(([key, doc]) => {
-    const data = plan.prepare(doc) as Record<string, unknown>;
-    const id = plan.ids.get(key);
-    return id === undefined
-      ? { input: { entity_type: plan.entityType, parent_id: plan.tickerId, data } }
-      : { id, input: { data } };
-  });
+function parseData(entity: StoredEntity): unknown {
+  try {
+    return JSON.parse(entity.data_json);
+  } catch {
+    return undefined;
+  }
 }
 
 /**
- * Writes every entry or none. `written` maps each key to the very pending
- * object that was written, so that the caller can tell it apart from a newer
- * edit made meanwhile.
+ * Writes every entry or stops at the first failure. `written` maps each key to
+ * the very pending object that was written, so that the caller can tell it
+ * apart from a newer edit made meanwhile.
  */
-export async function writePending<K, D>(
-  plan: SavePlan<K, D>,
-  save: (changes: readonly EntityChange[]) => Promise<CommandReply<Entity[]>> = saveEntities,
-): Promise<SaveOutcome<K, D>> {
-  console.log(plan.heading, plan.entries.map(([key]) => key));
+export async function writePending<K, D>(plan: SavePlan<K, D>): Promise<SaveOutcome<K, D>> {
+  console.log(plan.heading, plan.entries);
   console.log("Ticker ID:", plan.tickerId);
+  const written = new Map<K, D>();
   try {
-    const reply = await save(batchOf(plan));
-    return { ok: true, written: new Map(plan.entries), saved: reply.valid ? reply.value : null };
+    const stored = await plan.readStored();
+    console.log("Current entities in DB:", stored);
+    const parsed = stored.map((entity) => ({ entity, data: parseData(entity) }));
+    for (const [key, doc] of plan.entries) {
+      if (plan.traceSteps) console.log("Processing:", key, doc);
+      const checked = plan.prepare(doc);
+      const match = parsed.find((p) => p.data !== undefined && plan.matches(p.data, key));
+      if (match) {
+        if (plan.traceSteps) console.log("Updating entity:", match.entity.id);
+        await plan.update(match.entity.id, checked);
+      } else {
+        if (plan.traceSteps) console.log("Creating new entity for:", key);
+        const result = await plan.create(checked);
+        if (plan.traceSteps) console.log("Create result:", result);
+      }
+      written.set(key, doc);
+    }
   } catch (error) {
     console.error("Failed to save:", error);
     return { ok: false, error: errorText(error) };
   }
+  return { ok: true, written };
 }

@@ -1,12 +1,21 @@
 import { Undo2 } from "lucide-react";
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { EditBar } from "@/views/shared/edit-bar";
 import type { EditingSession } from "./use-editing-session";
 
 /** The edit bar wired to an editing session, with "Buang Perubahan" and the dialog of a failed save. */
-export function SessionEditBar<K, D>({ title, session }: { title: string; session: EditingSession<K, D> }) {
+export function SessionEditBar<K, D>({
+  title,
+  session,
+  actions,
+}: {
+  title: string;
+  session: EditingSession<K, D>;
+  /** Buttons at the right end of the title bar (export, print). */
+  actions?: ReactNode;
+}) {
   const [confirmDiscard, setConfirmDiscard] = useState(false);
   const count = session.pending.size;
   return (
@@ -18,6 +27,7 @@ export function SessionEditBar<K, D>({ title, session }: { title: string; sessio
         isSaving={session.isSaving}
         onToggleEdit={session.toggleEdit}
         onSave={() => void session.save()}
+        actions={actions}
         editActions={
           <Button variant="outline" size="sm" disabled={count === 0 || session.isSaving} onClick={() => setConfirmDiscard(true)}>
             <Undo2 />

@@ -20,20 +20,31 @@ import {
 import type { Entity } from "@/data/schemas";
 import { withSavedEntities, type CachedMap } from "@/views/shared/loaders";
 import { overlay, pendingFor, withoutWritten } from "./pending-changes";
+import { writeBatch, type BatchSavePlan } from "./save-batch";
 import { writePending, type SavePlan } from "./save-loop";
 
 export interface EditingSessionConfig<K, D> {
   tickerId: string;
   stored: ReadonlyMap<K, D>;
-  /** The entity id of each stored document. */
-  ids: ReadonlyMap<K, string>;
-  /** The document of a key that has nothing stored (what its cells show then). */
-  blank: (key: K) => D;
+  /** The entity id of each stored document, for a batch save. */
+  ids?: ReadonlyMap<K, string>;
+  /**
+   * The document of a key that has nothing stored (what its cells show then): a change back to it
+   * is no change. Without it, a key with nothing stored stays pending once changed.
+   */
+  blank?: (key: K) => D;
   queryKey: (tickerId: string) => readonly unknown[];
-  /** How the loader makes its map from entities; used to lay a save's reply over the cached map. */
-  build: (entities: readonly Entity[], ids: Map<K, string>) => Map<K, D>;
-  /** The save of one ticker's pending entries (given in first-change order). */
-  planSave: (tickerId: string, entries: ReadonlyArray<readonly [K, D]>, ids: ReadonlyMap<K, string>) => SavePlan<K, D>;
+  /** How the loader makes its map from entities; lays a batch save's reply over the cached map. */
+  build?: (entities: readonly Entity[], ids: Map<K, string>) => Map<K, D>;
+  /**
+   * The save of one ticker's pending entries (given in first-change order): one batch (all or
+   * nothing), or a loop of single writes for documents that a batch cannot express.
+   */
+  planSave: (
+    tickerId: string,
+    entries: ReadonlyArray<readonly [K, D]>,
+    ids: ReadonlyMap<K, string>,
+  ) => BatchSavePlan<K, D> | SavePlan<K, D>;
 }
 
 export interface EditingSession<K, D> {
@@ -127,7 +138,8 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
     savingRef.current = true;
     setSaving(true);
     try {
-      const outcome = await writePending(cfg.planSave(owner, entries, cfg.ids));
+      const plan = cfg.planSave(owner, entries, cfg.ids ?? new Map<K, string>());
+      const outcome = "readStored" in plan ? await writePending(plan) : await writeBatch(plan);
       if (!outcome.ok) {
         setSaveError(`Gagal menyimpan: ${outcome.error}`);
         return false;
@@ -135,9 +147,10 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
       // The reply holds what was stored: it refreshes the map (of every view that shares it)
       // without reading the list again. A reply of an unexpected form is read afresh instead.
       const key = cfg.queryKey(owner);
-      if (outcome.saved) {
+      const { build } = cfg;
+      if (outcome.saved && build) {
         const saved = outcome.saved;
-        queryClient.setQueryData<CachedMap<K, D>>(key, (cached) => withSavedEntities(cached, saved, cfg.build));
+        queryClient.setQueryData<CachedMap<K, D>>(key, (cached) => withSavedEntities(cached, saved, build));
       } else {
         await queryClient.invalidateQueries({ queryKey: key });
       }
