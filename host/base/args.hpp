@@ -52,6 +52,7 @@ public:
     Result<std::string> text(std::string_view key) const;
     Result<std::optional<std::string>> optional_text(std::string_view key) const;
     Result<std::optional<std::int32_t>> optional_i32(std::string_view key) const;
+    Result<std::optional<bool>> optional_bool(std::string_view key) const;
     Result<nlohmann::json> record(std::string_view key, const RecordSpec& shape) const;
 
     std::string error(std::string_view key, std::string_view reason) const;

@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST(CommandTable, TwentyCommandsInRegistrationOrder) {
+TEST(CommandTable, CommandsInRegistrationOrder) {
     const std::vector<std::string_view> expected = {"greet",
                                                     "create_entity",
                                                     "get_entities",
@@ -36,7 +36,11 @@ TEST(CommandTable, TwentyCommandsInRegistrationOrder) {
                                                     "get_pembayaran",
                                                     "create_analysis_result",
                                                     "get_latest_analysis",
-                                                    "get_all_entities_by_type"};
+                                                    "get_all_entities_by_type",
+                                                    "backup_store",
+                                                    "list_backups",
+                                                    "restore_store",
+                                                    "get_entity_history"};
     EXPECT_EQ(commands::command_names(), expected);
 }
 
