@@ -33,10 +33,10 @@ bench: build
 	scripts/bench.sh $(BUILD_DIR)
 
 format:
-	find src host tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	find src host tests bench \( -name '*.cpp' -o -name '*.hpp' \) -type f | xargs clang-format -i
 
 format-check:
-	find src host tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror
+	scripts/format-check.sh
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -71,6 +71,19 @@ Result<double> to_f64(const nlohmann::json& value) {
     return value.get<double>();
 }
 
+std::optional<std::string> nesting_error(std::string_view command, const nlohmann::json& args) {
+    if (!args.is_object() || json_depth(args, max_argument_depth + 1) <= max_argument_depth + 1) {
+        return std::nullopt;
+    }
+    for (const auto& [key, value] : args.items()) {
+        if (json_depth(value, max_argument_depth) > max_argument_depth) {
+            return CommandArgs(command, args)
+                .error(key, "nested deeper than " + std::to_string(max_argument_depth) + " levels");
+        }
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 Result<nlohmann::json> convert_field(const nlohmann::json& value, FieldKind kind) {
@@ -216,6 +229,17 @@ Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordSpe
         return Error{error(key, converted.error())};
     }
     return converted;
+}
+
+Result<const nlohmann::json*> CommandArgs::array(std::string_view key) const {
+    auto value = required(key);
+    if (!value) {
+        return value;
+    }
+    if (!value.value()->is_array()) {
+        return Error{error(key, invalid_type(*value.value(), "a sequence"))};
+    }
+    return value;
 }
 
 } // namespace fiskora::host

@@ -10,7 +10,7 @@
 namespace fiskora::commands {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Handler>, 24> command_table = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 25> command_table = {{
     {"greet", greet},
     {"create_entity", create_entity},
     {"get_entities", get_entities},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 24> command_table = {
     {"create_analysis_result", create_analysis_result},
     {"get_latest_analysis", get_latest_analysis},
     {"get_all_entities_by_type", get_all_entities_by_type},
+    {"save_entities", save_entities},
     {"backup_store", backup_store},
     {"list_backups", list_backups},
     {"restore_store", restore_store},
@@ -54,6 +55,10 @@ host::Reply dispatch(DbState& state, std::string_view name, const nlohmann::json
     for (const auto& [command, handler] : command_table) {
         if (command != name) {
             continue;
+        }
+        // Before anything copies or writes the arguments: those steps recurse.
+        if (auto refused = host::nesting_error(command, args)) {
+            return host::Reply::failure(std::move(*refused));
         }
         try {
             return handler(state, host::CommandArgs(command, args));

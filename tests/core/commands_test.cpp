@@ -37,6 +37,7 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "create_analysis_result",
                                                     "get_latest_analysis",
                                                     "get_all_entities_by_type",
+                                                    "save_entities",
                                                     "backup_store",
                                                     "list_backups",
                                                     "restore_store",

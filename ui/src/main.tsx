@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { createQueryClient } from "@/data/query-client";
 import { startSilentUpdateCheck } from "@/settings/update-check";
-import { App } from "@/shell/app";
+import { App } from "@/app/app";
 import { createTickerStore } from "@/shell/ticker-store";
 import "./index.css";
 

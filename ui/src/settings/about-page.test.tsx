@@ -3,7 +3,7 @@ import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { toast } from "sonner";
 import { AboutPage } from "./about-page";
-import { controlledDownload, installUpdaterHost, release } from "./fake-updater-host";
+import { controlledDownload, installUpdaterHost, release } from "@/test/fake-updater-host";
 import { reloadPage } from "./reload-page";
 
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }));

@@ -8,7 +8,7 @@ import { Progress } from "@/shell/ui/progress";
 import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
 import { reloadPage } from "./reload-page";
 import { initialUpdateState, openDialog, updateReducer } from "./update-state";
-import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "./updater";
+import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "@/data/updater";
 
 const NO_NOTES = "Peningkatan performa dan perbaikan bug.";
 

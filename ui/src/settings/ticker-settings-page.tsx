@@ -4,6 +4,7 @@ import { Building2, Hash, Loader2, MapPin, Phone, Save, ShieldCheck } from "luci
 import { updateEntity } from "@/data/commands";
 import { useTickerStore } from "@/shell/ticker-store";
 import { Button } from "@/shell/ui/button";
+import { ActiveClientIdentity } from "@/shell/view-title-bar";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
 import { Input } from "@/shell/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
@@ -76,6 +77,7 @@ export function TickerSettingsPage() {
       <header className="shrink-0 border-b px-6 pt-6 pb-4">
         <h1 className="text-3xl font-bold uppercase italic tracking-tight text-primary">Ticker Info</h1>
         <p className="mt-1 text-sm text-muted-foreground">Kelola identitas dan detil legalitas WP.</p>
+        <ActiveClientIdentity className="mt-2" />
       </header>
 
       <div className="min-h-0 flex-1 overflow-y-auto p-6">

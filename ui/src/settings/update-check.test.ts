@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
-import { installUpdaterHost, release } from "./fake-updater-host";
+import { installUpdaterHost, release } from "@/test/fake-updater-host";
 import { startSilentUpdateCheck } from "./update-check";
 
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }));

@@ -1,4 +1,4 @@
-import { checkForUpdate, downloadAndInstall } from "./updater";
+import { checkForUpdate, downloadAndInstall } from "@/data/updater";
 
 /**
  * The quiet check at every page start: installs a newer release without

@@ -1,8 +1,4 @@
-export interface OfferedUpdate {
-  version: string;
-  body: string | null;
-  date: string | null;
-}
+import type { OfferedUpdate } from "@/data/updater";
 
 export interface UpdateState {
   checking: boolean;

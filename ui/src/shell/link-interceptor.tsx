@@ -1,5 +1,5 @@
 import { useEffect, type ReactNode } from "react";
-import { invoke } from "@/data/bridge";
+import { openExternal } from "@/data/opener";
 
 export interface ClickLike {
   defaultPrevented: boolean;
@@ -34,12 +34,6 @@ export function externalTarget(e: ClickLike, pageHref: string): string | null {
   if (url.protocol === "mailto:" || url.protocol === "tel:") return url.href;
   if ((url.protocol === "http:" || url.protocol === "https:") && url.origin !== page.origin) return url.href;
   return null;
-}
-
-export function openExternal(url: string): void {
-  invoke("plugin:opener|open_url", { url }).catch(() => {
-    // Nothing to show: the address simply does not open.
-  });
 }
 
 /** Sends clicks on external links to the opener instead of navigating the window. */

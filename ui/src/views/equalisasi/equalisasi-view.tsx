@@ -14,7 +14,7 @@ import {
 } from "@/views/shared/view-table";
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./equalisasi-formulas";
 import { EQUALISASI_ROWS } from "./equalisasi-rows";
-import { ErrorPanel } from "@/views/ratio/error-panel";
+import { ErrorPanel } from "@/views/shared/error-panel";
 
 function SyncErrorPanel() {
   return (

@@ -1,6 +1,7 @@
 import { Eye, Pencil, Save } from "lucide-react";
 import type { ReactNode } from "react";
 import { Button } from "@/shell/ui/button";
+import { ViewTitleBar } from "@/shell/view-title-bar";
 
 export interface EditBarProps {
   title: ReactNode;
@@ -11,13 +12,14 @@ export interface EditBarProps {
   onSave: () => void;
   /** Extra controls placed after the title (for instance a year list). */
   children?: ReactNode;
+  /** Buttons at the right end of the title bar (export, print). */
+  actions?: ReactNode;
 }
 
 /** The bar above an editing view's table: title, pending count, Edit/View toggle and save. */
-export function EditBar({ title, pendingCount, isEditing, isSaving, onToggleEdit, onSave, children }: EditBarProps) {
+export function EditBar({ title, pendingCount, isEditing, isSaving, onToggleEdit, onSave, children, actions }: EditBarProps) {
   return (
-    <div className="flex flex-wrap items-center gap-3 border-b px-4 py-3">
-      <h2 className="text-lg font-bold">{title}</h2>
+    <ViewTitleBar title={title} actions={actions}>
       {children}
       <div className="ml-auto flex items-center gap-3">
         {pendingCount > 0 && (
@@ -34,6 +36,6 @@ export function EditBar({ title, pendingCount, isEditing, isSaving, onToggleEdit
           </Button>
         )}
       </div>
-    </div>
+    </ViewTitleBar>
   );
 }

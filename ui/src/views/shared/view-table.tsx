@@ -1,14 +1,14 @@
 import type { CSSProperties, HTMLAttributes, ReactNode, TdHTMLAttributes, ThHTMLAttributes } from "react";
 import { cn } from "@/shell/ui/cn";
+import { ViewTitleBar, type ViewTitleBarProps } from "@/shell/view-title-bar";
 import { indentLevel, type RowDefinition } from "./row-definition";
 
-/** The bar above a table: the view's title at the left, the view's controls after it. */
-export function ViewTableBar({ title, children }: { title: ReactNode; children?: ReactNode }) {
+/** The bar above a table: the view's title and client at the left, the view's controls after it. */
+export function ViewTableBar({ title, children, actions }: ViewTitleBarProps) {
   return (
-    <div className="flex flex-wrap items-center gap-3 border-b px-4 py-3">
-      <h2 className="text-lg font-bold">{title}</h2>
+    <ViewTitleBar title={title} actions={actions}>
       {children}
-    </div>
+    </ViewTitleBar>
   );
 }
 

@@ -2,7 +2,7 @@
 // records figures only: nothing is computed or validated on a change.
 
 import type { SptPpn } from "@/data/schemas";
-import { readStoredNumber } from "@/views/editing/amount-text";
+import { readStoredNumber } from "@/views/shared/editing/amount-text";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { STATUS_ROW_ID } from "./ppn-rows";
 

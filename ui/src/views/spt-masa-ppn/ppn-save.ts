@@ -1,5 +1,5 @@
 import { createEntity, getEntities, updateEntity } from "@/data/commands";
-import type { SavePlan } from "@/views/editing/save-loop";
+import type { SavePlan } from "@/views/shared/editing/save-loop";
 import type { PpnDocument } from "./ppn-document";
 
 /** The save of one ticker's pending months, in the order they were first changed. */

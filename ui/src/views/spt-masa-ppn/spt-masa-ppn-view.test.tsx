@@ -5,7 +5,7 @@ import { useState } from "react";
 import { toast } from "sonner";
 import { SptPpnSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
-import { cellOf, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/editing/grid-test-kit";
+import { cellOf, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { PPN_ROWS, STATUS_ROW_ID } from "./ppn-rows";
 import { initialYear, SptMasaPpnView } from "./spt-masa-ppn-view";
 

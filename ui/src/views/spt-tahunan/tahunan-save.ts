@@ -1,6 +1,6 @@
 import { createEntity, getEntities, updateEntity } from "@/data/commands";
 import { SptTahunanSchema } from "@/data/schemas";
-import type { SavePlan } from "@/views/editing/save-loop";
+import type { SavePlan } from "@/views/shared/editing/save-loop";
 import { storedYear, type TahunanDocument } from "./tahunan-document";
 
 /** The save of one ticker's pending years, oldest year first. */

@@ -1,6 +1,6 @@
 import { lazy, Suspense } from "react";
 import { Navigate, Route, Routes } from "react-router";
-import { ViewHost } from "@/views/view-host";
+import { ViewHost } from "./view-host";
 import { ViewLoading } from "@/views/shared/view-loading";
 
 const TickerSettingsPage = lazy(() =>

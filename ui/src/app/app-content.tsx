@@ -1,10 +1,10 @@
 import { useEffect, useRef } from "react";
-import { AppLayout } from "./app-layout";
+import { AppLayout } from "@/shell/app-layout";
 import { AppRoutes } from "./app-routes";
-import { SidebarProvider } from "./sidebar";
-import { CriticalErrorScreen, LoadingState } from "./startup-screens";
-import { useTickerStore } from "./ticker-store";
-import { TooltipProvider } from "./ui/tooltip";
+import { SidebarProvider } from "@/shell/sidebar";
+import { CriticalErrorScreen, LoadingState } from "@/shell/startup-screens";
+import { useTickerStore } from "@/shell/ticker-store";
+import { TooltipProvider } from "@/shell/ui/tooltip";
 
 type Screen = "loading" | "error" | "layout";
 

@@ -4,13 +4,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createQueryClient } from "@/data/query-client";
 import { createTickerStore, type TickerState, type TickerStore } from "@/shell/ticker-store";
 import { renderWithApp } from "@/test/render";
-import { FaultScreen } from "./shared/fault-screen";
+import { FaultScreen } from "@/views/shared/fault-screen";
 import { ViewHost } from "./view-host";
 
-vi.mock("./ratio/ratio-view", () => ({
+vi.mock("@/views/ratio/ratio-view", () => ({
   RatioView: ({ tickerId }: { tickerId: string }) => <p>ratio for {tickerId}</p>,
 }));
-vi.mock("./spt-masa-ppn/spt-masa-ppn-view", () => ({
+vi.mock("@/views/spt-masa-ppn/spt-masa-ppn-view", () => ({
   SptMasaPpnView: ({ tickerId }: { tickerId: string }) => <p>ppn for {tickerId}</p>,
 }));
 

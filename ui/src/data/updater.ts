@@ -1,7 +1,12 @@
-import { invoke } from "@/data/bridge";
-import type { OfferedUpdate } from "./update-state";
+import { invoke } from "./bridge";
 
 // The host operations behind the about page and the silent check.
+
+export interface OfferedUpdate {
+  version: string;
+  body: string | null;
+  date: string | null;
+}
 
 // Read by hand rather than with a schema: this module loads with the page, and
 // pulling a second schema library build into it costs more than it checks.

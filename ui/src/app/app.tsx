@@ -1,10 +1,10 @@
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { BrowserRouter } from "react-router";
 import { AppContent } from "./app-content";
-import { LinkInterceptor } from "./link-interceptor";
-import { ThemeProvider } from "./theme-provider";
-import { TickerStoreProvider, type TickerStore } from "./ticker-store";
-import { Toaster } from "./toaster";
+import { LinkInterceptor } from "@/shell/link-interceptor";
+import { ThemeProvider } from "@/shell/theme-provider";
+import { TickerStoreProvider, type TickerStore } from "@/shell/ticker-store";
+import { Toaster } from "@/shell/toaster";
 
 /**
  * Providers from the outside in. The toaster stays mounted on every screen, so that the toasts of

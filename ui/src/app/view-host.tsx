@@ -1,16 +1,18 @@
 import { lazy, Suspense, type ReactNode } from "react";
 import { useTickerStore } from "@/shell/ticker-store";
-import { FaultScreen } from "./shared/fault-screen";
-import { ViewLoading } from "./shared/view-loading";
+import { FaultScreen } from "@/views/shared/fault-screen";
+import { ViewLoading } from "@/views/shared/view-loading";
 
 // Each view is its own chunk, so the first drawing does not wait for all four.
-const RatioView = lazy(() => import("./ratio/ratio-view").then((m) => ({ default: m.RatioView })));
+const RatioView = lazy(() => import("@/views/ratio/ratio-view").then((m) => ({ default: m.RatioView })));
 const SptMasaPpnView = lazy(() =>
-  import("./spt-masa-ppn/spt-masa-ppn-view").then((m) => ({ default: m.SptMasaPpnView })),
+  import("@/views/spt-masa-ppn/spt-masa-ppn-view").then((m) => ({ default: m.SptMasaPpnView })),
 );
-const EqualisasiView = lazy(() => import("./equalisasi/equalisasi-view").then((m) => ({ default: m.EqualisasiView })));
+const EqualisasiView = lazy(() =>
+  import("@/views/equalisasi/equalisasi-view").then((m) => ({ default: m.EqualisasiView })),
+);
 const SptTahunanView = lazy(() =>
-  import("./spt-tahunan/spt-tahunan-view").then((m) => ({ default: m.SptTahunanView })),
+  import("@/views/spt-tahunan/spt-tahunan-view").then((m) => ({ default: m.SptTahunanView })),
 );
 
 export type ViewName = "ratio" | "spt-masa-ppn" | "equalisasi" | "spt-tahunan";

@@ -1,0 +1,8 @@
+import { invoke } from "./bridge";
+
+/** Hands an address to the system's default handler. */
+export function openExternal(url: string): void {
+  invoke("plugin:opener|open_url", { url }).catch(() => {
+    // Nothing to show: the address simply does not open.
+  });
+}
