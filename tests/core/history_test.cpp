@@ -87,6 +87,39 @@ TEST_F(History, WritesThatFailOrRollBackLeaveNoRow) {
     EXPECT_EQ(kinds(id), std::vector<std::string>{"create"});
 }
 
+TEST_F(History, EachItemOfABatchSaveHasItsRowAndAFailedBatchNone) {
+    const std::string a = create({{"v", 1}})["id"];
+    const std::string b = create({{"v", 1}})["id"];
+    const json saved = ok("save_entities",
+                          {{"changes", json::array({{{"id", a}, {"input", {{"data", {{"v", 2}}}}}},
+                                                    {{"id", b}, {"input", {{"data", {{"v", 2}}}}}},
+                                                    {{"input", {{"entity_type", "spt_ppn"},
+                                                                {"data", {{"v", 9}}}}}}})}});
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(kinds(a), (std::vector<std::string>{"update", "create"}));
+    EXPECT_EQ(kinds(b), (std::vector<std::string>{"update", "create"}));
+    EXPECT_EQ(kinds(saved[2]["id"]), std::vector<std::string>{"create"});
+    EXPECT_EQ(history(a)[0]["after"], saved[0]);
+
+    // The last item fails: the whole batch is undone, its history with it.
+    EXPECT_EQ(call("save_entities",
+                   {{"changes", json::array({{{"id", a}, {"input", {{"data", {{"v", 3}}}}}},
+                                             {{"input", {{"entity_type", "t"}, {"data", 1}}}},
+                                             {{"id", "missing"}, {"input", {{"data", 1}}}}})}}),
+              "ERR: change 2: Entity not found");
+    EXPECT_EQ(kinds(a), (std::vector<std::string>{"update", "create"}));
+    EXPECT_EQ(ok("get_all_entities_by_type", {{"entityType", "t"}}), json::array());
+    std::size_t rows = 0;
+    auto counted = state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+        auto stmt = db::Statement::prepare(conn, "SELECT count(*) FROM entity_history");
+        EXPECT_TRUE(stmt.value().step().ok());
+        rows = static_cast<std::size_t>(sqlite3_column_int64(stmt.value().get(), 0));
+        return Unit{};
+    });
+    EXPECT_TRUE(counted.ok());
+    EXPECT_EQ(rows, 5u); // 2 + 3 from above, nothing of the failed batch
+}
+
 TEST_F(History, UnknownIdHasEmptyHistoryAndIdIsRequired) {
     EXPECT_EQ(history("nobody"), json::array());
     EXPECT_EQ(call("get_entity_history", json::object()),
