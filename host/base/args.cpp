@@ -219,6 +219,26 @@ Result<std::optional<bool>> CommandArgs::optional_bool(std::string_view key) con
     return std::optional<bool>(value->get<bool>());
 }
 
+Result<std::optional<std::vector<std::int32_t>>>
+CommandArgs::optional_i32_list(std::string_view key) const {
+    const auto* value = find(key);
+    if (value == nullptr || value->is_null()) {
+        return std::optional<std::vector<std::int32_t>>();
+    }
+    if (!value->is_array()) {
+        return Error{error(key, invalid_type(*value, "a sequence"))};
+    }
+    std::vector<std::int32_t> list;
+    for (const auto& item : *value) {
+        auto n = to_i32(item);
+        if (!n) {
+            return Error{error(key, n.error())};
+        }
+        list.push_back(n.value());
+    }
+    return std::optional<std::vector<std::int32_t>>(std::move(list));
+}
+
 Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordSpec& shape) const {
     auto value = required(key);
     if (!value) {

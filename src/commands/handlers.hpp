@@ -39,6 +39,9 @@ host::Reply get_pembayaran(DbState& state, const host::CommandArgs& args);
 host::Reply create_analysis_result(DbState& state, const host::CommandArgs& args);
 host::Reply get_latest_analysis(DbState& state, const host::CommandArgs& args);
 
+// The four working papers of a ticker as one .xlsx workbook.
+host::Reply export_workbook(DbState& state, const host::CommandArgs& args);
+
 // Backups and restore of the whole store.
 host::Reply backup_store(DbState& state, const host::CommandArgs& args);
 host::Reply list_backups(DbState& state, const host::CommandArgs& args);

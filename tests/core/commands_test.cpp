@@ -38,6 +38,7 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "get_latest_analysis",
                                                     "get_all_entities_by_type",
                                                     "save_entities",
+                                                    "export_workbook",
                                                     "backup_store",
                                                     "list_backups",
                                                     "restore_store",

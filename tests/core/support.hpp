@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/sinks/base_sink.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -39,6 +41,25 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Sets the process's umask for one test (0: files and folders open to all by
+// default) and puts the old one back.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(old_); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+private:
+    mode_t old_;
+};
+
+// The permission bits of a file or folder, e.g. 0600.
+inline unsigned mode_of(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 01000000;
+}
 
 // Collects "target|message" of every record while alive.
 class LogCapture {

@@ -1,7 +1,7 @@
 import { Plus, Settings } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useLocation, useNavigate } from "react-router";
-import { getEntities } from "@/data/commands";
+import { getEntities, validReply } from "@/data/commands";
 import { UserTickerSchema, type UserTicker } from "@/data/schemas";
 import { cn } from "./ui/cn";
 import { Tooltip, TooltipContent, TooltipTrigger } from "./ui/tooltip";
@@ -14,7 +14,7 @@ function useRailTickers(): UserTicker[] | null {
   useEffect(() => {
     let live = true;
     getEntities({ entity_type: "ticker" })
-      .then((entities) => entities.map((e) => UserTickerSchema.parse(e)))
+      .then((reply) => validReply(reply).map((e) => UserTickerSchema.parse(e)))
       .then(
         (list) => live && setTickers(list),
         (e: unknown) => {

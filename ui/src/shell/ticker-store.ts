@@ -1,8 +1,8 @@
 import { createContext, createElement, useContext, useMemo, useSyncExternalStore, type ReactNode } from "react";
 import type { QueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
-import { createTicker, getTickers } from "@/data/commands";
-import { LOCAL_USER_ID, type UserTicker } from "@/data/schemas";
+import { createTicker, getTickers, UnexpectedReplyError, type CommandReply } from "@/data/commands";
+import { LOCAL_USER_ID, readUncheckedTicker, type UserTicker } from "@/data/schemas";
 
 export interface TickerState {
   tickers: UserTicker[];
@@ -27,6 +27,17 @@ export interface TickerStore extends TickerActions {
 
 export const DEFAULT_TICKER = { ticker: "FSK", nama_perusahaan: "PT Fiskora", status_pkp: "non_pkp" } as const;
 
+/**
+ * The tickers of a reply. A list that failed its check is read ticker by ticker, so that the page keeps
+ * working with the stored records (their ids, and every field that holds text); a reply that is no list
+ * at all fails the read.
+ */
+function tickersOf(reply: CommandReply<UserTicker[]>): UserTicker[] {
+  if (reply.valid) return reply.value;
+  if (!Array.isArray(reply.raw)) throw new UnexpectedReplyError(reply);
+  return reply.raw.map(readUncheckedTicker).filter((t): t is UserTicker => t !== null);
+}
+
 const INITIAL: TickerState = { tickers: [], activeTicker: null, loading: false, error: null };
 
 /** The page's active-ticker store; the query client is renewed after the default ticker is made. */
@@ -43,12 +54,14 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
     set({ loading: true });
     try {
       const created = await createTicker({ user_id: LOCAL_USER_ID, ...DEFAULT_TICKER });
-      const tickers = await getTickers();
-      const active = tickers.find((t) => t.id === created.id) ?? tickers[0] ?? null;
+      // The core made the ticker even when its reply fails the check; the list read then finds it.
+      const made = created.valid ? created.value : readUncheckedTicker(created.raw);
+      const tickers = tickersOf(await getTickers());
+      const active = tickers.find((t) => t.id === made?.id) ?? tickers[0] ?? null;
       set({ tickers, activeTicker: active });
       await queryClient.invalidateQueries();
       toast.success("Inisialisasi Ticker Berhasil", {
-        description: `Ticker ${created.ticker ?? DEFAULT_TICKER.ticker} siap digunakan.`,
+        description: `Ticker ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
         duration: 4000,
       });
     } catch (e) {
@@ -63,7 +76,7 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
   const load = async () => {
     set({ loading: true });
     try {
-      const tickers = await getTickers();
+      const tickers = tickersOf(await getTickers());
       set({ tickers });
       if (tickers.length === 0) {
         await createDefaultTicker();
@@ -79,7 +92,7 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
 
   const reloadAfterTickerChange = async () => {
     try {
-      const tickers = await getTickers();
+      const tickers = tickersOf(await getTickers());
       const id = state.activeTicker?.id;
       const fresh = tickers.find((t) => t.id === id);
       set({ tickers, activeTicker: fresh ?? state.activeTicker });

@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import { useSptPpnMap, useSptTahunanMap } from "@/views/shared/loaders";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import { ViewLoading } from "@/views/shared/view-loading";
 import {
   ViewLabelCell,

@@ -3,7 +3,7 @@ import { useMemo } from "react";
 import { Button } from "@/shell/ui/button";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shell/ui/tooltip";
 import { useSptTahunanMap, type SptTahunanMap } from "@/views/shared/loaders";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import { TrendMarker } from "@/views/shared/trend-marker";
 import { ViewLoading } from "@/views/shared/view-loading";
 import {

@@ -86,7 +86,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     edit();
     fireEvent.click(cell(GROUP, 0));
     expect(gridOf().querySelector("input")).toBeNull();
-    typeInto(cell(DPP, 0), "1.500.000"); // grouped digits are not an amount: nothing changes
+    typeInto(cell(DPP, 0), "1.25.000"); // not an amount: nothing changes
     expect(pendingText()).toBeNull();
     expect(textOf(cell(DPP, 0))).toBe("0");
   });
@@ -231,8 +231,8 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     edit();
     fireEvent.click(cell(DPP, 10));
     fireEvent.keyDown(within(cell(DPP, 10)).getByRole("textbox"), { key: "Escape" });
-    pasteInto(gridOf(), "10\t1.500.000\t99\n20.5\t\t7\n");
-    expect([textOf(cell(DPP, 10)), textOf(cell(DPP, 11))]).toEqual(["10", "0"]); // grouped figure skipped
+    pasteInto(gridOf(), "10\t1.25.000\t99\n20,5\t\t7\n");
+    expect([textOf(cell(DPP, 10)), textOf(cell(DPP, 11))]).toEqual(["10", "0"]); // unreadable figure skipped
     expect([textOf(cell(PPN, 10)), textOf(cell(PPN, 11))]).toEqual(["20,5", "0"]);
     expect(pendingText()).toBe("2 perubahan belum disimpan"); // Nov and Dec; 99 and 7 fall outside
     expect(warn).toHaveBeenCalledWith("Format angka tidak dikenali", expect.anything());

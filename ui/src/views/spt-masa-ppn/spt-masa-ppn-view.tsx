@@ -6,7 +6,7 @@ import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/edit
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptPpnMap } from "@/views/shared/loaders";
-import { MONTH_NAMES, periodKey, YEARS } from "@/views/shared/periods";
+import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
 import { applyPpnChange, ppnCellValue, type PpnDocument } from "./ppn-document";

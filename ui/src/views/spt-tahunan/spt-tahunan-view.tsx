@@ -5,7 +5,7 @@ import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/edit
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptTahunanMap } from "@/views/shared/loaders";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
 import { applyTahunanChange, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
