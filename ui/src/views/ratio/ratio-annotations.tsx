@@ -2,10 +2,8 @@
 // ratio and a note per ratio and year, stored as `benchmark_rasio` and
 // `catatan_rasio` documents under the ticker.
 
-import { useQueryClient } from "@tanstack/react-query";
 import { Target } from "lucide-react";
 import { useId, useMemo, useState } from "react";
-import { toast } from "sonner";
 import {
   BENCHMARK_RASIO_TYPE,
   BenchmarkRasioSchema,
@@ -15,10 +13,10 @@ import {
   type CatatanRasio,
 } from "@/data/analysis-schemas";
 import { Button } from "@/shell/ui/button";
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { Input } from "@/shell/ui/input";
+import { SaveFooter, useDialogSave } from "@/views/shared/save-dialog";
 import {
-  analysisKey,
   removeDocument,
   useAnalysisDocuments,
   writeDocument,
@@ -74,13 +72,12 @@ function BenchmarkForm({
   annotations: RatioAnnotations;
   onClose: () => void;
 }) {
-  const queryClient = useQueryClient();
   const id = useId();
   const [inputs, setInputs] = useState<Record<string, BenchmarkInput>>(() =>
     Object.fromEntries(rows.map((r) => [r.id, textOf(annotations.benchmarks.get(r.id))])),
   );
   const [errors, setErrors] = useState<Record<string, Partial<Record<keyof BenchmarkInput, string>>>>({});
-  const [saving, setSaving] = useState(false);
+  const { saving, run } = useDialogSave(BENCHMARK_RASIO_TYPE, tickerId, "Gagal menyimpan benchmark", onClose);
 
   const change = (rasio: string, field: keyof BenchmarkInput, value: string) => {
     setInputs((all) => ({ ...all, [rasio]: { ...all[rasio]!, [field]: value } }));
@@ -95,8 +92,7 @@ function BenchmarkForm({
       setErrors(found);
       return;
     }
-    setSaving(true);
-    try {
+    await run(async () => {
       for (const [row, field] of read) {
         if (!("value" in field)) continue;
         const stored = annotations.benchmarks.get(row.id);
@@ -107,13 +103,7 @@ function BenchmarkForm({
         if (stored && stored.doc.nilai === field.value.nilai && stored.doc.toleransi === field.value.toleransi) continue;
         await writeDocument(BENCHMARK_RASIO_TYPE, tickerId, stored?.id, { rasio: row.id, ...field.value });
       }
-      onClose();
-    } catch (error) {
-      toast.error("Gagal menyimpan benchmark", { description: String(error) });
-    } finally {
-      setSaving(false);
-      await queryClient.invalidateQueries({ queryKey: analysisKey(BENCHMARK_RASIO_TYPE, tickerId) });
-    }
+    });
   };
 
   return (
@@ -155,14 +145,7 @@ function BenchmarkForm({
           </div>
         ))}
       </div>
-      <DialogFooter>
-        <Button variant="outline" onClick={onClose}>
-          Batal
-        </Button>
-        <Button onClick={() => void save()} disabled={saving}>
-          {saving ? "Menyimpan..." : "Simpan"}
-        </Button>
-      </DialogFooter>
+      <SaveFooter saving={saving} onCancel={onClose} onSave={() => void save()} />
     </DialogContent>
   );
 }
@@ -197,28 +180,19 @@ export function NoteDialog({
   annotations: RatioAnnotations;
   onClose: () => void;
 }) {
-  const queryClient = useQueryClient();
   const stored = annotations.notes.get(noteKey(target.row.id, target.year));
   const [text, setText] = useState(stored?.doc.catatan ?? "");
-  const [saving, setSaving] = useState(false);
+  const { saving, run } = useDialogSave(CATATAN_RASIO_TYPE, tickerId, "Gagal menyimpan catatan", onClose);
 
-  const save = async () => {
-    setSaving(true);
-    try {
+  const save = () =>
+    run(async () => {
       const catatan = text.trim();
       if (catatan === "") {
         if (stored) await removeDocument(stored.id);
       } else if (catatan !== stored?.doc.catatan) {
         await writeDocument(CATATAN_RASIO_TYPE, tickerId, stored?.id, { rasio: target.row.id, tahun: target.year, catatan });
       }
-      onClose();
-    } catch (error) {
-      toast.error("Gagal menyimpan catatan", { description: String(error) });
-    } finally {
-      setSaving(false);
-      await queryClient.invalidateQueries({ queryKey: analysisKey(CATATAN_RASIO_TYPE, tickerId) });
-    }
-  };
+    });
 
   return (
     <DialogContent>
@@ -234,14 +208,7 @@ export function NoteDialog({
         value={text}
         onChange={(e) => setText(e.target.value)}
       />
-      <DialogFooter>
-        <Button variant="outline" onClick={onClose}>
-          Batal
-        </Button>
-        <Button onClick={() => void save()} disabled={saving}>
-          {saving ? "Menyimpan..." : "Simpan"}
-        </Button>
-      </DialogFooter>
+      <SaveFooter saving={saving} onCancel={onClose} onSave={() => void save()} />
     </DialogContent>
   );
 }
