@@ -18,6 +18,8 @@ import {
 } from "@/views/shared/view-table";
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./equalisasi-formulas";
 import { EQUALISASI_ROWS } from "./equalisasi-rows";
+import { equalisasiPrint } from "@/views/print/paper-models";
+import { WorkingPaperActions } from "@/views/print/working-paper-actions";
 import { itemSavePlan } from "./item-save";
 import { CATEGORIES, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
 import { ReconciliationRows } from "./reconciliation-rows";
@@ -81,6 +83,9 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
   );
   const [chosenYear, setChosenYear] = useState<number | null>(null);
   const itemYear = chosenYear ?? firstOpenYear(reconciliations);
+  const printModel = useMemo(() => equalisasiPrint(maps, items, reconciliations), [maps, items, reconciliations]);
+  const { save } = session;
+  const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
   if (tahunan.isError || ppn.isError || storedItems.isError) return <SyncErrorPanel />;
   // With one map already cached the table is drawn at once with what is there.
@@ -90,7 +95,11 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
 
   return (
     <div className="flex h-full flex-col">
-      <SessionEditBar title="Equalisasi PPh vs PPN (Omzet)" session={session} />
+      <SessionEditBar
+        title="Equalisasi PPh vs PPN (Omzet)"
+        session={session}
+        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />}
+      />
       <ViewTable minColumnWidth={140}>
         <ViewTableHead>
           <ViewLabelHeaderCell>Uraian</ViewLabelHeaderCell>

@@ -31,6 +31,8 @@ import {
   useRatioAnnotations,
   type NoteTarget,
 } from "./ratio-annotations";
+import { ratioPrint } from "@/views/print/paper-models";
+import { WorkingPaperActions } from "@/views/print/working-paper-actions";
 
 interface RatioLine {
   /** Per year of the list; null where the year has no return. */
@@ -156,6 +158,7 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   const [noteTarget, setNoteTarget] = useState<NoteTarget | null>(null);
   const ratioRows = useMemo(() => RATIO_ROWS.filter((r) => !r.isHeader), []);
   const hasBenchmarks = annotations.benchmarks.size > 0;
+  const printModel = useMemo(() => ratioPrint(tahunan.data), [tahunan.data]);
 
   if (tahunan.isLoading && tahunan.data.size === 0) return <ViewLoading text="Memuat data rasio..." />;
   if (tahunan.isError) return <LoadErrorPanel error={tahunan.error} onRetry={() => void tahunan.refetch()} />;
@@ -163,7 +166,7 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   return (
     <TooltipProvider delayDuration={300}>
       <div className="flex h-full flex-col">
-        <ViewTableBar title="Rasio Keuangan">
+        <ViewTableBar title="Rasio Keuangan" actions={<WorkingPaperActions tickerId={tickerId} print={printModel} />}>
           <BenchmarkButton tickerId={tickerId} rows={ratioRows} annotations={annotations} />
         </ViewTableBar>
         <ViewTable minColumnWidth={120}>
