@@ -31,8 +31,8 @@ import {
   useRatioAnnotations,
   type NoteTarget,
 } from "./ratio-annotations";
-import { ratioPrint } from "@/views/print/paper-models";
-import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { ratioPrint } from "./ratio-print";
+import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 
 interface RatioLine {
   /** Per year of the list; null where the year has no return. */
