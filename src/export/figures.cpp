@@ -73,65 +73,6 @@ const nlohmann::json* ClientDocuments::month(int month_index, int year) const {
     return it == ppn.end() ? nullptr : &it->second;
 }
 
-namespace {
-
-// A stored group total wins even when it is 0; a group without one falls back
-// to the sum of its details.
-double cost_group(const nlohmann::json& statement, const char* name) {
-    const auto* group = at_path(statement, name);
-    if (group == nullptr || !group->is_object()) {
-        return 0;
-    }
-    if (group->contains("total")) {
-        return read_amount(&(*group)["total"]);
-    }
-    return sum_members(at_path(*group, "rincian"));
-}
-
-// A stored derived figure of 0 means "not computed yet".
-template <class Derive> double stored_or(const nlohmann::json* stored, Derive derive) {
-    const auto value = read_amount(stored);
-    return value != 0 ? value : derive();
-}
-
-} // namespace
-
-std::optional<YearFigures> year_figures(const nlohmann::json* document) {
-    if (document == nullptr) {
-        return std::nullopt;
-    }
-    const auto* statement = at_path(*document, "laporan_keuangan");
-    if (statement == nullptr || !statement->is_object()) {
-        return std::nullopt;
-    }
-    const auto& lk = *statement;
-    const auto field = [&](const char* name) { return read_amount(at_path(lk, name)); };
-    YearFigures f;
-    f.turnover = field("peredaran_usaha");
-    f.purchases = field("pembelian");
-    f.opening_stock = field("persediaan_awal");
-    f.closing_stock = field("persediaan_akhir");
-    f.production_costs = cost_group(lk, "biaya_produksi");
-    f.other_operating_costs = cost_group(lk, "biaya_usaha_lain");
-    f.non_operating_costs = cost_group(lk, "biaya_dari_luar_usaha");
-    f.non_operating_income = field("penghasilan_dari_luar_usaha");
-    f.cost_of_goods_sold = stored_or(at_path(lk, "harga_pokok_penjualan"), [&] {
-        return f.purchases + f.production_costs + f.opening_stock - f.closing_stock;
-    });
-    f.gross_profit = stored_or(at_path(lk, "laba_bruto"),
-                               [&] { return f.turnover - f.cost_of_goods_sold; });
-    f.net_operating_profit = stored_or(at_path(lk, "laba_netto_usaha"), [&] {
-        return f.gross_profit - f.other_operating_costs;
-    });
-    f.commercial_net_profit = stored_or(at_path(lk, "laba_netto_komersial"), [&] {
-        return f.net_operating_profit + f.non_operating_income - f.non_operating_costs;
-    });
-    f.taxable_income = field("penghasilan_kena_pajak");
-    f.income_tax_due = field("pph_terutang");
-    f.profit_after_tax = field("laba_netto_setelah_pajak");
-    return f;
-}
-
 double monthly_turnover(const ClientDocuments& documents, int month_index, int year) {
     const auto* document = documents.month(month_index, year);
     if (document == nullptr) {

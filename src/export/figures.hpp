@@ -4,7 +4,6 @@
 
 #include <array>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,28 +38,6 @@ struct ClientDocuments {
     const nlohmann::json* annual(int year) const;
     const nlohmann::json* month(int month_index, int year) const;
 };
-
-// What the ratios read of one year (the stored derived figures preferred).
-struct YearFigures {
-    double turnover = 0;
-    double purchases = 0;
-    double opening_stock = 0;
-    double closing_stock = 0;
-    double production_costs = 0;
-    double other_operating_costs = 0;
-    double non_operating_costs = 0;
-    double cost_of_goods_sold = 0;
-    double gross_profit = 0;
-    double net_operating_profit = 0;
-    double commercial_net_profit = 0;
-    double taxable_income = 0;
-    double income_tax_due = 0;
-    double non_operating_income = 0;
-    double profit_after_tax = 0;
-};
-
-// Nothing when the document or its `laporan_keuangan` is missing.
-std::optional<YearFigures> year_figures(const nlohmann::json* document);
 
 // VAT turnover of one month: DPP of taxable deliveries plus non-taxable deliveries.
 double monthly_turnover(const ClientDocuments& documents, int month_index, int year);

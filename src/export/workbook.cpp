@@ -567,8 +567,21 @@ std::map<int, YearCells> write_tahunan_sheet(Sheet& sheet, const WorkbookInput& 
             minus(at("penghasilan_netto_fiskal"), at("kompensasi_kerugian_fiskal"));
         put("penghasilan_kena_pajak",
             {"MAX(0," + taxable_base.text + ")", std::max(0.0, taxable_base.value)});
-        put("laba_netto_setelah_pajak",
-            minus(minus(at("penghasilan_netto_fiskal"), at("pph_terutang")), at("pph_final")));
+        // The return states its profit after tax: the formula where the stored
+        // figure is what it gives (to the cents of its rounded chain), else the
+        // stored figure itself, as the screen shows it.
+        const auto after_tax =
+            minus(minus(at("penghasilan_netto_fiskal"), at("pph_terutang")), at("pph_final"));
+        const double stated = read_amount(at_path(lk, "laba_netto_setelah_pajak"));
+        if (std::fabs(after_tax.value - stated) < 0.025) {
+            put("laba_netto_setelah_pajak", after_tax);
+        } else {
+            const int d = shown_decimals(stated);
+            cells.emplace("laba_netto_setelah_pajak",
+                          sheet.number(tahunan_row("laba_netto_setelah_pajak"), col, stated,
+                                       f.calculated[d], d));
+        }
+        cells.emplace("biaya_dari_luar_usaha.rincian", Term{"", luar_details});
         by_year.emplace(year, std::move(cells));
     }
     sheet.apply_widths(14, 48);
@@ -756,35 +769,28 @@ void write_ratio_sheet(Sheet& sheet, const WorkbookInput& input, const Formats& 
         for (std::size_t y = 0; y < input.years.size(); ++y) {
             const int year = input.years[y];
             const auto col = static_cast<lxw_col_t>(y + 2);
-            const auto figures = year_figures(input.documents.annual(year));
-            if (!figures) {
+            if (input.documents.annual(year) == nullptr) {
                 continue; // no return that year: blank, and left out of the average
             }
             const auto& cells = tahunan_cells.at(year);
-            // The workbook's own cell where it holds the figure the page uses;
-            // the stored figure itself where a stored derived item differs.
-            const auto source = [&](std::string_view path, double wanted) -> Term {
-                const auto it = cells.find(path);
-                // Stored derived items are rounded to cents at every step of
-                // their chain: a difference of that size is the same figure.
-                const double difference =
-                    it != cells.end() ? std::fabs(it->second.value - wanted) : 1.0;
-                if (difference < 0.025 &&
-                    difference <= 1e-7 * std::max(1.0, std::fabs(figures->turnover))) {
-                    return {tahunan_sheet.qualified(tahunan_row(path), col - 1), it->second.value};
-                }
-                return literal(wanted);
+            // Every figure is the SPT Tahunan sheet's own cell of that year.
+            const auto source = [&](std::string_view path) -> Term {
+                return {tahunan_sheet.qualified(tahunan_row(path), col - 1), cells.at(path).value};
             };
-            const auto share = [&](std::string_view path, double figure) {
-                const auto turnover = source("peredaran_usaha", figures->turnover);
-                const auto part = source(path, figure);
+            const auto non_operating_costs = [&] {
+                auto total = source("biaya_dari_luar_usaha.total");
+                const double details = cells.at("biaya_dari_luar_usaha.rincian").value;
+                return details == 0 ? total : parenthesised(plus(total, literal(details)));
+            };
+            const auto share = [&](const Term& part) {
+                const auto turnover = source("peredaran_usaha");
                 return Term{"IF(" + turnover.text + "=0,0," + part.text + "/" + turnover.text + ")",
                             turnover.value == 0 ? 0 : part.value / turnover.value};
             };
             const auto inventory_ratio = [&] {
-                const auto cogs = source("harga_pokok_penjualan", figures->cost_of_goods_sold);
-                const auto opening = source("persediaan_awal", figures->opening_stock);
-                const auto closing = source("persediaan_akhir", figures->closing_stock);
+                const auto cogs = source("harga_pokok_penjualan");
+                const auto opening = source("persediaan_awal");
+                const auto closing = source("persediaan_akhir");
                 const std::string average = "(" + opening.text + "+" + closing.text + ")/2";
                 const double s = (opening.value + closing.value) / 2;
                 return Term{"IF(OR(" + cogs.text + "=0," + average + "=0),0," + cogs.text + "/(" +
@@ -794,23 +800,23 @@ void write_ratio_sheet(Sheet& sheet, const WorkbookInput& input, const Formats& 
             Term term;
             const auto& name = def.formula;
             if (name == "gross_profit_margin") {
-                term = share("laba_bruto", figures->gross_profit);
+                term = share(source("laba_bruto"));
             } else if (name == "operational_profit_margin") {
-                term = share("laba_netto_usaha", figures->net_operating_profit);
+                term = share(source("laba_netto_usaha"));
             } else if (name == "pretax_profit_margin") {
-                term = share("laba_netto_komersial", figures->commercial_net_profit);
+                term = share(source("laba_netto_komersial"));
             } else if (name == "net_profit_margin") {
-                term = share("laba_netto_setelah_pajak", figures->profit_after_tax);
+                term = share(source("laba_netto_setelah_pajak"));
             } else if (name == "corp_tax_turnover") {
-                term = share("pph_terutang", figures->income_tax_due);
+                term = share(source("pph_terutang"));
             } else if (name == "plu_pu") {
-                term = share("penghasilan_dari_luar_usaha", figures->non_operating_income);
+                term = share(source("penghasilan_dari_luar_usaha"));
             } else if (name == "bu_pu") {
-                term = share("biaya_produksi.total", figures->production_costs);
+                term = share(source("biaya_produksi.total"));
             } else if (name == "bul_pu") {
-                term = share("biaya_usaha_lain.total", figures->other_operating_costs);
+                term = share(source("biaya_usaha_lain.total"));
             } else if (name == "blu_pu") {
-                term = share("biaya_dari_luar_usaha.total", figures->non_operating_costs);
+                term = share(non_operating_costs());
             } else if (name == "inventory_turnover_ratio") {
                 term = inventory_ratio();
             } else {

@@ -116,7 +116,9 @@ protected:
                   {"persediaan_awal", 30000},
                   {"persediaan_akhir", 10000},
                   {"biaya_usaha_lain", {{"total", 0}, {"rincian", {{"biaya_gaji", 40000}}}}},
-                  {"pph_terutang", 0}}}});
+                  {"biaya_dari_luar_usaha", {{"total", 1000}, {"rincian", {{"denda", 500}}}}},
+                  {"pph_terutang", 0},
+                  {"laba_netto_setelah_pajak", -261500.75}}}});
         annual({{"tahun", 2023}, {"laporan_keuangan", {{"peredaran_usaha", 750000}}}});
         month("Januari 2026", 1000.5, 200);
         month("Maret 2026", 500000, 100000, "PEMBETULAN 1");
@@ -209,9 +211,18 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     }
     for (const int row : {12, 25, 26, 28, 39, 44, 47, 49, 53}) {
         for (const char* col : {"B", "C", "E"}) {
+            if (row == 53 && col == std::string("E")) {
+                continue;
+            }
             EXPECT_TRUE(tahunan[col + std::to_string(row)].contains("formula")) << col << row;
         }
     }
+    // Non-operating costs: the typed total plus details that have no row.
+    EXPECT_EQ(tahunan["C44"]["formula"], "=C39+C41-(C42+500)");
+    // A return whose stated profit after tax is not what its figures give:
+    // the stated figure, as the screen shows it.
+    EXPECT_EQ(tahunan["E53"]["stored"], 0);
+    EXPECT_FALSE(tahunan["E53"].contains("formula"));
 
     // SPT Masa PPN: one block per year, newest first, months without a return blank.
     const auto& ppn = book["cells"]["SPT Masa PPN"];
@@ -261,6 +272,8 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     EXPECT_FALSE(ratio.contains("E10"));
     EXPECT_FALSE(ratio.contains("G10"));
     EXPECT_EQ(ratio["C22"]["formula"], "=IF(C21=0,0,365/C21)");
+    EXPECT_EQ(ratio["D19"]["formula"], "=IF('SPT Tahunan'!C10=0,0,('SPT Tahunan'!C42+500)/'SPT Tahunan'!C10)");
+    EXPECT_NEAR(ratio["D19"]["stored"].get<double>(), 0.003, 1e-12);
 }
 
 TEST_F(ExportWorkbook, WithoutAnyReturnTheAveragesShowADash) {

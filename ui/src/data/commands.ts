@@ -89,6 +89,12 @@ export async function updateEntity(id: string, input: { data: Record<string, unk
   return invokeChecked("update_entity", { id, input }, EntitySchema, "entity");
 }
 
+/** Soft-deletes an entity; the core answers true also when no row matched. */
+export async function deleteEntity(id: string): Promise<CommandReply<boolean>> {
+  requireDesktopHost();
+  return invokeChecked("delete_entity", { id }, z.boolean(), "entity");
+}
+
 export function getTickers(): Promise<CommandReply<UserTicker[]>> {
   return invokeChecked("get_tickers", {}, z.array(UserTickerSchema), "ticker");
 }

@@ -92,6 +92,14 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       e.updated_at = stamp();
       return { ...e };
     },
+    delete_entity(args) {
+      const e = entities.find((x) => x.id === args.id);
+      if (e) {
+        e.entity_status = "deleted";
+        e.updated_at = stamp();
+      }
+      return true;
+    },
     get_tickers() {
       return newestFirst(entities.filter((e) => e.entity_type === "ticker" && e.entity_status === "active"));
     },
