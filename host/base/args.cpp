@@ -228,6 +228,17 @@ Result<std::vector<std::string>> CommandArgs::text_list(std::string_view key) co
     return out;
 }
 
+Result<std::optional<bool>> CommandArgs::optional_bool(std::string_view key) const {
+    const auto* value = find(key);
+    if (value == nullptr || value->is_null()) {
+        return std::optional<bool>();
+    }
+    if (!value->is_boolean()) {
+        return Error{error(key, invalid_type(*value, "a boolean"))};
+    }
+    return std::optional<bool>(value->get<bool>());
+}
+
 Result<std::optional<std::vector<std::int32_t>>>
 CommandArgs::optional_i32_list(std::string_view key) const {
     const auto* value = find(key);
