@@ -24,8 +24,8 @@ nlohmann::json backup_file_json(const db::BackupFile& file) {
 
 host::Reply backup_store(DbState& state, const host::CommandArgs& args) {
     return with_text(args, "path", [&](const std::string& value) {
-        const auto target = value.empty() ? std::filesystem::path()
-                                          : std::filesystem::absolute(value);
+        const auto target =
+            value.empty() ? std::filesystem::path() : std::filesystem::absolute(value);
         auto done = state.with_connection(
             [&](db::Connection& conn) { return db::backup_into(conn, target); });
         if (!done) {
@@ -57,8 +57,8 @@ host::Reply restore_store(DbState& state, const host::CommandArgs& args) {
         return host::Reply::failure(check_only.error());
     }
     return with_text(args, "path", [&](const std::string& value) {
-        const auto source = value.empty() ? std::filesystem::path()
-                                          : std::filesystem::absolute(value);
+        const auto source =
+            value.empty() ? std::filesystem::path() : std::filesystem::absolute(value);
         if (check_only.value().value_or(false)) {
             // Checked and described only, so the page can name the file's date
             // in its confirmation before anything changes.
@@ -83,9 +83,10 @@ host::Reply restore_store(DbState& state, const host::CommandArgs& args) {
             log()->info("Restore from {} refused: {}", source.string(), restored.error());
             return host::Reply::failure(restored.error());
         }
-        return host::Reply::success(
-            nlohmann::json{{"path", source.string()}, {"previous", restored.value().string()}}
-                .dump());
+        return host::Reply::success(nlohmann::json{
+            {"path", source.string()},
+            {"previous",
+             restored.value().string()}}.dump());
     });
 }
 

@@ -9,9 +9,9 @@ namespace {
 
 std::string column_text(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text != nullptr ? std::string(text, static_cast<std::size_t>(
-                                                   sqlite3_column_bytes(stmt, column)))
-                           : std::string();
+    return text != nullptr
+               ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+               : std::string();
 }
 
 // The stored entity object as it is (SQLite wrote it as JSON), or null.
@@ -47,10 +47,10 @@ Result<std::string> history_json(DbState& state, std::string_view id) {
                 out += ',';
             }
             out += "{\"id\":" + std::to_string(sqlite3_column_int64(row, 0));
-            for (const auto& [key, column] :
-                 {std::pair{"entity_id", 1}, std::pair{"changed_at", 2},
-                  std::pair{"change_kind", 3}}) {
-                out += ",\"" + std::string(key) + "\":" + nlohmann::json(column_text(row, column)).dump();
+            for (const auto& [key, column] : {std::pair{"entity_id", 1}, std::pair{"changed_at", 2},
+                                              std::pair{"change_kind", 3}}) {
+                out += ",\"" + std::string(key) +
+                       "\":" + nlohmann::json(column_text(row, column)).dump();
             }
             out += ",\"before\":" + stored_object(row, 4);
             out += ",\"after\":" + stored_object(row, 5);

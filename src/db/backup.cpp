@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<std::string_view, 8> entity_columns = {
-    "id",           "entity_type",   "entity_status", "parent_id",
-    "data_json",    "metadata_json", "created_at",    "updated_at"};
+    "id",        "entity_type",   "entity_status", "parent_id",
+    "data_json", "metadata_json", "created_at",    "updated_at"};
 
 const std::regex daily_name(R"(fsk-(\d{4})-(\d{2})-(\d{2})\.db)");
 const std::regex before_restore_name(R"(fsk-[0-9T-]+-before-restore\.db)");
@@ -43,7 +43,8 @@ Result<Unit> run_sql(const Connection& conn, const char* sql) {
 
 // fsync of a file or folder by path; a rename is durable only once its folder is.
 bool sync_path(const fs::path& path, bool directory) {
-    const int fd = ::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    const int fd =
+        ::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -59,8 +60,8 @@ fs::path parent_or_dot(const fs::path& path) {
 // A new empty file beside `target`, private to the user, for a copy to be
 // written into before it is renamed over `target`.
 Result<fs::path> temporary_beside(const fs::path& target) {
-    std::string pattern = (parent_or_dot(target) / ("." + target.filename().string() + ".XXXXXX"))
-                              .string();
+    std::string pattern =
+        (parent_or_dot(target) / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         return Error{"cannot write in " + parent_or_dot(target).string() + ": " +
@@ -269,7 +270,8 @@ std::vector<BackupFile> list_backups(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder / backups_folder_name, ec)) {
         const std::string name = entry.path().filename().string();
         const bool daily = std::regex_match(name, daily_name);
-        if (!entry.is_regular_file(ec) || (!daily && !std::regex_match(name, before_restore_name))) {
+        if (!entry.is_regular_file(ec) ||
+            (!daily && !std::regex_match(name, before_restore_name))) {
             continue;
         }
         files.push_back({entry.path(), file_time_text(entry.path()), entry.file_size(ec),
@@ -397,8 +399,8 @@ Result<fs::path> restore_from(Connection& conn, const fs::path& source) {
     fs::create_directories(backups, ec);
     fs::path saved = backups / ("fsk-" + std::string(stamp) + "-before-restore.db");
     for (int n = 2; fs::exists(saved, ec); ++n) {
-        saved = backups / ("fsk-" + std::string(stamp) + "-" + std::to_string(n) +
-                           "-before-restore.db");
+        saved = backups /
+                ("fsk-" + std::string(stamp) + "-" + std::to_string(n) + "-before-restore.db");
     }
     if (auto kept = backup_into(conn, saved); !kept) {
         return discard("Cannot restore: the current store could not be saved first: " +

@@ -86,8 +86,7 @@ std::string trigger_sql() {
            " END;";
     sql += "CREATE TEMP TRIGGER IF NOT EXISTS fiskora_history_update_again AFTER UPDATE ON "
            "main.entities WHEN " +
-           std::string(same_update) +
-           " BEGIN UPDATE entity_history SET after_json = " + new_row +
+           std::string(same_update) + " BEGIN UPDATE entity_history SET after_json = " + new_row +
            " WHERE id = (SELECT max(id) FROM entity_history WHERE entity_id = NEW.id); END;";
     sql += "CREATE TEMP TRIGGER IF NOT EXISTS fiskora_history_delete AFTER DELETE ON "
            "main.entities BEGIN " +
@@ -118,12 +117,11 @@ Result<Unit> install_history(const Connection& conn, std::string_view origin) {
     auto* db = conn.get();
     int rc = sqlite3_create_function_v2(
         db, "fiskora_user", 0, SQLITE_UTF8, nullptr,
-        [](sqlite3_context* context, int, sqlite3_value**) { text_result(context, user); },
-        nullptr, nullptr, nullptr);
+        [](sqlite3_context* context, int, sqlite3_value**) { text_result(context, user); }, nullptr,
+        nullptr, nullptr);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_create_function_v2(db, "fiskora_entity", 8,
-                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                        &entity_function, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "fiskora_entity", 8, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                        nullptr, &entity_function, nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_create_function_v2(
@@ -135,8 +133,7 @@ Result<Unit> install_history(const Connection& conn, std::string_view origin) {
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_create_function_v2(
-            db, "fiskora_origin", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-            new std::string(origin),
+            db, "fiskora_origin", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new std::string(origin),
             [](sqlite3_context* context, int, sqlite3_value**) {
                 text_result(context, *static_cast<std::string*>(sqlite3_user_data(context)));
             },

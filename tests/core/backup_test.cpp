@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
 #include <csignal>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <random>
@@ -97,18 +97,16 @@ TEST_F(Backup, BadTargetsAreRefusedWithTheirCause) {
     };
     const std::vector<Case> cases = {
         {"", "The backup path is empty"},
-        {dir_.path() / "missing" / "b.db", "Cannot write the backup to " +
-                                               (dir_.path() / "missing" / "b.db").string() +
-                                               ": cannot write in " +
-                                               (dir_.path() / "missing").string() +
-                                               ": No such file or directory"},
-        {dir_.path() / "plain" / "b.db", "Cannot write the backup to " +
-                                             (dir_.path() / "plain" / "b.db").string() +
-                                             ": cannot write in " +
-                                             (dir_.path() / "plain").string() +
-                                             ": Not a directory"},
+        {dir_.path() / "missing" / "b.db",
+         "Cannot write the backup to " + (dir_.path() / "missing" / "b.db").string() +
+             ": cannot write in " + (dir_.path() / "missing").string() +
+             ": No such file or directory"},
+        {dir_.path() / "plain" / "b.db",
+         "Cannot write the backup to " + (dir_.path() / "plain" / "b.db").string() +
+             ": cannot write in " + (dir_.path() / "plain").string() + ": Not a directory"},
         {dir_.path(), "Cannot write the backup to " + dir_.path().string() + ": it is a folder"},
-        {db_path(), "Cannot write the backup to " + db_path().string() + ": it is the store itself"},
+        {db_path(),
+         "Cannot write the backup to " + db_path().string() + ": it is the store itself"},
         // A folder nobody may create files in, even root (a read-only file system).
         {"/proc/fiskora-backup.db",
          "Cannot write the backup to /proc/fiskora-backup.db: cannot write in /proc: "
@@ -148,7 +146,8 @@ TEST_F(Backup, BackupDuringWritesHoldsEveryAcknowledgedWrite) {
         for (int i = 0; !stop; ++i) {
             const auto reply = commands::dispatch(
                 state, "create_entity",
-                {{"input", {{"entity_type", "w"}, {"data", {{"i", i}, {"pad", std::string(2000, 'x')}}}}}});
+                {{"input",
+                  {{"entity_type", "w"}, {"data", {{"i", i}, {"pad", std::string(2000, 'x')}}}}}});
             if (reply.ok) {
                 std::lock_guard lock(acknowledged_mutex);
                 acknowledged.push_back(json::parse(reply.body)["id"]);
@@ -298,7 +297,8 @@ TEST(BackupFiles, DailyBackupOncePerDayAndRetention) {
         std::ofstream(backups / name) << "x";
     }
     for (int i = 1; i <= 6; ++i) {
-        std::ofstream(backups / ("fsk-2026-12-0" + std::to_string(i) + "T10-00-00-before-restore.db"))
+        std::ofstream(backups /
+                      ("fsk-2026-12-0" + std::to_string(i) + "T10-00-00-before-restore.db"))
             << "x";
     }
     std::ofstream(backups / "notes.txt") << "not ours";
@@ -311,14 +311,15 @@ TEST(BackupFiles, DailyBackupOncePerDayAndRetention) {
     std::sort(left.rbegin(), left.rend());
     // Dailies: 16 Dec and 24 to 29 Nov (the 7 newest); weeklies: the newest of
     // each of the ISO weeks 48, 47, 46 and 45 among the older ones.
-    EXPECT_EQ(left, (std::vector<std::string>{
-                        "notes.txt", "fsk-2026-12-16.db", "fsk-2026-12-06T10-00-00-before-restore.db",
-                        "fsk-2026-12-05T10-00-00-before-restore.db",
-                        "fsk-2026-12-04T10-00-00-before-restore.db",
-                        "fsk-2026-12-03T10-00-00-before-restore.db", "fsk-2026-11-29.db",
-                        "fsk-2026-11-28.db", "fsk-2026-11-27.db", "fsk-2026-11-26.db",
-                        "fsk-2026-11-25.db", "fsk-2026-11-24.db", "fsk-2026-11-23.db",
-                        "fsk-2026-11-22.db", "fsk-2026-11-15.db", "fsk-2026-11-08.db"}));
+    EXPECT_EQ(
+        left,
+        (std::vector<std::string>{
+            "notes.txt", "fsk-2026-12-16.db", "fsk-2026-12-06T10-00-00-before-restore.db",
+            "fsk-2026-12-05T10-00-00-before-restore.db",
+            "fsk-2026-12-04T10-00-00-before-restore.db",
+            "fsk-2026-12-03T10-00-00-before-restore.db", "fsk-2026-11-29.db", "fsk-2026-11-28.db",
+            "fsk-2026-11-27.db", "fsk-2026-11-26.db", "fsk-2026-11-25.db", "fsk-2026-11-24.db",
+            "fsk-2026-11-23.db", "fsk-2026-11-22.db", "fsk-2026-11-15.db", "fsk-2026-11-08.db"}));
 }
 
 TEST(BackupFiles, ListIsNewestFirstWithTimeAndSize) {
@@ -333,8 +334,8 @@ TEST(BackupFiles, ListIsNewestFirstWithTimeAndSize) {
         const timespec times[2] = {{seconds, 0}, {seconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, (backups / name).c_str(), times, 0), 0);
     };
-    at("fsk-2026-12-14.db", 1797206400);                          // 2026-12-14T00:00:00Z
-    at("fsk-2026-12-15.db", 1797292800);                          // 2026-12-15T00:00:00Z
+    at("fsk-2026-12-14.db", 1797206400);                         // 2026-12-14T00:00:00Z
+    at("fsk-2026-12-15.db", 1797292800);                         // 2026-12-15T00:00:00Z
     at("fsk-2026-12-15T09-00-00-before-restore.db", 1797325200); // 09:00
     const auto list = db::list_backups(dir.path());
     ASSERT_EQ(list.size(), 3u);
@@ -355,8 +356,9 @@ TEST(BackupFiles, QuickCheckTellsDamagedFromUnreadable) {
         ASSERT_TRUE(conn.ok());
         DbState state(std::move(conn).value());
         for (int i = 0; i < 40; ++i) {
-            commands::dispatch(state, "create_entity",
-                               {{"input", {{"entity_type", "t"}, {"data", std::string(2500, 'a')}}}});
+            commands::dispatch(
+                state, "create_entity",
+                {{"input", {{"entity_type", "t"}, {"data", std::string(2500, 'a')}}}});
         }
     }
     const auto store = dir.path() / "fsk.db";
@@ -400,14 +402,14 @@ std::string store_state(const fs::path& store) {
 
 // Runs fiskora-cli on the store and kills it with SIGKILL after `delay`
 // (unless it ends first). True when it finished and succeeded.
-bool run_cli_killed_after(const fs::path& folder, const std::string& command,
-                          const json& args, std::chrono::microseconds delay) {
+bool run_cli_killed_after(const fs::path& folder, const std::string& command, const json& args,
+                          std::chrono::microseconds delay) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const std::string db = folder.string();
         const std::string text = args.dump();
-        ::execl(FISKORA_CLI_PATH, "fiskora-cli", "--db", db.c_str(), command.c_str(),
-                text.c_str(), static_cast<char*>(nullptr));
+        ::execl(FISKORA_CLI_PATH, "fiskora-cli", "--db", db.c_str(), command.c_str(), text.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + delay;
@@ -465,8 +467,8 @@ TEST(BackupCrash, KilledDuringBackupOrRestoreLeavesAWholeStore) {
         if (run % 3 == 2) {
             const auto copy = dir.path() / "copy.db";
             fs::remove(copy);
-            const bool done = run_cli_killed_after(store_dir, "backup_store",
-                                                   {{"path", copy.string()}}, delay);
+            const bool done =
+                run_cli_killed_after(store_dir, "backup_store", {{"path", copy.string()}}, delay);
             (done ? finished : killed)++;
             EXPECT_EQ(store_state(store), states.at(current)) << "run " << run;
             if (fs::exists(copy)) {
@@ -474,9 +476,9 @@ TEST(BackupCrash, KilledDuringBackupOrRestoreLeavesAWholeStore) {
             }
         } else {
             const std::string target = current == "a" ? "b" : "a";
-            const bool done = run_cli_killed_after(
-                store_dir, "restore_store",
-                {{"path", (dir.path() / target / "fsk.db").string()}}, delay);
+            const bool done =
+                run_cli_killed_after(store_dir, "restore_store",
+                                     {{"path", (dir.path() / target / "fsk.db").string()}}, delay);
             (done ? finished : killed)++;
             const auto now = store_state(store);
             if (done) {

@@ -59,10 +59,9 @@ TEST_F(History, EachKindOfWriteLeavesOneRowNewestFirst) {
 }
 
 TEST_F(History, TypedCommandsAndRepeatedUpdatesAreRecordedToo) {
-    const json ticker = ok("create_ticker", {{"data",
-                                              {{"nama_perusahaan", "PT A"},
-                                               {"ticker", "A"},
-                                               {"status_pkp", "PKP"}}}});
+    const json ticker =
+        ok("create_ticker",
+           {{"data", {{"nama_perusahaan", "PT A"}, {"ticker", "A"}, {"status_pkp", "PKP"}}}});
     const std::string id = ticker["id"];
     ok("update_entity", {{"id", id}, {"input", {{"data", {{"v", 1}}}}}});
     ok("update_entity", {{"id", id}, {"input", {{"data", {{"v", 2}}}}}});
@@ -90,11 +89,12 @@ TEST_F(History, WritesThatFailOrRollBackLeaveNoRow) {
 TEST_F(History, EachItemOfABatchSaveHasItsRowAndAFailedBatchNone) {
     const std::string a = create({{"v", 1}})["id"];
     const std::string b = create({{"v", 1}})["id"];
-    const json saved = ok("save_entities",
-                          {{"changes", json::array({{{"id", a}, {"input", {{"data", {{"v", 2}}}}}},
-                                                    {{"id", b}, {"input", {{"data", {{"v", 2}}}}}},
-                                                    {{"input", {{"entity_type", "spt_ppn"},
-                                                                {"data", {{"v", 9}}}}}}})}});
+    const json saved =
+        ok("save_entities",
+           {{"changes",
+             json::array({{{"id", a}, {"input", {{"data", {{"v", 2}}}}}},
+                          {{"id", b}, {"input", {{"data", {{"v", 2}}}}}},
+                          {{"input", {{"entity_type", "spt_ppn"}, {"data", {{"v", 9}}}}}}})}});
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(kinds(a), (std::vector<std::string>{"update", "create"}));
     EXPECT_EQ(kinds(b), (std::vector<std::string>{"update", "create"}));

@@ -43,8 +43,7 @@ std::unique_ptr<fiskora::DbState> open_memory_store() {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(":memory:", &raw, flags, nullptr) != SQLITE_OK ||
-        sqlite3_exec(raw, fiskora::db::schema_sql.data(), nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
+        sqlite3_exec(raw, fiskora::db::schema_sql.data(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open the store in memory\n");
         std::abort();
     }
