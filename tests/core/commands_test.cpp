@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST(CommandTable, TwentyCommandsInRegistrationOrder) {
+TEST(CommandTable, CommandsInRegistrationOrder) {
     const std::vector<std::string_view> expected = {"greet",
                                                     "create_entity",
                                                     "get_entities",
@@ -36,7 +36,8 @@ TEST(CommandTable, TwentyCommandsInRegistrationOrder) {
                                                     "get_pembayaran",
                                                     "create_analysis_result",
                                                     "get_latest_analysis",
-                                                    "get_all_entities_by_type"};
+                                                    "get_all_entities_by_type",
+                                                    "restore_entity"};
     EXPECT_EQ(commands::command_names(), expected);
 }
 
@@ -114,6 +115,13 @@ TEST_F(EntityCommands, SoftAndHardDelete) {
               std::vector<std::string>{id});
     EXPECT_EQ(ids_of(ok("get_ticker_with_children", {{"tickerId", id}})),
               (std::vector<std::string>{id, child["id"]}));
+
+    // Brought back once: the second call and an unknown id change nothing.
+    EXPECT_EQ(ok("restore_entity", {{"id", id}}), true);
+    EXPECT_EQ(ok("restore_entity", {{"id", id}}), false);
+    EXPECT_EQ(ok("restore_entity", {{"id", "missing"}}), false);
+    EXPECT_EQ(ids_of(ok("get_tickers", json::object())), std::vector<std::string>{id});
+    ASSERT_EQ(ok("delete_entity", {{"id", id}}), true);
 
     EXPECT_EQ(ok("hard_delete_entity", {{"id", id}}), true);
     EXPECT_EQ(ok("hard_delete_entity", {{"id", id}}), false);
