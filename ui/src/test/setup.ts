@@ -3,6 +3,8 @@ import { cleanup, configure } from "@testing-library/react";
 
 afterEach(() => {
   cleanup();
+  // Remembered choices (theme, active client) must not leak into the next test.
+  window.localStorage?.clear();
 });
 
 // The shared build machine can be slow; waits end as soon as their condition holds.
