@@ -103,12 +103,12 @@ export function RatioView({ tickerId }: { tickerId: string }) {
                 <ViewRow key={row.id} isHeader={row.isHeader} data-row-id={row.id}>
                   <RatioLabelCell row={row} />
                   {line && (
-                    <ViewValueCell className="w-32 min-w-32 px-3 py-1.5 font-mono font-medium tabular-nums" data-average>
+                    <ViewValueCell className="w-32 min-w-32 px-3 py-1.5 font-medium tabular-nums" data-average>
                       {formatRatio(line.average, percent)}
                     </ViewValueCell>
                   )}
                   {line?.values.map((value, i) => (
-                    <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 font-mono tabular-nums" data-year={YEARS[i]}>
+                    <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 tabular-nums" data-year={YEARS[i]}>
                       <span className="inline-flex items-center justify-end gap-1.5">
                         {i < YEARS.length - 1 && <TrendMarker current={value} previous={line.values[i + 1]} />}
                         <span>{formatRatio(value, percent)}</span>

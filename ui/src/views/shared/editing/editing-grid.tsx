@@ -191,7 +191,7 @@ export const EditingGrid = memo(function EditingGrid({
         // Reached with the Tab key: start at the first cell so the arrows work at once.
         if (e.target === containerRef.current && !selected) setSelected({ row: 0, col: 0 });
       }}
-      className="outline-none"
+      className="flex min-h-0 flex-1 flex-col outline-none"
     >
       <ViewTable minColumnWidth={minColumnWidth}>
         <ViewTableHead>
