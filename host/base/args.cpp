@@ -207,4 +207,15 @@ Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordSpe
     return converted;
 }
 
+Result<const nlohmann::json*> CommandArgs::array(std::string_view key) const {
+    auto value = required(key);
+    if (!value) {
+        return value;
+    }
+    if (!value.value()->is_array()) {
+        return Error{error(key, invalid_type(*value.value(), "a sequence"))};
+    }
+    return value;
+}
+
 } // namespace fiskora::host

@@ -53,6 +53,8 @@ public:
     Result<std::optional<std::string>> optional_text(std::string_view key) const;
     Result<std::optional<std::int32_t>> optional_i32(std::string_view key) const;
     Result<nlohmann::json> record(std::string_view key, const RecordSpec& shape) const;
+    // A required array, not copied: the caller converts its items.
+    Result<const nlohmann::json*> array(std::string_view key) const;
 
     std::string error(std::string_view key, std::string_view reason) const;
 

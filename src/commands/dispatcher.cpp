@@ -10,7 +10,7 @@
 namespace fiskora::commands {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Handler>, 21> command_table = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 22> command_table = {{
     {"greet", greet},
     {"create_entity", create_entity},
     {"get_entities", get_entities},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 21> command_table = {
     {"create_analysis_result", create_analysis_result},
     {"get_latest_analysis", get_latest_analysis},
     {"get_all_entities_by_type", get_all_entities_by_type},
+    {"save_entities", save_entities},
     {"restore_entity", restore_entity},
 }};
 

@@ -10,7 +10,7 @@
 
 namespace fiskora::commands {
 
-// The twenty command names, in the order they are registered with the host.
+// The command names, in the order they are registered with the host.
 const std::vector<std::string_view>& command_names();
 
 // Runs one command: its JSON argument object in, JSON text or an error text

@@ -19,6 +19,32 @@ std::optional<nlohmann::json> optional_document(nlohmann::json& record, const ch
     return value.is_null() ? std::nullopt : std::optional<nlohmann::json>(std::move(value));
 }
 
+// One item of save_entities: {"id": ID, "input": UpdateEntityInput} or
+// {"input": CreateEntityInput}; an id given as null counts as absent.
+Result<EntityChange> to_entity_change(const nlohmann::json& item) {
+    auto change = host::to_record(item, records::entity_change);
+    if (!change) {
+        return Error{change.error()};
+    }
+    auto& record = change.value();
+    const bool is_update = !record.at("id").is_null();
+    auto input = host::to_record(record.at("input"), is_update ? records::update_entity_input
+                                                               : records::create_entity_input);
+    if (!input) {
+        return Error{input.error()};
+    }
+    auto& fields = input.value();
+    if (is_update) {
+        return EntityChange{EntityUpdate{record.at("id").get<std::string>(),
+                                         optional_document(fields, "data"),
+                                         optional_document(fields, "metadata")}};
+    }
+    const auto parent = optional_member(fields, "parent_id");
+    return EntityChange{NewEntity{fields.at("entity_type").get<std::string>(),
+                                  parent ? std::optional<std::string>(*parent) : std::nullopt,
+                                  std::move(fields.at("data"))}};
+}
+
 } // namespace
 
 host::Reply greet(DbState&, const host::CommandArgs& args) {
@@ -73,20 +99,32 @@ host::Reply update_entity(DbState& state, const host::CommandArgs& args) {
         return host::Reply::failure(input.error());
     }
     auto& record = input.value();
-    auto replaced = replace_entity_documents(state, id.value(), optional_document(record, "data"),
-                                             optional_document(record, "metadata"));
-    if (!replaced) {
-        return host::Reply::failure(replaced.error());
+    return to_reply(update_entity_documents(state, id.value(), optional_document(record, "data"),
+                                            optional_document(record, "metadata")));
+}
+
+host::Reply save_entities(DbState& state, const host::CommandArgs& args) {
+    auto changes = args.array("changes");
+    if (!changes) {
+        return host::Reply::failure(changes.error());
     }
-    // Read back under a second lock: the reply is what the store now holds.
-    auto found = find_entity(state, id.value());
-    if (!found) {
-        return host::Reply::failure(found.error());
+    // Every change is converted before anything is written, so an argument
+    // error in the last one still runs no statement.
+    std::vector<EntityChange> converted;
+    converted.reserve(changes.value()->size());
+    std::size_t index = 0;
+    for (const auto& item : *changes.value()) {
+        auto change = to_entity_change(item);
+        if (!change) {
+            return host::Reply::failure(
+                args.error("changes", "change " + std::to_string(index) + ": " + change.error()));
+        }
+        converted.push_back(std::move(change.value()));
+        ++index;
     }
-    if (!found.value()) {
-        return host::Reply::failure("Entity not found");
-    }
-    return host::Reply::success(entity_json(*found.value()));
+    auto saved = apply_entity_changes(state, converted);
+    return saved ? host::Reply::success(entity_list_json(saved.value()))
+                 : host::Reply::failure(saved.error());
 }
 
 host::Reply delete_entity(DbState& state, const host::CommandArgs& args) {

@@ -25,6 +25,7 @@ host::Reply delete_entity(DbState& state, const host::CommandArgs& args);
 host::Reply hard_delete_entity(DbState& state, const host::CommandArgs& args);
 host::Reply restore_entity(DbState& state, const host::CommandArgs& args);
 host::Reply get_all_entities_by_type(DbState& state, const host::CommandArgs& args);
+host::Reply save_entities(DbState& state, const host::CommandArgs& args);
 
 // Typed commands for tickers, returns, payments and analysis results.
 host::Reply create_ticker(DbState& state, const host::CommandArgs& args);

@@ -24,6 +24,13 @@ inline constexpr std::array update_entity_input_fields = {
 };
 inline constexpr RecordSpec update_entity_input{"UpdateEntityInput", update_entity_input_fields};
 
+// One item of save_entities' `changes`; `input` is converted by whether `id` is given.
+inline constexpr std::array entity_change_fields = {
+    FieldSpec{"id", FieldKind::text, false},
+    FieldSpec{"input", FieldKind::any, true},
+};
+inline constexpr RecordSpec entity_change{"EntityChange", entity_change_fields};
+
 inline constexpr std::array query_entities_input_fields = {
     FieldSpec{"entity_type", FieldKind::text, false},
     FieldSpec{"parent_id", FieldKind::text, false},

@@ -5,6 +5,7 @@
 #include "host/base/utf8.hpp"
 #include "src/commands/document.hpp"
 #include "src/commands/ids.hpp"
+#include "src/db/transaction.hpp"
 
 #include <array>
 
@@ -101,49 +102,118 @@ Result<Unit> execute(const db::Connection& conn, std::string_view sql, const Tex
     return stmt.value().run();
 }
 
+// The row's parent as the creation line shows it: None for no parent.
+void log_created(const Entity& entity) {
+    log()->info("Created entity {} with type {} and parent_id {}", entity.id, entity.entity_type,
+                host::debug_option(entity.parent_id));
+}
+
+// A new active row; the reply keeps an empty parent id, the row stores NULL.
+Result<Entity> insert_row(const db::Connection& conn, std::string_view entity_type,
+                          std::optional<std::string_view> parent_id, const std::string& data_json) {
+    Entity entity{
+        new_entity_id(), std::string(entity_type),
+        "active",        parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
+        data_json,       std::nullopt,
+        timestamp_now(), {}};
+    entity.updated_at = entity.created_at;
+
+    auto stmt = Statement::prepare(
+        conn, "INSERT INTO entities (id, entity_type, entity_status, parent_id, data_json, "
+              "created_at, updated_at) VALUES (?1, ?2, 'active', ?3, ?4, ?5, ?5)");
+    if (!stmt) {
+        return Error{stmt.error()};
+    }
+    auto& s = stmt.value();
+    const bool has_parent = parent_id && !parent_id->empty();
+    Result<Unit> bound = bind_all(s, std::string_view(entity.id), entity_type);
+    if (bound) {
+        bound = s.bind_optional_text(3, has_parent ? parent_id : std::nullopt);
+    }
+    if (bound) {
+        bound = s.bind_text(4, entity.data_json);
+    }
+    if (bound) {
+        bound = s.bind_text(5, entity.created_at);
+    }
+    if (bound) {
+        bound = s.run();
+    }
+    if (!bound) {
+        return Error{bound.error()};
+    }
+    return entity;
+}
+
+// Writes the given stored documents with one new updated_at; an id that
+// matches nothing is not an error here.
+Result<Unit> replace_documents(const db::Connection& conn, std::string_view id,
+                               const std::optional<std::string>& data_json,
+                               const std::optional<std::string>& metadata_json) {
+    const std::string now = timestamp_now();
+    if (data_json) {
+        auto done =
+            execute(conn, "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3",
+                    *data_json, now, id);
+        if (!done) {
+            return done;
+        }
+    }
+    if (metadata_json) {
+        return execute(conn,
+                       "UPDATE entities SET metadata_json = ?1, updated_at = ?2 WHERE id = ?3",
+                       *metadata_json, now, id);
+    }
+    return Unit{};
+}
+
+// The row by id for a write's read-back: unlike find_entity, a failed step is
+// an error with SQLite's text, and only a missing row is "Entity not found".
+Result<Entity> read_back(const db::Connection& conn, std::string_view id) {
+    auto stmt = Statement::prepare(conn, std::string(select_columns) + " WHERE id = ?1");
+    if (!stmt) {
+        return Error{stmt.error()};
+    }
+    if (auto bound = stmt.value().bind_text(1, id); !bound) {
+        return Error{bound.error()};
+    }
+    auto step = stmt.value().step();
+    if (!step) {
+        return Error{step.error()};
+    }
+    std::optional<Entity> entity;
+    if (step.value() == Statement::Step::row) {
+        entity = map_row(stmt.value().get());
+    }
+    if (!entity) {
+        return Error{"Entity not found"};
+    }
+    return std::move(*entity);
+}
+
+Result<Entity> update_row(const db::Connection& conn, std::string_view id,
+                          const std::optional<std::string>& data_json,
+                          const std::optional<std::string>& metadata_json) {
+    if (auto replaced = replace_documents(conn, id, data_json, metadata_json); !replaced) {
+        return Error{replaced.error()};
+    }
+    return read_back(conn, id);
+}
+
+std::optional<std::string> stored(const std::optional<nlohmann::json>& document) {
+    return document ? std::optional<std::string>(stored_document(*document)) : std::nullopt;
+}
+
 } // namespace
 
 Result<Entity> insert_entity(DbState& state, std::string_view entity_type,
                              std::optional<std::string_view> parent_id,
                              const nlohmann::json& document) {
     const std::string data_json = stored_document(document);
-    auto inserted = state.with_connection([&](db::Connection& conn) -> Result<Entity> {
-        Entity entity{
-            new_entity_id(), std::string(entity_type),
-            "active",        parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
-            data_json,       std::nullopt,
-            timestamp_now(), {}};
-        entity.updated_at = entity.created_at;
-
-        auto stmt = Statement::prepare(
-            conn, "INSERT INTO entities (id, entity_type, entity_status, parent_id, data_json, "
-                  "created_at, updated_at) VALUES (?1, ?2, 'active', ?3, ?4, ?5, ?5)");
-        if (!stmt) {
-            return Error{stmt.error()};
-        }
-        auto& s = stmt.value();
-        const bool has_parent = parent_id && !parent_id->empty();
-        Result<Unit> bound = bind_all(s, std::string_view(entity.id), entity_type);
-        if (bound) {
-            bound = s.bind_optional_text(3, has_parent ? parent_id : std::nullopt);
-        }
-        if (bound) {
-            bound = s.bind_text(4, entity.data_json);
-        }
-        if (bound) {
-            bound = s.bind_text(5, entity.created_at);
-        }
-        if (bound) {
-            bound = s.run();
-        }
-        if (!bound) {
-            return Error{bound.error()};
-        }
-        return entity;
-    });
+    auto inserted = state.with_connection(
+        [&](db::Connection& conn) { return insert_row(conn, entity_type, parent_id, data_json); });
     if (inserted) {
-        log()->info("Created entity {} with type {} and parent_id {}", inserted.value().id,
-                    entity_type, host::debug_option(parent_id));
+        log_created(inserted.value());
     }
     return inserted;
 }
@@ -223,25 +293,87 @@ Result<std::vector<Entity>> list_with_children(DbState& state, std::string_view 
 Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
                                       const std::optional<nlohmann::json>& document,
                                       const std::optional<nlohmann::json>& metadata) {
-    const std::string data_json = document ? stored_document(*document) : std::string();
-    const std::string metadata_json = metadata ? stored_document(*metadata) : std::string();
-    return state.with_connection([&](db::Connection& conn) -> Result<Unit> {
-        const std::string now = timestamp_now();
-        if (document) {
-            auto done =
-                execute(conn, "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3",
-                        data_json, now, id);
-            if (!done) {
-                return done;
+    const auto data_json = stored(document);
+    const auto metadata_json = stored(metadata);
+    return state.with_connection([&](db::Connection& conn) {
+        return replace_documents(conn, id, data_json, metadata_json);
+    });
+}
+
+Result<Entity> update_entity_documents(DbState& state, std::string_view id,
+                                       const std::optional<nlohmann::json>& document,
+                                       const std::optional<nlohmann::json>& metadata) {
+    const auto data_json = stored(document);
+    const auto metadata_json = stored(metadata);
+    return state.with_connection([&](db::Connection& conn) -> Result<Entity> {
+        auto transaction = db::Transaction::begin(conn);
+        if (!transaction) {
+            return Error{transaction.error()};
+        }
+        auto updated = update_row(conn, id, data_json, metadata_json);
+        if (!updated) {
+            return updated;
+        }
+        if (auto committed = transaction.value().commit(); !committed) {
+            return Error{committed.error()};
+        }
+        return updated;
+    });
+}
+
+Result<std::vector<Entity>> apply_entity_changes(DbState& state,
+                                                 const std::vector<EntityChange>& changes) {
+    if (changes.empty()) {
+        return std::vector<Entity>();
+    }
+    // The documents' stored text is made before the lock is taken.
+    struct Prepared {
+        std::optional<std::string> data_json;
+        std::optional<std::string> metadata_json;
+    };
+    std::vector<Prepared> prepared;
+    prepared.reserve(changes.size());
+    for (const auto& change : changes) {
+        if (const auto* update = std::get_if<EntityUpdate>(&change)) {
+            prepared.push_back({stored(update->document), stored(update->metadata)});
+        } else {
+            prepared.push_back({stored_document(std::get<NewEntity>(change).document), {}});
+        }
+    }
+
+    auto applied = state.with_connection([&](db::Connection& conn) -> Result<std::vector<Entity>> {
+        auto transaction = db::Transaction::begin(conn);
+        if (!transaction) {
+            return Error{transaction.error()};
+        }
+        std::vector<Entity> entities;
+        entities.reserve(changes.size());
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const auto* update = std::get_if<EntityUpdate>(&changes[i]);
+            auto entity =
+                update
+                    ? update_row(conn, update->id, prepared[i].data_json, prepared[i].metadata_json)
+                    : insert_row(conn, std::get<NewEntity>(changes[i]).entity_type,
+                                 std::get<NewEntity>(changes[i]).parent_id, *prepared[i].data_json);
+            if (!entity) {
+                return Error{"change " + std::to_string(i) + ": " + entity.error()};
+            }
+            entities.push_back(std::move(entity.value()));
+        }
+        if (auto committed = transaction.value().commit(); !committed) {
+            return Error{committed.error()};
+        }
+        return entities;
+    });
+    // Logged once committed, so a save that was rolled back logs no creation.
+    if (applied) {
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            if (std::holds_alternative<NewEntity>(changes[i])) {
+                log_created(applied.value()[i]);
             }
         }
-        if (metadata) {
-            return execute(conn,
-                           "UPDATE entities SET metadata_json = ?1, updated_at = ?2 WHERE id = ?3",
-                           metadata_json, now, id);
-        }
-        return Unit{};
-    });
+    }
+    return applied;
 }
 
 Result<bool> mark_entity_deleted(DbState& state, std::string_view id) {

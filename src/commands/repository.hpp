@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // The only code that runs SQL on `entities`. Each operation holds the
@@ -37,6 +39,32 @@ Result<std::vector<Entity>> list_with_children(DbState& state, std::string_view 
 Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
                                       const std::optional<nlohmann::json>& document,
                                       const std::optional<nlohmann::json>& metadata);
+
+// Replaces the given documents and reads the row back, in one transaction:
+// "Entity not found" when no row has the id; a failed statement reports
+// SQLite's own text.
+Result<Entity> update_entity_documents(DbState& state, std::string_view id,
+                                       const std::optional<nlohmann::json>& document,
+                                       const std::optional<nlohmann::json>& metadata);
+
+// The two kinds of change of one save.
+struct NewEntity {
+    std::string entity_type;
+    std::optional<std::string> parent_id;
+    nlohmann::json document;
+};
+struct EntityUpdate {
+    std::string id;
+    std::optional<nlohmann::json> document;
+    std::optional<nlohmann::json> metadata;
+};
+using EntityChange = std::variant<EntityUpdate, NewEntity>;
+
+// Applies every change in order in one transaction and returns the resulting
+// entities in the same order. The first failing change rolls all of them back
+// and fails with "change N: " + its own error text (N from 0).
+Result<std::vector<Entity>> apply_entity_changes(DbState& state,
+                                                 const std::vector<EntityChange>& changes);
 
 // Soft delete; true whether or not a row matched.
 Result<bool> mark_entity_deleted(DbState& state, std::string_view id);

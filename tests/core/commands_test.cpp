@@ -37,6 +37,7 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "create_analysis_result",
                                                     "get_latest_analysis",
                                                     "get_all_entities_by_type",
+                                                    "save_entities",
                                                     "restore_entity"};
     EXPECT_EQ(commands::command_names(), expected);
 }

@@ -1,6 +1,7 @@
 #include "support.hpp"
 
 #include "src/commands/repository.hpp"
+#include "src/db/transaction.hpp"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -164,6 +165,62 @@ TEST_F(StoreFile, WriteBlockedByAnotherConnectionWaitsFiveSecondsThenFails) {
     EXPECT_EQ(inserted.error(), "database is locked");
     EXPECT_GE(waited, std::chrono::milliseconds(4900));
     sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+TEST_F(StoreFile, TransactionKeepsOnlyWhatIsCommitted) {
+    auto count_rows = [&] {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(db_path().c_str(), &raw), SQLITE_OK);
+        db::Connection reader(raw);
+        auto stmt = db::Statement::prepare(reader, "SELECT count(*) FROM entities");
+        EXPECT_EQ(stmt.value().step().value(), db::Statement::Step::row);
+        return sqlite3_column_int(stmt.value().get(), 0);
+    };
+    const char* insert = "INSERT INTO entities (id, entity_type, data_json) VALUES "
+                         "(lower(hex(randomblob(8))), 't', '{}')";
+    auto write = [&](bool commit) {
+        return state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+            auto transaction = db::Transaction::begin(conn);
+            EXPECT_TRUE(transaction.ok());
+            EXPECT_EQ(sqlite3_exec(conn.get(), insert, nullptr, nullptr, nullptr), SQLITE_OK);
+            if (commit) {
+                return transaction.value().commit();
+            }
+            return Unit{};
+        });
+    };
+    ASSERT_TRUE(write(false).ok());
+    EXPECT_EQ(count_rows(), 0);
+    ASSERT_TRUE(write(true).ok());
+    EXPECT_EQ(count_rows(), 1);
+
+    // Another connection holds the write lock: BEGIN IMMEDIATE fails at
+    // once (no wait here) with SQLite's text.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &raw), SQLITE_OK);
+    db::Connection other(raw);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto blocked = state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+        sqlite3_busy_timeout(conn.get(), 0);
+        auto transaction = db::Transaction::begin(conn);
+        sqlite3_busy_timeout(conn.get(), 5000);
+        if (!transaction) {
+            return Error{transaction.error()};
+        }
+        return Unit{};
+    });
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_EQ(blocked.error(), "database is locked");
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+
+    // A fault inside the transaction unwinds through it: rolled back.
+    EXPECT_THROW(state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+        auto transaction = db::Transaction::begin(conn);
+        sqlite3_exec(conn.get(), insert, nullptr, nullptr, nullptr);
+        throw std::runtime_error("fault");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(count_rows(), 1);
 }
 
 } // namespace

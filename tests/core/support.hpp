@@ -106,6 +106,32 @@ protected:
         ASSERT_TRUE(outcome.ok()) << outcome.error();
     }
 
+    // Every row of both tables as text, to show that a refused call changed nothing.
+    std::string rows() {
+        std::string text;
+        auto outcome = state_->with_connection([&](db::Connection& conn) -> Result<Unit> {
+            const char* sql = "SELECT quote(id), quote(entity_type), quote(entity_status), "
+                              "quote(parent_id), quote(data_json), quote(metadata_json), "
+                              "quote(created_at), quote(updated_at) FROM entities UNION ALL "
+                              "SELECT quote(id), quote(key), quote(value), quote(created_at), "
+                              "quote(updated_at), 0, 0, 0 FROM app_settings ORDER BY 1";
+            auto collect = [](void* out, int columns, char** values, char**) {
+                auto& line = *static_cast<std::string*>(out);
+                for (int i = 0; i < columns; ++i) {
+                    line += values[i];
+                    line += i + 1 < columns ? "|" : "\n";
+                }
+                return 0;
+            };
+            if (sqlite3_exec(conn.get(), sql, collect, &text, nullptr) != SQLITE_OK) {
+                return Error{conn.message()};
+            }
+            return Unit{};
+        });
+        EXPECT_TRUE(outcome.ok()) << outcome.error();
+        return text;
+    }
+
     TempDir dir_;
     std::unique_ptr<DbState> state_;
 };

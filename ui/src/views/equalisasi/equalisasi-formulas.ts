@@ -1,6 +1,7 @@
 import { periodKey } from "@/views/shared/periods";
 import { formatCurrency } from "@/views/shared/formats";
-import { asRecord, readAmount } from "@/data/document";
+import { vatFigures, vatTurnover } from "@/views/shared/vat-return";
+import { shownStatement } from "@/views/shared/financial-statement";
 
 export interface EqualisasiMaps {
   /** Year to `spt_tahunan` document. */
@@ -20,11 +21,7 @@ export function monthlyTurnover(
   year: number,
   monthIndex: number,
 ): number {
-  const dataKeuangan = asRecord(asRecord(ppn.get(periodKey(monthIndex, year)))?.data_keuangan);
-  if (!dataKeuangan) return 0;
-  const deliveries = asRecord(dataKeuangan.penyerahan_barang_jasa);
-  const taxable = asRecord(deliveries?.penyerapan_terutang);
-  return readAmount(taxable?.dpp) + readAmount(deliveries?.penyerahaan_tidak_terutang);
+  return vatTurnover(vatFigures(ppn.get(periodKey(monthIndex, year))));
 }
 
 /** Sum of the twelve monthly turnovers of `year`. */
@@ -39,8 +36,7 @@ export function annualReturnTurnover(
   tahunan: ReadonlyMap<number, unknown>,
   year: number,
 ): number {
-  const lk = asRecord(asRecord(tahunan.get(year))?.laporan_keuangan);
-  return readAmount(lk?.peredaran_usaha);
+  return shownStatement(tahunan.get(year))?.peredaran_usaha ?? 0;
 }
 
 /**

@@ -6,7 +6,7 @@ import {
   ratioValue,
   type RatioFormula,
 } from "./ratio-formulas";
-import { yearFigures } from "./year-figures";
+import { shownStatement } from "@/views/shared/financial-statement";
 
 const YEARS = [2026, 2025, 2024, 2023, 2022, 2021];
 
@@ -70,10 +70,11 @@ const WORKED_INPUTS_ONLY = {
     penghasilan_dari_luar_usaha: 20_000,
     penghasilan_kena_pajak: 350_000,
     pph_terutang: 77_000,
+    laba_netto_setelah_pajak: "323000",
   },
 };
 
-// A loss year: stored derived fields are all 0, so everything is derived.
+// A loss year whose stored derived fields are all 0: everything is derived from the inputs.
 const LOSS_YEAR = {
   tahun: 2025,
   laporan_keuangan: {
@@ -82,8 +83,8 @@ const LOSS_YEAR = {
     persediaan_awal: 200_000,
     persediaan_akhir: 100_000,
     harga_pokok_penjualan: 0,
-    biaya_produksi: costGroup(300_000),
-    biaya_usaha_lain: costGroup(250_000),
+    biaya_produksi: costGroup(0, { biaya_gaji: 300_000 }),
+    biaya_usaha_lain: costGroup(0, { biaya_sewa: 250_000 }),
     biaya_dari_luar_usaha: costGroup(20_000),
     laba_bruto: 0,
     laba_netto_usaha: 0,
@@ -91,11 +92,12 @@ const LOSS_YEAR = {
     penghasilan_dari_luar_usaha: 50_000,
     penghasilan_kena_pajak: 0,
     pph_terutang: 10_000,
+    laba_netto_setelah_pajak: -130_000,
   },
 };
 
 function shown(document: unknown): string[] {
-  const figures = yearFigures(document);
+  const figures = shownStatement(document);
   return ALL_FORMULAS.map((formula) =>
     formatRatio(ratioValue(formula, figures), PERCENT_FORMULAS.includes(formula)),
   );
@@ -103,7 +105,7 @@ function shown(document: unknown): string[] {
 
 describe("ratios of one year", () => {
   const workedExample = [
-    "48.00%", "40.00%", "41.00%", "35.00%", "7.70%", "2.00%",
+    "48.00%", "40.00%", "41.00%", "32.30%", "7.70%", "2.00%",
     "10.00%", "8.00%", "1.00%", "13.00", "28.08",
   ];
 
@@ -114,7 +116,7 @@ describe("ratios of one year", () => {
       "loss year with every derived figure left at 0",
       LOSS_YEAR,
       [
-        "5.00%", "-7.50%", "-6.00%", "0.00%", "0.50%", "2.50%",
+        "5.00%", "-7.50%", "-6.00%", "-6.50%", "0.50%", "2.50%",
         "15.00%", "12.50%", "1.00%", "12.67", "28.82",
       ],
     ],
@@ -122,63 +124,17 @@ describe("ratios of one year", () => {
     expect(shown(document)).toEqual(expected);
   });
 
-  it("gives 0 for every ratio of a year without figures", () => {
-    for (const document of [undefined, null, { tahun: 2024 }, { laporan_keuangan: "x" }]) {
-      expect(yearFigures(document)).toBeUndefined();
-      expect(shown(document)).toEqual([...Array(9).fill("0.00%"), "0.00", "0.00"]);
-    }
+  it("divides the stored profit after tax, not the taxable income, for the net profit margin", () => {
+    const taxableOnly = { laporan_keuangan: { ...WORKED_STORED.laporan_keuangan, laba_netto_setelah_pajak: 0 } };
+    expect(ratioValue("net_profit_margin", shownStatement(taxableOnly))).toBe(0);
   });
-});
-
-describe("year figures", () => {
-  function lk(fields: Record<string, unknown>) {
-    return { tahun: 2024, laporan_keuangan: fields };
-  }
 
   it.each([
-    [
-      "a stored total wins even when it is 0",
-      lk({ biaya_produksi: costGroup(0, { biaya_gaji: 500 }) }),
-      { productionCosts: 0 },
-    ],
-    [
-      "without a total the details are summed, non-numbers as 0",
-      lk({ biaya_usaha_lain: { rincian: { a: 100, b: "25.5", c: "1.500.000", d: null, e: {} } } }),
-      { otherOperatingCosts: 125.5 },
-    ],
-    [
-      "a stored cost of goods sold of 0 is derived from purchases, costs and stocks",
-      lk({
-        pembelian: 700,
-        biaya_produksi: costGroup(200),
-        persediaan_awal: 50,
-        persediaan_akhir: 80,
-        harga_pokok_penjualan: 0,
-      }),
-      { costOfGoodsSold: 870 },
-    ],
-    [
-      "stored derived figures are preferred over the ones the inputs give",
-      lk({
-        peredaran_usaha: 1000,
-        pembelian: 100,
-        harga_pokok_penjualan: 300,
-        laba_bruto: 650,
-        laba_netto_usaha: 0,
-        biaya_usaha_lain: costGroup(50),
-        laba_netto_komersial: 0,
-        penghasilan_dari_luar_usaha: 5,
-        biaya_dari_luar_usaha: costGroup(15),
-      }),
-      { costOfGoodsSold: 300, grossProfit: 650, netOperatingProfit: 600, commercialNetProfit: 590 },
-    ],
-    [
-      "a cost group given as no object counts as 0",
-      lk({ biaya_produksi: 5000, biaya_usaha_lain: null }),
-      { productionCosts: 0, otherOperatingCosts: 0 },
-    ],
+    ["no document", undefined, "-"],
+    ["a document without a statement", { tahun: 2024 }, "0.00%"],
+    ["a statement that is no object", { laporan_keuangan: "x" }, "0.00%"],
   ])("%s", (_name, document, expected) => {
-    expect(yearFigures(document)).toMatchObject(expected);
+    expect(shown(document).slice(0, 9)).toEqual(Array(9).fill(expected));
   });
 });
 
@@ -195,10 +151,10 @@ describe("zero guards", () => {
     ["opening and closing stock cancelling out", { persediaan_awal: 40_000, persediaan_akhir: -40_000 }],
     [
       "a cost of goods sold of 0",
-      { harga_pokok_penjualan: 0, pembelian: 0, biaya_produksi: costGroup(0), persediaan_awal: 30_000 },
+      { pembelian: 0, biaya_produksi: costGroup(0), persediaan_awal: 30_000 },
     ],
   ])("%s gives 0.00 for both inventory rows", (_name, change) => {
-    const figures = yearFigures({
+    const figures = shownStatement({
       laporan_keuangan: { ...WORKED_STORED.laporan_keuangan, ...change },
     });
     expect(ratioValue("inventory_turnover_ratio", figures)).toBe(0);
@@ -206,29 +162,32 @@ describe("zero guards", () => {
   });
 });
 
-describe("six-year series and average", () => {
-  it("divides by six when only one year has data", () => {
-    const map = new Map<number, unknown>([[2024, WORKED_STORED]]);
-    const series = ratioSeries("gross_profit_margin", map, YEARS);
-    expect(series).toEqual([0, 0, 48, 0, 0, 0]);
-    expect(formatRatio(ratioAverage(series), true)).toBe("8.00%");
-    const days = ratioSeries("inventory_turnover", map, YEARS);
-    expect(formatRatio(ratioAverage(days), false)).toBe("4.68");
-  });
+function grossMargin(margin: number) {
+  return { laporan_keuangan: { peredaran_usaha: 100_000, pembelian: 100_000 - margin * 1000 } };
+}
 
-  it("averages two years over the whole list", () => {
-    const map = new Map<number, unknown>([
-      [2025, LOSS_YEAR],
-      [2024, WORKED_STORED],
-    ]);
-    expect(ratioSeries("bu_pu", map, YEARS)).toEqual([0, 15, 10, 0, 0, 0]);
-    expect(ratioAverage(ratioSeries("bu_pu", map, YEARS))).toBeCloseTo(25 / 6, 10);
+describe("series and averages over the years with a return", () => {
+  it.each([
+    ["no return at all", [], [null, null, null, null, null, null], "-"],
+    ["one year", [[2024, grossMargin(48)]], [null, null, 48, null, null, null], "48.00%"],
+    ["two years (not a sixth of their sum)", [[2025, grossMargin(36)], [2024, grossMargin(33.28)]], [null, 36, 33.28, null, null, null], "34.64%"],
+    [
+      "six years, one of them without turnover",
+      YEARS.map((y, i) => [y, i === 5 ? { laporan_keuangan: {} } : grossMargin(30 + i)]),
+      [30, 31, 32, 33, 34, 0],
+      "26.67%",
+    ],
+  ] as const)("%s", (_name, years, series, average) => {
+    const map = new Map<number, unknown>(years as ReadonlyArray<readonly [number, unknown]>);
+    const values = ratioSeries("gross_profit_margin", map, YEARS);
+    values.forEach((v, i) => (series[i] === null ? expect(v).toBeNull() : expect(v).toBeCloseTo(series[i]!, 10)));
+    expect(formatRatio(ratioAverage(values), true)).toBe(average);
   });
 
   it.each([
-    ["drops values that are not finite", [12, Number.NaN, Infinity, 0, 0, 0], 3],
-    ["is 0 when nothing finite is left", [Number.NaN, -Infinity], 0],
-    ["is 0 for an empty list", [], 0],
+    ["drops values that are not finite", [12, Number.NaN, Infinity, 0, null, 0], 4],
+    ["is null when nothing finite is left", [Number.NaN, -Infinity, null], null],
+    ["is null for an empty list", [], null],
   ])("%s", (_name, values, expected) => {
     expect(ratioAverage(values)).toBe(expected);
   });

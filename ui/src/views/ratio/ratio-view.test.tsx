@@ -24,6 +24,7 @@ const WORKED = {
   penghasilan_dari_luar_usaha: 20_000,
   penghasilan_kena_pajak: 350_000,
   pph_terutang: 77_000,
+  laba_netto_setelah_pajak: 323_000,
 };
 
 function row(rowId: string): HTMLElement {
@@ -75,7 +76,7 @@ describe("ratio view", () => {
       ["gross_profit_margin", "48.00%"],
       ["operational_profit_margin", "40.00%"],
       ["pretax_profit_margin", "41.00%"],
-      ["net_profit_margin", "35.00%"],
+      ["net_profit_margin", "32.30%"],
       ["corp_tax_turnover", "7.70%"],
       ["rasio_plu_pu", "2.00%"],
       ["rasio_bu_pu", "10.00%"],
@@ -87,15 +88,14 @@ describe("ratio view", () => {
     for (const [id, value] of table) expect(shownValues(id)[3], id).toBe(value);
 
     expect(shownValues("gross_profit_margin")).toEqual([
-      // (680000/1200000*100 + 48 + 48) / 6
-      "25.44%", "0.00%", "56.67%", "48.00%", "0.00%", "0.00%", "48.00%",
+      // (680000/1200000*100 + 48 + 48) / 3: only the three years with a return count
+      "50.89%", "-", "56.67%", "48.00%", "-", "-", "48.00%",
     ]);
-    expect(shownValues("inventory_turnover")).toEqual(["14.04", "0.00", "28.08", "28.08", "0.00", "0.00", "28.08"]);
-    expect(shownValues("rasio_bu_pu")[0]).toBe("4.72%");
+    expect(shownValues("inventory_turnover")).toEqual(["28.08", "-", "28.08", "28.08", "-", "-", "28.08"]);
+    expect(shownValues("rasio_bu_pu")[0]).toBe("9.44%");
 
-    // Rise 48 → 56.67 in 2025; none against a previous 0 (2024 against 2023);
-    // a fall to the empty 2026 and 2022; never in 2021.
-    expect(markers("gross_profit_margin")).toEqual(["down -100.0%", "up +18.1%", null, null, "down -100.0%", null]);
+    // Rise 48 → 56.67 in 2025; no marker into or out of a year without a return; never in 2021.
+    expect(markers("gross_profit_margin")).toEqual([null, "up +18.1%", null, null, null, null]);
     // A falling share of costs is still drawn as a fall (no inverted rows here).
     const fall = row("rasio_bu_pu").querySelector('td[data-year="2025"] [data-direction]');
     expect(fall?.getAttribute("data-direction")).toBe("down");

@@ -21,8 +21,9 @@ import { ErrorPanel } from "@/views/shared/error-panel";
 import { RATIO_ROWS, type RatioRow } from "./ratio-rows";
 
 interface RatioLine {
-  values: number[];
-  average: number;
+  /** Per year of the list; null where the year has no return. */
+  values: Array<number | null>;
+  average: number | null;
 }
 
 function ratioLines(map: SptTahunanMap): Map<string, RatioLine> {

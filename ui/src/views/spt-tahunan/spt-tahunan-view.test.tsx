@@ -54,10 +54,14 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     // No marker against a year without a document, nor in the oldest column.
     expect(marker("pembelian", 2023)).toBeNull();
     expect(marker("pembelian", 2021)).toBeNull();
-    // 2022 has no document: its 0 against 2021's 50 is a fall, favourable for an inverted row.
-    expect(marker("pembelian", 2022)?.dataset).toMatchObject({ direction: "down", favourable: "true" });
+    // A year without a document shows "-" and draws no marker into or out of it.
+    expect(textOf(cell("pembelian", 2022))).toBe("-");
+    expect(textOf(cell("laba_bruto", 2026))).toBe("-");
+    expect(marker("pembelian", 2022)).toBeNull();
 
     edit();
+    // In edit mode the empty year's cells take input again.
+    expect(textOf(cell("pembelian", 2022))).toBe("0");
     fireEvent.click(cell("harga_pokok_penjualan", 2024));
     expect(gridOf().querySelector("input")).toBeNull();
     expect(cell("harga_pokok_penjualan", 2024).closest("td")?.className).toContain("bg-muted");

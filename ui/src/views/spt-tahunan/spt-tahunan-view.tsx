@@ -24,14 +24,21 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   });
   const { working, commitDocs } = session;
 
+  const isEditing = session.isEditing;
   const cell = useCallback(
     (row: RowDefinition, col: number): CellSpec => {
-      const value = tahunanCellValue(working.get(YEARS[col]!), row);
+      const doc = working.get(YEARS[col]!);
+      // A year without a return reads "-" outside edit mode; in edit mode its cells take input.
+      if (doc === undefined && !isEditing) {
+        return { value: "-", kind: "text", inputs: false, calculated: row.isCalculated ?? false };
+      }
       const older = YEARS[col + 1];
-      // No marker in the oldest column; a previous year without a document counts as 0 (no marker).
-      const trendPrevious = older === undefined ? undefined : tahunanCellValue(working.get(older), row);
+      const olderDoc = older === undefined ? undefined : working.get(older);
+      // A marker compares two years that both have a return; none in the oldest column.
+      const trendPrevious =
+        doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
       return {
-        value,
+        value: tahunanCellValue(doc, row),
         kind: "number",
         inputs: !row.isCalculated,
         calculated: row.isCalculated ?? false,
@@ -39,7 +46,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         invertPolarity: row.invertPolarity ?? false,
       };
     },
-    [working],
+    [working, isEditing],
   );
 
   const onChanges = useCallback(

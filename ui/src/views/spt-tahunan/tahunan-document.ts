@@ -3,7 +3,7 @@
 import { SptTahunanSchema, type SptTahunan } from "@/data/schemas";
 import { readStoredNumber } from "@/views/shared/editing/amount-text";
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { deriveItems, recalculate, type DerivedItems } from "./financial-statement";
+import { recalculate, shownStatement, type StatementFigures } from "@/views/shared/financial-statement";
 
 /** A year's document as held by the view: validated, or as stored when it failed its check. */
 export type TahunanDocument = SptTahunan | Record<string, unknown>;
@@ -15,7 +15,7 @@ function isObject(v: unknown): v is Fields {
 }
 
 // Calculated rows other than the last show exact values computed at display time.
-const DISPLAY_DERIVED: Readonly<Record<string, keyof DerivedItems>> = {
+const DISPLAY_DERIVED: Readonly<Record<string, keyof StatementFigures>> = {
   "laporan_keuangan.biaya_produksi.total": "biaya_produksi",
   "laporan_keuangan.harga_pokok_penjualan": "harga_pokok_penjualan",
   "laporan_keuangan.laba_bruto": "laba_bruto",
@@ -35,24 +35,11 @@ function valueAtPath(doc: unknown, path: string): unknown {
   return node;
 }
 
-// Documents are never changed in place (a change makes a new one), so the
-// exact derived items of each can be kept for the table's many reads.
-const exactItems = new WeakMap<object, DerivedItems>();
-
-function exactDerived(doc: TahunanDocument): DerivedItems {
-  let items = exactItems.get(doc);
-  if (!items) {
-    items = deriveItems((doc as Fields).laporan_keuangan, false);
-    exactItems.set(doc, items);
-  }
-  return items;
-}
-
 /** The number a cell of `row` shows for a year's document (0 without one). */
 export function tahunanCellValue(doc: TahunanDocument | undefined, row: RowDefinition): number {
   if (doc === undefined) return 0;
   const derived = DISPLAY_DERIVED[row.id];
-  if (derived) return exactDerived(doc)[derived];
+  if (derived) return shownStatement(doc)?.[derived] ?? 0;
   return readStoredNumber(valueAtPath(doc, row.id));
 }
 

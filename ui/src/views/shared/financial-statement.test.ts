@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { deriveItems, recalculate, roundCents } from "./financial-statement";
+import { deriveStatement, recalculate, roundCents, shownStatement } from "./financial-statement";
 
 // The worked example of an ordinary year.
 const EXAMPLE = {
@@ -106,12 +106,50 @@ describe("recalculate", () => {
   });
 });
 
-describe("deriveItems without rounding", () => {
+describe("exact derivation", () => {
   it("gives the exact values the calculated cells show", () => {
-    const d = deriveItems({ peredaran_usaha: 10.001, biaya_produksi: { rincian: { a: 0.0025 } } }, false);
+    const d = deriveStatement({ peredaran_usaha: 10.001, biaya_produksi: { rincian: { a: 0.0025 } } }, "exact");
     expect(d.biaya_produksi).toBe(0.0025);
     expect(d.harga_pokok_penjualan).toBe(0.0025);
     expect(d.laba_bruto).toBeCloseTo(9.9985, 12);
-    expect(deriveItems({ biaya_produksi: { rincian: { a: 0.0025 } } }, true).biaya_produksi).toBe(0);
+    expect(deriveStatement({ biaya_produksi: { rincian: { a: 0.0025 } } }, "cents").biaya_produksi).toBe(0);
+  });
+});
+
+describe("the figures the views show", () => {
+  it("derives from the inputs, ignoring stale stored derived items, but keeps the stored profit after tax", () => {
+    const f = shownStatement({
+      tahun: 2024,
+      laporan_keuangan: {
+        ...EXAMPLE,
+        biaya_produksi: { total: 999, rincian: { biaya_gaji: 100_000 } },
+        harga_pokok_penjualan: 1,
+        laba_bruto: 2,
+        penghasilan_kena_pajak: 3,
+        laba_netto_setelah_pajak: 300_000,
+      },
+    });
+    expect(f).toMatchObject({
+      peredaran_usaha: 1_000_000,
+      biaya_produksi: 100_000,
+      biaya_usaha_lain: 80_000,
+      biaya_dari_luar_usaha: 10_000,
+      harga_pokok_penjualan: 520_000,
+      laba_bruto: 480_000,
+      laba_netto_usaha: 400_000,
+      laba_netto_komersial: 410_000,
+      penghasilan_netto_fiskal: 400_000,
+      penghasilan_kena_pajak: 350_000,
+      laba_netto_setelah_pajak: 300_000,
+    });
+  });
+
+  it.each([
+    ["no document", undefined, undefined],
+    ["a value that is no document", "2024", undefined],
+    ["a document without a statement", { tahun: 2024 }, 0],
+    ["a statement that is no object", { tahun: 2024, laporan_keuangan: "x" }, 0],
+  ])("%s", (_name, document, turnover) => {
+    expect(shownStatement(document)?.peredaran_usaha).toBe(turnover);
   });
 });

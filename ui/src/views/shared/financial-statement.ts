@@ -1,0 +1,149 @@
+// The financial statement (laporan_keuangan) of an annual return: its inputs
+// and the items derived from them. The SPT Tahunan, ratio and equalisation
+// views read a year's statement only through this module, so that a figure
+// reads the same wherever it is shown; docs/working-papers.md writes the same
+// chain out for the workbook export.
+
+import { readStoredNumber } from "@/views/shared/editing/amount-text";
+
+type Fields = Record<string, unknown>;
+
+/** Rounds to cents, halves upwards; the tiny nudge keeps 0.125-style binary near-halves from falling down. */
+export function roundCents(x: number): number {
+  return Math.round((x + 2 ** -52) * 100) / 100;
+}
+
+function asObject(value: unknown): Fields {
+  return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as Fields) : {};
+}
+
+function detailSum(group: unknown): number {
+  const rincian = asObject(asObject(group).rincian);
+  return Object.values(rincian).reduce<number>((sum, v) => sum + readStoredNumber(v), 0);
+}
+
+/**
+ * Every figure of one year's statement. Inputs are read as stored (absent or
+ * unreadable = 0); `biaya_produksi` and `biaya_usaha_lain` are the sums of their
+ * details, `biaya_dari_luar_usaha` is the entered total plus its details.
+ */
+export interface StatementFigures {
+  peredaran_usaha: number;
+  pembelian: number;
+  persediaan_awal: number;
+  persediaan_akhir: number;
+  penghasilan_dari_luar_usaha: number;
+  penyesuaian_fiskal_positif: number;
+  penyesuaian_fiskal_negatif: number;
+  kompensasi_kerugian_fiskal: number;
+  pph_terutang: number;
+  penghasilan_final: number;
+  pph_final: number;
+  biaya_produksi: number;
+  biaya_usaha_lain: number;
+  biaya_dari_luar_usaha: number;
+  harga_pokok_penjualan: number;
+  laba_bruto: number;
+  laba_netto_usaha: number;
+  laba_netto_komersial: number;
+  penghasilan_netto_fiskal: number;
+  penghasilan_kena_pajak: number;
+  laba_netto_setelah_pajak: number;
+}
+
+/**
+ * How derived items are rounded: "cents" rounds every step to cents (what is
+ * stored), "exact" keeps full precision (what the views show and compute with).
+ */
+export type Rounding = "exact" | "cents";
+
+/** The derivation chain of a statement. */
+export function deriveStatement(laporan: unknown, rounding: Rounding): StatementFigures {
+  const lk = asObject(laporan);
+  const r = rounding === "cents" ? roundCents : (x: number) => x;
+  const input = (name: string) => readStoredNumber(lk[name]);
+  const inputs = {
+    peredaran_usaha: input("peredaran_usaha"),
+    pembelian: input("pembelian"),
+    persediaan_awal: input("persediaan_awal"),
+    persediaan_akhir: input("persediaan_akhir"),
+    penghasilan_dari_luar_usaha: input("penghasilan_dari_luar_usaha"),
+    penyesuaian_fiskal_positif: input("penyesuaian_fiskal_positif"),
+    penyesuaian_fiskal_negatif: input("penyesuaian_fiskal_negatif"),
+    kompensasi_kerugian_fiskal: input("kompensasi_kerugian_fiskal"),
+    pph_terutang: input("pph_terutang"),
+    penghasilan_final: input("penghasilan_final"),
+    pph_final: input("pph_final"),
+  };
+  const p = detailSum(lk.biaya_produksi);
+  const u = detailSum(lk.biaya_usaha_lain);
+  const hpp = r(inputs.pembelian + p + inputs.persediaan_awal - inputs.persediaan_akhir);
+  const labaBruto = r(inputs.peredaran_usaha - hpp);
+  const labaUsaha = r(labaBruto - u);
+  const b = r(readStoredNumber(asObject(lk.biaya_dari_luar_usaha).total) + detailSum(lk.biaya_dari_luar_usaha));
+  const komersial = r(labaUsaha + inputs.penghasilan_dari_luar_usaha - b);
+  const fiskal = r(komersial + inputs.penyesuaian_fiskal_positif - inputs.penyesuaian_fiskal_negatif);
+  const pkp = r(Math.max(0, fiskal - inputs.kompensasi_kerugian_fiskal));
+  const setelahPajak = r(fiskal - inputs.pph_terutang - inputs.pph_final);
+  return {
+    ...inputs,
+    biaya_produksi: r(p),
+    biaya_usaha_lain: r(u),
+    biaya_dari_luar_usaha: b,
+    harga_pokok_penjualan: hpp,
+    laba_bruto: labaBruto,
+    laba_netto_usaha: labaUsaha,
+    laba_netto_komersial: komersial,
+    penghasilan_netto_fiskal: fiskal,
+    penghasilan_kena_pajak: pkp,
+    laba_netto_setelah_pajak: setelahPajak,
+  };
+}
+
+/** Returns the statement with its derived items recomputed and rounded; inputs are kept as entered. */
+export function recalculate(laporan: unknown): Fields {
+  const lk = asObject(laporan);
+  const d = deriveStatement(lk, "cents");
+  const group = (name: string, total: number) => ({
+    ...asObject(lk[name]),
+    rincian: asObject(asObject(lk[name]).rincian),
+    total,
+  });
+  return {
+    ...lk,
+    biaya_produksi: group("biaya_produksi", d.biaya_produksi),
+    biaya_usaha_lain: group("biaya_usaha_lain", d.biaya_usaha_lain),
+    harga_pokok_penjualan: d.harga_pokok_penjualan,
+    laba_bruto: d.laba_bruto,
+    laba_netto_usaha: d.laba_netto_usaha,
+    laba_netto_komersial: d.laba_netto_komersial,
+    penghasilan_netto_fiskal: d.penghasilan_netto_fiskal,
+    penghasilan_kena_pajak: d.penghasilan_kena_pajak,
+    laba_netto_setelah_pajak: d.laba_netto_setelah_pajak,
+  };
+}
+
+// Documents are never changed in place (a change makes a new one), so the
+// figures of each can be kept for the tables' many reads.
+const shownCache = new WeakMap<object, StatementFigures>();
+
+/**
+ * The figures the views show for a year's document, or undefined when there
+ * is no document (the year has no return). Derived items are exact and come
+ * from the inputs, whatever derived values the document stores, with one
+ * exception: `laba_netto_setelah_pajak` is the stored figure, the one the
+ * return states after its taxes. A document without a statement reads as all 0.
+ */
+export function shownStatement(document: unknown): StatementFigures | undefined {
+  if (document === null || typeof document !== "object" || Array.isArray(document)) return undefined;
+  let figures = shownCache.get(document);
+  if (!figures) {
+    const lk = (document as Fields).laporan_keuangan;
+    figures = {
+      ...deriveStatement(lk, "exact"),
+      laba_netto_setelah_pajak: readStoredNumber(asObject(lk).laba_netto_setelah_pajak),
+    };
+    shownCache.set(document, figures);
+  }
+  return figures;
+}
