@@ -4,7 +4,7 @@ import { cleanup, configure } from "@testing-library/react";
 afterEach(() => {
   cleanup();
   // Remembered choices (theme, active client) must not leak into the next test.
-  window.localStorage?.clear();
+  if (typeof window !== "undefined") window.localStorage?.clear();
 });
 
 // The shared build machine can be slow; waits end as soon as their condition holds.
