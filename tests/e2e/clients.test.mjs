@@ -129,7 +129,7 @@ describe('clients in the real program', () => {
     await chord(app, CONTROL, '3');
     await app.waitFor(async () => (await cellText(app)) === '2.222', { what: "BRV's figure" });
     await chord(app, CONTROL, '1');
-    await app.waitFor(async () => (await cellText(app)) === '0', { what: "FSK's empty year" });
+    await app.waitFor(async () => (await cellText(app)) === '-', { what: "FSK's empty year" });
     await chord(app, CONTROL, '2');
     await app.waitFor(async () => (await cellText(app)) === '1.111', { what: "ALF's figure again" });
 
