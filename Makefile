@@ -4,8 +4,9 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-e2e bench format format-check clean
+.PHONY: all deps configure build run test test-e2e bench format format-check clean install package release
 
 all: build
 
@@ -28,6 +29,14 @@ test: build
 # Only the end-to-end tests (real window under Xvfb, driven over WebDriver).
 test-e2e: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L e2e
+
+# The program, the CLI, the desktop entry, the icons and the AppStream file under PREFIX.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD_DIR), its dependencies computed from the binaries.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	scripts/bench.sh $(BUILD_DIR)

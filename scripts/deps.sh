@@ -9,8 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsodium-dev minisign openssl
+  libxlsxwriter-dev python3-openpyxl gnumeric poppler-utils
   xvfb xauth x11-utils webkit2gtk-driver imagemagick chromium
   nodejs
+  desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()

@@ -7,6 +7,4 @@ namespace fiskora::config {
 inline constexpr std::string_view product_name = "fiskora";
 inline constexpr std::string_view identifier = "com.fiskora.desk";
 inline constexpr std::string_view window_title = "Fiskora";
-// An executable may be built with another version (the host's build decides).
-inline constexpr std::string_view default_version = "0.0.1";
 } // namespace fiskora::config

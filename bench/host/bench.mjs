@@ -1,5 +1,7 @@
 // Host benchmark: prints figures and ratios, never fails on a time.
-//   node bench/host/bench.mjs BUILD_DIR [runs]
+//   node bench/host/bench.mjs BUILD_DIR [runs] [PROGRAM]
+// PROGRAM (default BUILD_DIR/src/lib/fiskora) is timed at start-up; an
+// installed copy can be given there (scripts/bench-installed.sh).
 // Start-up (process start to window shown, median of `runs`) and memory after
 // load (PSS of the program and its web processes), and bridge round trips
 // measured in the page, each against a bare WebKitGTK window (bare_window.cpp)
@@ -11,7 +13,7 @@ import { startApp, startPlain } from '../../tests/e2e/harness.mjs';
 
 const buildDir = path.resolve(process.argv[2] ?? 'build');
 const runs = Number(process.argv[3] ?? 10);
-const program = path.join(buildDir, 'src/lib/fiskora');
+const program = path.resolve(process.argv[4] ?? path.join(buildDir, 'src/lib/fiskora'));
 const automationProgram = path.join(buildDir, 'src/lib/fiskora-e2e');
 const bare = path.join(buildDir, 'bench/host/fiskora-bare-window');
 const median = (xs) => {

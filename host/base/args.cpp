@@ -71,6 +71,19 @@ Result<double> to_f64(const nlohmann::json& value) {
     return value.get<double>();
 }
 
+std::optional<std::string> nesting_error(std::string_view command, const nlohmann::json& args) {
+    if (!args.is_object() || json_depth(args, max_argument_depth + 1) <= max_argument_depth + 1) {
+        return std::nullopt;
+    }
+    for (const auto& [key, value] : args.items()) {
+        if (json_depth(value, max_argument_depth) > max_argument_depth) {
+            return CommandArgs(command, args)
+                .error(key, "nested deeper than " + std::to_string(max_argument_depth) + " levels");
+        }
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 Result<nlohmann::json> convert_field(const nlohmann::json& value, FieldKind kind) {
@@ -193,6 +206,26 @@ Result<std::optional<std::int32_t>> CommandArgs::optional_i32(std::string_view k
         return Error{error(key, n.error())};
     }
     return std::optional<std::int32_t>(n.value());
+}
+
+Result<std::optional<std::vector<std::int32_t>>>
+CommandArgs::optional_i32_list(std::string_view key) const {
+    const auto* value = find(key);
+    if (value == nullptr || value->is_null()) {
+        return std::optional<std::vector<std::int32_t>>();
+    }
+    if (!value->is_array()) {
+        return Error{error(key, invalid_type(*value, "a sequence"))};
+    }
+    std::vector<std::int32_t> list;
+    for (const auto& item : *value) {
+        auto n = to_i32(item);
+        if (!n) {
+            return Error{error(key, n.error())};
+        }
+        list.push_back(n.value());
+    }
+    return std::optional<std::vector<std::int32_t>>(std::move(list));
 }
 
 Result<nlohmann::json> CommandArgs::record(std::string_view key, const RecordSpec& shape) const {

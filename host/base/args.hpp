@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fiskora::host {
 
@@ -22,6 +23,17 @@ std::string invalid_type(const nlohmann::json& value, std::string_view expected)
 Result<std::string> to_text(const nlohmann::json& value);
 Result<std::int32_t> to_i32(const nlohmann::json& value); // refuses a fraction or exponent
 Result<double> to_f64(const nlohmann::json& value);
+
+// The deepest nesting a command argument may have. Several hundred levels is
+// far beyond any document the page writes, while the code that copies and
+// writes documents (recursive, like the JSON layer's own) stays well inside
+// the stack with it.
+inline constexpr std::size_t max_argument_depth = 512;
+
+// "invalid args `KEY` for command `NAME`: nested deeper than 512 levels" for
+// the first member of the argument object that nests deeper than the limit;
+// none when all fit. Found without recursion, so it may see any input first.
+std::optional<std::string> nesting_error(std::string_view command, const nlohmann::json& args);
 
 // A record argument (an object converted member by member).
 enum class FieldKind { text, integer, number, any };
@@ -52,6 +64,8 @@ public:
     Result<std::string> text(std::string_view key) const;
     Result<std::optional<std::string>> optional_text(std::string_view key) const;
     Result<std::optional<std::int32_t>> optional_i32(std::string_view key) const;
+    // A list of integers: "invalid type: <found>, expected a sequence" when no list.
+    Result<std::optional<std::vector<std::int32_t>>> optional_i32_list(std::string_view key) const;
     Result<nlohmann::json> record(std::string_view key, const RecordSpec& shape) const;
     // A required array, not copied: the caller converts its items.
     Result<const nlohmann::json*> array(std::string_view key) const;

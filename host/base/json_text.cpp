@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace fiskora::host {
 namespace {
@@ -159,6 +161,31 @@ void append_json_double(std::string& out, double value) {
         out.push_back('e');
         append_integer(out, point - 1);
     }
+}
+
+std::size_t json_depth(const nlohmann::json& value, std::size_t limit) {
+    if (!value.is_structured()) {
+        return 0;
+    }
+    // A stack of our own: the value may nest deeper than the call stack allows.
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&value, 1}};
+    std::size_t deepest = 0;
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        if (level > deepest) {
+            deepest = level;
+            if (deepest > limit) {
+                return deepest;
+            }
+        }
+        for (const auto& child : *node) {
+            if (child.is_structured()) {
+                pending.emplace_back(&child, level + 1);
+            }
+        }
+    }
+    return deepest;
 }
 
 std::string compact_json(const nlohmann::json& value) {

@@ -1,5 +1,6 @@
 #include "logger.hpp"
 
+#include "private_files.hpp"
 #include "size_limited_file_sink.hpp"
 
 #include <nlohmann/json.hpp>
@@ -187,6 +188,7 @@ void init_logging(const std::filesystem::path& log_dir, std::string_view product
     add_log_sink(console);
     try {
         std::filesystem::create_directories(log_dir);
+        make_private_folder(log_dir); // the file is made private by its sink
         auto file =
             std::make_shared<SizeLimitedFileSink>(log_dir / (std::string(product_name) + ".log"));
         file->set_formatter(make_line_formatter());

@@ -1,11 +1,24 @@
 #include "size_limited_file_sink.hpp"
 
+#include "private_files.hpp"
+
 #include <system_error>
 
 namespace fiskora::host {
+namespace {
+
+// Every open, the rollover's included, finds the file made or tightened to
+// 0600 first: the lines name the user's clients.
+spdlog::file_event_handlers private_file_handlers() {
+    spdlog::file_event_handlers handlers;
+    handlers.before_open = [](const spdlog::filename_t& name) { make_private_file(name, true); };
+    return handlers;
+}
+
+} // namespace
 
 SizeLimitedFileSink::SizeLimitedFileSink(std::filesystem::path path, std::size_t max_size)
-    : path_(std::move(path)), max_size_(max_size) {
+    : path_(std::move(path)), max_size_(max_size), file_(private_file_handlers()) {
     std::error_code ec;
     const auto existing = std::filesystem::file_size(path_, ec);
     const bool truncate = !ec && existing >= max_size_;

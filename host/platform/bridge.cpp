@@ -2,6 +2,8 @@
 
 #include "permissions.hpp"
 
+#include "host/base/args.hpp"
+
 #include <exception>
 #include <utility>
 
@@ -49,6 +51,10 @@ EnvelopeResult parse_envelope(std::string_view text) {
         if (!args->is_object()) {
             return {std::nullopt,
                     "Invalid args for command " + envelope.cmd + ": expected an object"};
+        }
+        // Refused before anything copies or writes the arguments: those steps recurse.
+        if (auto refused = nesting_error(envelope.cmd, *args)) {
+            return {std::nullopt, std::move(*refused)};
         }
         envelope.args = std::move(*args);
     }

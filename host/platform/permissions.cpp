@@ -15,7 +15,7 @@ struct Group {
 
 // Window operations are queries only: nothing that moves, resizes, shows,
 // hides or closes a window.
-const std::array<Group, 12> allowed_groups{{
+const std::array<Group, 14> allowed_groups{{
     {"app",
      {"version", "identifier", "bundle_type", "host_version", "register_listener",
       "remove_listener"}},
@@ -81,6 +81,8 @@ const std::array<Group, 12> allowed_groups{{
     {"opener", {"open_url", "reveal_item_in_dir"}},
     {"updater", {"check", "download", "install", "download_and_install"}},
     {"process", {"restart"}},
+    {"dialog", {"save", "open"}},
+    {"print", {"print", "to_pdf"}},
 }};
 
 } // namespace

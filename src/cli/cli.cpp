@@ -39,6 +39,27 @@ std::filesystem::path store_folder(const std::filesystem::path& path) {
     return path;
 }
 
+// The argument object, or why the text is not one: the parser's own reason
+// and position for text that is not JSON.
+Result<nlohmann::json> parse_arguments(const std::string& text) {
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // what() is "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
+        std::string_view reason = e.what();
+        if (const auto end = reason.find("] ");
+            reason.starts_with("[json.") && end != reason.npos) {
+            reason.remove_prefix(end + 2);
+        }
+        return Error{"JSON-ARGS is not valid JSON: " + std::string(reason)};
+    }
+    if (!parsed.is_object()) {
+        return Error{"JSON-ARGS must be a JSON object, e.g. '{\"id\":\"...\"}'"};
+    }
+    return parsed;
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -81,11 +102,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     nlohmann::json arguments = nlohmann::json::object();
     if (positional.size() == 2) {
-        arguments = nlohmann::json::parse(positional[1], nullptr, false);
-        if (arguments.is_discarded() || !arguments.is_object()) {
-            err << "JSON-ARGS must be a JSON object, e.g. '{\"id\":\"...\"}'\n";
+        auto parsed = parse_arguments(positional[1]);
+        if (!parsed) {
+            err << parsed.error() << '\n';
             return usage(err, 2);
         }
+        arguments = std::move(parsed.value());
     }
 
     std::filesystem::path folder;

@@ -32,6 +32,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 22> command_table = {
     {"get_latest_analysis", get_latest_analysis},
     {"get_all_entities_by_type", get_all_entities_by_type},
     {"save_entities", save_entities},
+    {"export_workbook", export_workbook},
     {"restore_entity", restore_entity},
 }};
 
@@ -52,6 +53,10 @@ host::Reply dispatch(DbState& state, std::string_view name, const nlohmann::json
     for (const auto& [command, handler] : command_table) {
         if (command != name) {
             continue;
+        }
+        // Before anything copies or writes the arguments: those steps recurse.
+        if (auto refused = host::nesting_error(command, args)) {
+            return host::Reply::failure(std::move(*refused));
         }
         try {
             return handler(state, host::CommandArgs(command, args));

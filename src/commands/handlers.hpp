@@ -40,6 +40,9 @@ host::Reply get_pembayaran(DbState& state, const host::CommandArgs& args);
 host::Reply create_analysis_result(DbState& state, const host::CommandArgs& args);
 host::Reply get_latest_analysis(DbState& state, const host::CommandArgs& args);
 
+// The four working papers of a ticker as one .xlsx workbook.
+host::Reply export_workbook(DbState& state, const host::CommandArgs& args);
+
 // Runs body with the required text argument `key`, or fails with its error.
 template <class Body>
 host::Reply with_text(const host::CommandArgs& args, std::string_view key, Body&& body) {

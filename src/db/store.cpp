@@ -2,6 +2,7 @@
 
 #include "host/base/debug_text.hpp"
 #include "host/base/logger.hpp"
+#include "host/base/private_files.hpp"
 #include "host/base/utf8.hpp"
 #include "src/db/schema.hpp"
 
@@ -15,11 +16,13 @@ namespace fiskora::db {
 Result<Connection> open_store(const std::filesystem::path& folder) {
     const auto log = host::logger("fiskora_core::db");
 
-    // A failure here surfaces as the open's own error below. A path with a NUL
-    // would be cut short by the system call, so it is not created at all.
+    // A failure to create surfaces as the open's own error below. A path with
+    // a NUL would be cut short by the system call, so it is not created at all.
     if (folder.native().find('\0') == std::string::npos) {
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
+        if (const auto ec = host::make_private_folder(folder);
+            ec && std::filesystem::is_directory(folder)) {
+            log->warn("Could not make the folder private: {}", ec.message());
+        }
     }
 
     const auto path = folder / database_file_name;
@@ -31,6 +34,17 @@ Result<Connection> open_store(const std::filesystem::path& folder) {
     }
     if (const auto nul = text.find('\0'); nul != std::string::npos) {
         return Error{fmt::format("path contains a NUL character at position {}", nul)};
+    }
+
+    // Created by us with 0600 rather than by SQLite with the umask's mode;
+    // the journals SQLite makes later take the database file's mode.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const auto file = folder / (std::string(database_file_name) + suffix);
+        if (const auto ec = host::make_private_file(file, *suffix == '\0');
+            ec && std::filesystem::is_regular_file(file)) {
+            log->warn("Could not make {} private: {}", host::debug_quoted(file.native()),
+                      ec.message());
+        }
     }
 
     sqlite3* raw = nullptr;

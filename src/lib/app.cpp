@@ -48,6 +48,11 @@ int run(int argc, char** argv) {
     const auto executable = host::current_executable_path();
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const auto& build = build_config();
+    // Answered before anything is opened, so that scripts and support can ask any copy.
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        std::cout << config::product_name << ' ' << build.version << '\n';
+        return 0;
+    }
     const bool automation =
         build.automation && std::find(args.begin(), args.end(), "--automation") != args.end();
 

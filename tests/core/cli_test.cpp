@@ -55,6 +55,32 @@ TEST(Cli, FailuresGoToStandardErrorWithAFailureStatus) {
     EXPECT_EQ(not_db.err, "Failed to initialize database: file is not a database\n");
 }
 
+TEST(Cli, UnreadableArgumentsSayWhyAndWhere) {
+    TempDir dir;
+    const auto folder = dir.path().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"not json", "JSON-ARGS is not valid JSON: parse error at line 1, column 2: syntax error "
+                     "while parsing value - invalid literal; last read: 'no'"},
+        {R"({"id":"x",})", "JSON-ARGS is not valid JSON: parse error at line 1, column 11: syntax "
+                           "error while parsing object key - unexpected '}'; expected string "
+                           "literal"},
+        {"{\n\"id\": \"x\"", "JSON-ARGS is not valid JSON: parse error at line 2, column 10: "
+                             "syntax error while parsing object - unexpected end of input; "
+                             "expected '}'"},
+        {"", "JSON-ARGS is not valid JSON: parse error at line 1, column 1: syntax error while "
+             "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        // Valid JSON that is not an object keeps the old text.
+        {"[1]", R"(JSON-ARGS must be a JSON object, e.g. '{"id":"..."}')"},
+        {R"("id")", R"(JSON-ARGS must be a JSON object, e.g. '{"id":"..."}')"},
+    };
+    for (const auto& [text, reason] : cases) {
+        const auto result = run({"--db", folder, "get_entity_by_id", text});
+        EXPECT_EQ(result.status, 2) << text;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), reason);
+        EXPECT_NE(result.err.find("usage: fiskora-cli"), std::string::npos);
+    }
+}
+
 TEST(Cli, UsageErrorsExitTwo) {
     TempDir dir;
     const std::vector<std::vector<std::string>> cases = {

@@ -38,6 +38,7 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "get_latest_analysis",
                                                     "get_all_entities_by_type",
                                                     "save_entities",
+                                                    "export_workbook",
                                                     "restore_entity"};
     EXPECT_EQ(commands::command_names(), expected);
 }

@@ -83,10 +83,31 @@ TEST_F(LogFile, RecordLargerThanTheLimitStillGoesIntoAnEmptyFile) {
     EXPECT_EQ(read_file(path()), "bb\ncccccc\n");
 }
 
+TEST_F(LogFile, FileIsTheUsersAloneFromEveryOpen) {
+    UmaskGuard open_to_all(0);
+    prefill(5);
+    std::filesystem::permissions(path(), std::filesystem::perms::all);
+    host::SizeLimitedFileSink sink(path(), 10);
+    EXPECT_EQ(mode_of(path()), 0600u); // an existing file is tightened
+
+    write(sink, 8); // past the limit: the file is made anew
+    EXPECT_EQ(read_file(path()), std::string(7, 'm') + "\n");
+    EXPECT_EQ(mode_of(path()), 0600u);
+
+    std::filesystem::remove(path());
+    host::SizeLimitedFileSink fresh(path(), 10);
+    EXPECT_EQ(mode_of(path()), 0600u);
+}
+
 TEST(Logging, InitWritesLinesToTheFileInTheLogFolder) {
     TempDir dir;
     const auto folder = dir.path() / "com.fiskora.desk" / "logs";
-    host::init_logging(folder, "fiskora");
+    {
+        UmaskGuard open_to_all(0);
+        host::init_logging(folder, "fiskora");
+    }
+    EXPECT_EQ(mode_of(folder), 0700u);
+    EXPECT_EQ(mode_of(folder / "fiskora.log"), 0600u);
     host::logger("fiskora_core")->info("Application setup complete");
     EXPECT_TRUE(std::regex_match(
         read_file(folder / "fiskora.log"),

@@ -139,6 +139,54 @@ TEST(OpenStore, UnwritableFolderFailsToOpen) {
     EXPECT_EQ(connection.error(), "unable to open database file: " + (folder / "fsk.db").string());
 }
 
+TEST(OpenStore, FolderAndFilesArePrivateWhateverTheUmask) {
+    UmaskGuard open_to_all(0);
+    TempDir dir;
+    const auto folder = dir.path() / "share" / "com.fiskora.desk";
+    const auto file = folder / "fsk.db";
+    {
+        auto connection = db::open_store(folder);
+        ASSERT_TRUE(connection.ok()) << connection.error();
+        EXPECT_EQ(mode_of(folder), 0700u);
+        EXPECT_EQ(mode_of(file), 0600u);
+        EXPECT_EQ(mode_of(dir.path() / "share"), 0777u); // not ours: left as made
+
+        // The rollback journal SQLite makes during a write takes the file's mode.
+        auto* conn = connection.value().get();
+        ASSERT_EQ(sqlite3_exec(conn,
+                               "BEGIN; INSERT INTO app_settings (id, key, value) VALUES "
+                               "('1', 'k', 'v')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(mode_of(folder / "fsk.db-journal"), 0600u);
+        sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    // A store made with wider modes (here in WAL mode, its -wal and -shm open
+    // while another connection uses them) is tightened when opened.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    db::Connection other(raw);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode=WAL; INSERT INTO app_settings (id, key, value) "
+                           "VALUES ('1', 'k', 'v')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::vector<std::filesystem::path> files = {file, folder / "fsk.db-wal",
+                                                      folder / "fsk.db-shm"};
+    for (const auto& path : files) {
+        std::filesystem::permissions(path, std::filesystem::perms::all);
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+
+    auto reopened = db::open_store(folder);
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
+    EXPECT_EQ(mode_of(folder), 0700u);
+    for (const auto& path : files) {
+        EXPECT_EQ(mode_of(path), 0600u) << path;
+    }
+}
+
 class StoreFile : public StoreTest {};
 
 TEST_F(StoreFile, InsertWithoutTimesGetsSqliteTimeText) {

@@ -4,10 +4,13 @@
 #include "src/commands/dispatcher.hpp"
 #include "src/db/db_state.hpp"
 #include "src/db/store.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/sinks/base_sink.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,27 +21,24 @@
 
 namespace fiskora::testing {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
+// Sets the process's umask for one test (0: files and folders open to all by
+// default) and puts the old one back.
+class UmaskGuard {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fiskora-test-XXXXXX");
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
+    explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(old_); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
 
 private:
-    std::filesystem::path path_;
+    mode_t old_;
 };
+
+// The permission bits of a file or folder, e.g. 0600.
+inline unsigned mode_of(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 01000000;
+}
 
 // Collects "target|message" of every record while alive.
 class LogCapture {

@@ -18,19 +18,8 @@ const RP = (digits) => `Rp\u00a0${digits}`;
 const TAHUNAN = { peredaran: 0, pembelian: 1, gaji: 3, persediaanAwal: 13, persediaanAkhir: 14 };
 const PPN = { dpp: 2, tidakTerutang: 5 };
 
-/**
- * Follows a link of the module panel the way React's router does, with no
- * page load, and waits for the view's title.
- */
-async function go(app, route, title) {
-  const found = await app.execute(
-    'const a = document.querySelector(`a[href="${arguments[0]}"]`); if (a) a.click(); return !!a;',
-    route,
-  );
-  assert.ok(found, `no link to ${route}`);
-  await app.waitFor(() => app.execute('return [...document.querySelectorAll("h2")].some((h) => h.textContent === arguments[0])', title), {
-    what: title,
-  });
+function go(app, route, title) {
+  return app.go(route, title);
 }
 
 // The X server's picture of the screen. WebDriver's screenshot stalls once the

@@ -127,7 +127,8 @@ describe('editing views in the real program', () => {
     assert.equal(await shown(TAHUNAN.labaBruto, y2025), '499.999,875');
     assert.equal(await shown(TAHUNAN.setelahPajak, y2025), '499.999,87');
     assert.equal(await shown(TAHUNAN.labaBruto, y2022), '250.000');
-    assert.equal(await shown(TAHUNAN.labaBruto, YEARS.indexOf(2021)), '0');
+    // A year without a return reads "-" outside edit mode.
+    assert.equal(await shown(TAHUNAN.labaBruto, YEARS.indexOf(2021)), '-');
   });
 
   test('a save that the store refuses shows the core\'s text and keeps the pending changes', async () => {

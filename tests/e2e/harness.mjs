@@ -267,6 +267,21 @@ class App {
     await this.webdriver.request('POST', `${this.session}/element/${id}/click`, {});
   }
 
+  /**
+   * Follows a link of the module panel the way React's router does, with no
+   * page load, and waits for the view's title.
+   */
+  async go(route, title) {
+    const found = await this.execute(
+      'const a = document.querySelector(`a[href="${arguments[0]}"]`); if (a) a.click(); return !!a;',
+      route,
+    );
+    if (!found) throw new Error(`no link to ${route}`);
+    await waitFor(() => this.execute('return [...document.querySelectorAll("h2")].some((h) => h.textContent === arguments[0])', title), {
+      what: title,
+    });
+  }
+
   async clickButton(label) {
     const found = await this.execute(
       'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); if (b) b.click(); return !!b;',

@@ -108,6 +108,32 @@ TEST_F(BridgeTest, MalformedMessagesAreErrorReplies) {
     }
 }
 
+TEST_F(BridgeTest, DeepArgumentsAreRefusedBeforeAnyCopyOrWrite) {
+    // echo_args writes its arguments recursively: without the check the
+    // deepest of these would exhaust the stack.
+    auto nested = [](std::size_t levels) {
+        return std::string(levels, '[') + std::string(levels, ']');
+    };
+    const auto at_limit = call(R"({"cmd":"echo_args","args":{"x":)" + nested(512) + "}}");
+    EXPECT_TRUE(at_limit.ok);
+    EXPECT_EQ(at_limit.body.size(), 2 * 512 + 6);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"cmd":"echo_args","args":{"a":1,"x":)" + nested(513) + "}}",
+         "invalid args `x` for command `echo_args`: nested deeper than 512 levels"},
+        {R"({"cmd":"echo_args","args":{"x":)" + nested(25000) + "}}",
+         "invalid args `x` for command `echo_args`: nested deeper than 512 levels"},
+        {R"({"cmd":"plugin:app|version","args":{"p":)" + nested(25000) + "}}",
+         "invalid args `p` for command `plugin:app|version`: nested deeper than 512 levels"},
+    };
+    for (const auto& [message, error] : cases) {
+        auto reply = call(message);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.body, error);
+    }
+    EXPECT_EQ(recording->seen, std::vector<std::string>{});
+}
+
 TEST_F(BridgeTest, HostOperationsPassThePermissionListFirst) {
     auto refused = call(R"({"cmd":"plugin:window|set_size","args":{}})");
     EXPECT_FALSE(refused.ok);

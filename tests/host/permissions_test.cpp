@@ -10,7 +10,8 @@ TEST(Permissions, AllowsTheListedOperations) {
          {"plugin:app|version", "plugin:app|identifier", "plugin:opener|open_url",
           "plugin:process|restart", "plugin:event|listen", "plugin:event|emit",
           "plugin:window|inner_size", "plugin:window|is_visible", "plugin:path|join",
-          "plugin:updater|check", "plugin:updater|download_and_install"}) {
+          "plugin:updater|check", "plugin:updater|download_and_install", "plugin:dialog|save",
+          "plugin:dialog|open", "plugin:print|print", "plugin:print|to_pdf"}) {
         EXPECT_TRUE(operation_allowed(name)) << name;
         EXPECT_FALSE(refuse_operation(name).has_value()) << name;
     }
@@ -21,7 +22,8 @@ TEST(Permissions, RefusesEverythingElseWithTheAclText) {
          {"plugin:window|set_size", "plugin:window|set_position", "plugin:window|close",
           "plugin:window|hide", "plugin:process|exit", "plugin:menu|new", "plugin:fs|read_file",
           "plugin:shell|execute", "plugin:app|version2", "plugin:app", "plugin:|version",
-          "app|version", "plugin:APP|version"}) {
+          "app|version", "plugin:APP|version", "plugin:dialog|message",
+          "plugin:print|to_file"}) {
         EXPECT_FALSE(operation_allowed(name)) << name;
         EXPECT_EQ(refuse_operation(name), "Command " + std::string(name) + " not allowed by ACL");
     }

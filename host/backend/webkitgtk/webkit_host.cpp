@@ -3,6 +3,8 @@
 #include "gobject_ptr.hpp"
 #include "host/platform/events.hpp"
 #include "host/platform/page_scripts.hpp"
+#include "file_dialog.hpp"
+#include "print_operation.hpp"
 #include "window_placement.hpp"
 #include "window_plugin.hpp"
 
@@ -180,6 +182,8 @@ void WebKitHost::build() {
                      this);
 
     plugins_.add(std::make_unique<WindowPlugin>(GTK_WINDOW(window_), config_.window.label));
+    plugins_.add(std::make_unique<DialogPlugin>(file_dialog_runner(GTK_WINDOW(window_))));
+    plugins_.add(std::make_unique<PrintPlugin>(view_printer(view_, GTK_WINDOW(window_))));
     plugins_.init_all(*this);
 
     page_origin_ = config_.asset_scheme + "://" + config_.asset_host;

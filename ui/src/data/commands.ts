@@ -1,5 +1,5 @@
 import * as z from "zod/mini";
-import type { $ZodType, output } from "zod/v4/core";
+import type { $ZodIssue, $ZodType, output } from "zod/v4/core";
 import { invoke, isDesktopHost } from "./bridge";
 import { EntitySchema, LOCAL_USER_ID, UserTickerSchema, type Entity, type UserTicker } from "./schemas";
 
@@ -7,26 +7,52 @@ import { EntitySchema, LOCAL_USER_ID, UserTickerSchema, type Entity, type UserTi
 export type CheckKind = "entity" | "ticker";
 
 /**
- * Invokes a command and checks its result. On success the caller gets the checked value (defaults
- * filled, numbers converted, unknown fields dropped); on failure it gets the raw result and the
- * failure is logged — a failed check never fails the call.
+ * A command's reply: the checked value (defaults filled, numbers converted, unknown fields dropped),
+ * or the raw reply with the issues that kept it from passing. A reply that fails never poses as the
+ * checked type: the caller decides what to show instead.
  */
+export type CommandReply<T> =
+  | { valid: true; value: T }
+  | { valid: false; command: string; raw: unknown; issues: readonly $ZodIssue[] };
+
+/** The failure of a caller that cannot go on without a checked reply. */
+export class UnexpectedReplyError extends Error {
+  readonly command: string;
+  readonly raw: unknown;
+  readonly issues: readonly $ZodIssue[];
+
+  constructor(reply: Extract<CommandReply<unknown>, { valid: false }>) {
+    super(`The reply to ${reply.command} does not have the expected form`);
+    this.name = "UnexpectedReplyError";
+    this.command = reply.command;
+    this.raw = reply.raw;
+    this.issues = reply.issues;
+  }
+}
+
+/** The checked value of a reply; a reply that failed its check throws an `UnexpectedReplyError`. */
+export function validReply<T>(reply: CommandReply<T>): T {
+  if (reply.valid) return reply.value;
+  throw new UnexpectedReplyError(reply);
+}
+
+/** Invokes a command and checks its reply; a failed check is logged and reported, never thrown. */
 export async function invokeChecked<S extends $ZodType>(
   cmd: string,
   args: Record<string, unknown>,
   schema: S,
   kind: CheckKind,
-): Promise<output<S>> {
+): Promise<CommandReply<output<S>>> {
   const raw = await invoke<unknown>(cmd, args);
   const checked = z.safeParse(schema, raw);
-  if (checked.success) return checked.data;
+  if (checked.success) return { valid: true, value: checked.data };
   if (kind === "entity") {
     console.warn(`[VALIDASI API] ${cmd} GAGAL:`, z.prettifyError(checked.error));
   } else {
     console.warn(`[API VALIDATION] ${cmd} failed:`, checked.error.issues);
     console.log(`[API VALIDATION] raw ${cmd} result:`, JSON.stringify(raw, null, 2));
   }
-  return raw as output<S>;
+  return { valid: false, command: cmd, raw, issues: checked.error.issues };
 }
 
 function requireDesktopHost(): void {
@@ -42,7 +68,7 @@ export interface EntityQuery {
   entity_status?: string;
 }
 
-export async function getEntities(query: EntityQuery): Promise<Entity[]> {
+export async function getEntities(query: EntityQuery): Promise<CommandReply<Entity[]>> {
   requireDesktopHost();
   const q: Record<string, unknown> = { entity_type: query.entity_type };
   if (query.parent_id !== undefined) q.parent_id = query.parent_id;
@@ -56,30 +82,30 @@ export interface CreateEntityInput {
   data: Record<string, unknown>;
 }
 
-export async function createEntity(input: CreateEntityInput): Promise<Entity> {
+export async function createEntity(input: CreateEntityInput): Promise<CommandReply<Entity>> {
   requireDesktopHost();
   return invokeChecked("create_entity", { input }, EntitySchema, "entity");
 }
 
-export async function updateEntity(id: string, input: { data: Record<string, unknown> }): Promise<Entity> {
+export async function updateEntity(id: string, input: { data: Record<string, unknown> }): Promise<CommandReply<Entity>> {
   requireDesktopHost();
   return invokeChecked("update_entity", { id, input }, EntitySchema, "entity");
 }
 
-/** Soft delete: the entity and its children stay stored. */
-export async function deleteEntity(id: string): Promise<boolean> {
+/** Soft-deletes an entity; the core answers true also when no row matched. */
+export async function deleteEntity(id: string): Promise<CommandReply<boolean>> {
   requireDesktopHost();
   return invokeChecked("delete_entity", { id }, z.boolean(), "entity");
 }
 
 /** Brings a soft-deleted entity back; false when there was nothing to bring back. */
-export async function restoreEntity(id: string): Promise<boolean> {
+export async function restoreEntity(id: string): Promise<CommandReply<boolean>> {
   requireDesktopHost();
   return invokeChecked("restore_entity", { id }, z.boolean(), "entity");
 }
 
 /** The soft-deleted (archived) tickers, newest first. */
-export async function getArchivedTickers(): Promise<UserTicker[]> {
+export async function getArchivedTickers(): Promise<CommandReply<UserTicker[]>> {
   requireDesktopHost();
   return invokeChecked(
     "get_entities",
@@ -89,7 +115,7 @@ export async function getArchivedTickers(): Promise<UserTicker[]> {
   );
 }
 
-export function getTickers(): Promise<UserTicker[]> {
+export function getTickers(): Promise<CommandReply<UserTicker[]>> {
   return invokeChecked("get_tickers", {}, z.array(UserTickerSchema), "ticker");
 }
 
@@ -104,6 +130,6 @@ export interface CreateTickerData {
   telepon?: string;
 }
 
-export function createTicker(data: CreateTickerData): Promise<UserTicker> {
+export function createTicker(data: CreateTickerData): Promise<CommandReply<UserTicker>> {
   return invokeChecked("create_ticker", { data: { user_id: LOCAL_USER_ID, ...data } }, UserTickerSchema, "ticker");
 }

@@ -1,33 +1,24 @@
-// Reading amounts out of stored documents. A document that failed its schema
-// check reaches the views as stored, so any field may hold a text, null or
-// something that is no number at all; the analysis views count such a value
-// as 0 rather than letting NaN or text concatenation into a sum.
+// Reading stored documents. A document that failed its check reaches the views as stored, so
+// any field may hold anything; these readers never trust a field's shape.
 
-const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+export type DocumentFields = Record<string, unknown>;
 
-export function readAmount(value: unknown): number {
-  if (typeof value === "number") return Number.isFinite(value) ? value : 0;
-  if (typeof value === "string") {
-    const text = value.trim();
-    if (!DECIMAL.test(text)) return 0;
-    const n = Number(text);
+/** A plain object: not null, not an array. */
+export function isRecord(value: unknown): value is DocumentFields {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** A value's fields when it is a plain object, or no fields at all. */
+export function fieldsOf(value: unknown): DocumentFields {
+  return isRecord(value) ? value : {};
+}
+
+/** The year a stored annual return belongs to: `tahun`, or `tahun_pajak` when `tahun` is unset or 0. */
+export function storedYear(data: unknown): number {
+  if (!isRecord(data)) return 0;
+  const read = (v: unknown) => {
+    const n = Number(v);
     return Number.isFinite(n) ? n : 0;
-  }
-  if (typeof value === "boolean") return value ? 1 : 0;
-  return 0;
-}
-
-export function asRecord(value: unknown): Record<string, unknown> | undefined {
-  return typeof value === "object" && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : undefined;
-}
-
-/** Sum of a cost group's `rincian`, each detail read as an amount. */
-export function sumDetails(details: unknown): number {
-  const record = asRecord(details);
-  if (!record) return 0;
-  let sum = 0;
-  for (const v of Object.values(record)) sum += readAmount(v);
-  return sum;
+  };
+  return read(data.tahun) || read(data.tahun_pajak);
 }

@@ -3,12 +3,12 @@ import { z } from "zod";
 import {
   EntitySchema,
   numberFromText,
-  parseDecimalText,
   schemaForEntityType,
   SptPpnSchema,
   SptTahunanSchema,
   UserTickerSchema,
 } from "./schemas";
+import { parseDecimalText } from "./amount";
 
 describe("numberFromText", () => {
   it.each([

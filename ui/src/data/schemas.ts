@@ -1,37 +1,16 @@
 // The mini build of zod keeps the page small; its schemas work with the same parse functions.
 import * as z from "zod/mini";
+import { storedAmount } from "./amount";
+import { isRecord } from "./document";
 
 /** The fixed id of the page's one local user. */
 export const LOCAL_USER_ID = "local-user";
 
-const DECIMAL_TEXT = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
-
-/**
- * Reads a text written as a decimal number with a point ("150", " -2.5 ", "1e3"). Returns null for
- * anything else, including grouped amounts such as "1.500.000", decimal commas, hex and "Infinity".
- * The empty text is not a number here; callers decide what it means.
- */
-export function parseDecimalText(text: string): number | null {
-  const t = text.trim();
-  if (!DECIMAL_TEXT.test(t)) return null;
-  const n = Number(t);
-  return Number.isFinite(n) ? n : null;
-}
-
-function toNumberFromText(v: unknown): unknown {
-  if (typeof v === "number") return v;
-  if (v === null) return 0;
-  if (typeof v === "boolean") return v ? 1 : 0;
-  if (typeof v === "string") {
-    if (v.trim() === "") return 0;
-    return parseDecimalText(v) ?? Number.NaN;
-  }
-  // Objects, arrays and absent values do not convert.
-  return Number.NaN;
-}
-
 /** A JSON number, or a value that converts to a finite one ("" and null → 0, true → 1, " 150 " → 150). */
-export const numberFromText = z.pipe(z.transform(toNumberFromText), z.number());
+export const numberFromText = z.pipe(
+  z.transform((v: unknown) => storedAmount(v) ?? Number.NaN),
+  z.number(),
+);
 
 const amount = () => z._default(numberFromText, 0);
 
@@ -65,10 +44,6 @@ const UserTickerRecordSchema = z.object({
 });
 export type UserTicker = z.output<typeof UserTickerRecordSchema>;
 
-function isRecord(v: unknown): v is Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
-}
-
 const nonEmptyText = (v: unknown): v is string => typeof v === "string" && v !== "";
 
 /** Turns a ticker entity into the shape of a `UserTicker`; anything else passes unchanged. */
@@ -98,6 +73,29 @@ export function userTickerFromEntity(v: unknown): unknown {
 }
 
 export const UserTickerSchema = z.pipe(z.transform(userTickerFromEntity), UserTickerRecordSchema);
+
+/**
+ * A ticker out of a reply that failed its check, made as `UserTickerSchema` makes it but keeping a
+ * field only where it holds text (a missing name reads ""). Null when the value has no id.
+ */
+export function readUncheckedTicker(value: unknown): UserTicker | null {
+  const r = userTickerFromEntity(value);
+  if (!isRecord(r) || !nonEmptyText(r.id)) return null;
+  const text = (v: unknown) => (typeof v === "string" ? v : "");
+  const optionalText = (v: unknown) => (typeof v === "string" ? v : null);
+  return {
+    id: r.id,
+    user_id: nonEmptyText(r.user_id) ? r.user_id : LOCAL_USER_ID,
+    nama_perusahaan: text(r.nama_perusahaan),
+    ticker: text(r.ticker),
+    klu: optionalText(r.klu),
+    npwp: optionalText(r.npwp),
+    alamat: optionalText(r.alamat),
+    telepon: optionalText(r.telepon),
+    status_pkp: nonEmptyText(r.status_pkp) ? r.status_pkp : "non_pkp",
+    created_at: text(r.created_at),
+  };
+}
 
 // ---------------------------------------------------------------- spt_tahunan
 

@@ -6,6 +6,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/she
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { Progress } from "@/shell/ui/progress";
 import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
+import { LogPanel } from "./log-panel";
 import { reloadPage } from "./reload-page";
 import { initialUpdateState, openDialog, updateReducer } from "./update-state";
 import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "@/data/updater";
@@ -146,6 +147,8 @@ export function AboutPage() {
           </CardContent>
         </Card>
       </div>
+
+      <LogPanel />
 
       <Dialog open={dialog === "update"} onOpenChange={ignoreClose}>
         <DialogContent {...keepOpen}>

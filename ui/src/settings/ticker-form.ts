@@ -1,3 +1,5 @@
+import { isRecord, type DocumentFields } from "@/data/document";
+
 export type TickerForm = {
   nama_perusahaan: string;
   npwp: string;
@@ -28,11 +30,6 @@ export interface TickerIdentity {
   form: TickerForm;
 }
 
-type Fields = Record<string, unknown>;
-
-function isObject(value: unknown): value is Fields {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 function text(value: unknown): string {
   return typeof value === "string" ? value : "";
@@ -41,14 +38,14 @@ function text(value: unknown): string {
 // A ticker that failed its response check reaches the page as the raw
 // entity; its fields then live in data_json. Reading them from there keeps a
 // save from wiping a stored name or address the form never showed.
-function documentFields(ticker: Fields): Fields {
+function documentFields(ticker: DocumentFields): DocumentFields {
   if (!("data_json" in ticker)) return ticker;
   const raw = ticker.data_json;
-  if (isObject(raw)) return raw;
+  if (isRecord(raw)) return raw;
   if (typeof raw === "string") {
     try {
       const parsed: unknown = JSON.parse(raw);
-      if (isObject(parsed)) return parsed;
+      if (isRecord(parsed)) return parsed;
     } catch {
       // fall through to the record itself
     }
@@ -57,7 +54,7 @@ function documentFields(ticker: Fields): Fields {
 }
 
 export function readTickerIdentity(ticker: unknown): TickerIdentity | null {
-  if (!isObject(ticker) || typeof ticker.id !== "string") return null;
+  if (!isRecord(ticker) || typeof ticker.id !== "string") return null;
   const doc = documentFields(ticker);
   const status = text(doc.status_pkp);
   return {

@@ -1,7 +1,7 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { toast } from "sonner";
 import { Archive, Building2, Hash, Loader2, MapPin, Phone, Save, ShieldCheck } from "lucide-react";
-import { updateEntity } from "@/data/commands";
+import { updateEntity, validReply } from "@/data/commands";
 import { useTickerStore } from "@/shell/ticker-store";
 import { Button } from "@/shell/ui/button";
 import { ActiveClientIdentity } from "@/shell/view-title-bar";
@@ -54,10 +54,7 @@ export function TickerSettingsPage() {
     if (!identity) return;
     setSaving(true);
     try {
-      const updated = await updateEntity(identity.id, {
-        data: tickerDocument(form, identity),
-      });
-      if (!updated) throw new Error("update_entity returned no entity");
+      validReply(await updateEntity(identity.id, { data: tickerDocument(form, identity) }));
       await reloadAfterTickerChange();
       toast.success("Data Ticker berhasil diperbarui", {
         description: `Informasi untuk ${identity.code} telah disimpan ke database.`,

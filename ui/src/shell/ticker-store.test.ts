@@ -77,6 +77,41 @@ describe("active-ticker store", () => {
     expect(store.getState()).toMatchObject({ error: message, loading: false, activeTicker: null });
   });
 
+  it("reads a ticker list that fails its check ticker by ticker, never as raw entities", async () => {
+    const raw = [
+      { id: "t1", entity_type: "ticker", parent_id: "owner-1", data_json: '{"ticker":"RAW","npwp":7,"alamat":"Jl. Tua 5"}' },
+      { entity_type: "ticker", data_json: "{}" },
+    ];
+    bridge.replyWith("get_tickers", raw);
+    const store = createTickerStore(createQueryClient({ retry: false }));
+    await store.load();
+    const t1 = {
+      id: "t1",
+      user_id: "owner-1",
+      nama_perusahaan: "",
+      ticker: "RAW",
+      klu: null,
+      npwp: null,
+      alamat: "Jl. Tua 5",
+      telepon: null,
+      status_pkp: "non_pkp",
+      created_at: "",
+    };
+    expect(store.getState()).toMatchObject({ tickers: [t1], activeTicker: t1, error: null });
+  });
+
+  it("a ticker reply that is no list at all is a load failure", async () => {
+    bridge.replyWith("get_tickers", { rows: [] });
+    const store = createTickerStore(createQueryClient({ retry: false }));
+    await store.load();
+    expect(store.getState()).toMatchObject({
+      tickers: [],
+      activeTicker: null,
+      loading: false,
+      error: "The reply to get_tickers does not have the expected form",
+    });
+  });
+
   it.each([
     ["a plain-text failure", "disk full", "Database Error"],
     ["an error object", new Error("boom"), "boom"],

@@ -1,8 +1,17 @@
 import { createContext, createElement, useContext, useMemo, useSyncExternalStore, type ReactNode } from "react";
 import type { QueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
-import { createTicker, deleteEntity, getArchivedTickers, getTickers, restoreEntity } from "@/data/commands";
-import { LOCAL_USER_ID, type UserTicker } from "@/data/schemas";
+import {
+  createTicker,
+  deleteEntity,
+  getArchivedTickers,
+  getTickers,
+  restoreEntity,
+  UnexpectedReplyError,
+  validReply,
+  type CommandReply,
+} from "@/data/commands";
+import { LOCAL_USER_ID, readUncheckedTicker, type UserTicker } from "@/data/schemas";
 import { readRememberedClient, rememberClient } from "./active-client-memory";
 import { clientOrder, normalCode, restoreConflict, validateNewClient, type NewClientErrors, type NewClientForm } from "./client-rules";
 
@@ -48,6 +57,17 @@ export interface TickerStore extends TickerActions {
 
 export const DEFAULT_TICKER = { ticker: "FSK", nama_perusahaan: "PT Fiskora", status_pkp: "non_pkp" } as const;
 
+/**
+ * The tickers of a reply. A list that failed its check is read ticker by ticker, so that the page keeps
+ * working with the stored records (their ids, and every field that holds text); a reply that is no list
+ * at all fails the read.
+ */
+function tickersOf(reply: CommandReply<UserTicker[]>): UserTicker[] {
+  if (reply.valid) return reply.value;
+  if (!Array.isArray(reply.raw)) throw new UnexpectedReplyError(reply);
+  return reply.raw.map(readUncheckedTicker).filter((t): t is UserTicker => t !== null);
+}
+
 const INITIAL: TickerState = { tickers: [], activeTicker: null, loading: false, error: null };
 
 /** The page's active-ticker store; the query client is renewed after the default ticker is made. */
@@ -71,13 +91,15 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
     set({ loading: true });
     try {
       const created = await createTicker({ user_id: LOCAL_USER_ID, ...DEFAULT_TICKER });
-      const tickers = await getTickers();
-      const active = tickers.find((t) => t.id === created.id) ?? tickers[0] ?? null;
+      // The core made the ticker even when its reply fails the check; the list read then finds it.
+      const made = created.valid ? created.value : readUncheckedTicker(created.raw);
+      const tickers = tickersOf(await getTickers());
+      const active = tickers.find((t) => t.id === made?.id) ?? tickers[0] ?? null;
       set({ tickers: clientOrder(tickers) });
       activate(active);
       await queryClient.invalidateQueries();
       toast.success("Inisialisasi Ticker Berhasil", {
-        description: `Ticker ${created.ticker ?? DEFAULT_TICKER.ticker} siap digunakan.`,
+        description: `Ticker ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
         duration: 4000,
       });
     } catch (e) {
@@ -92,11 +114,11 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
   const load = async () => {
     set({ loading: true });
     try {
-      const tickers = await getTickers();
+      const tickers = tickersOf(await getTickers());
       set({ tickers: clientOrder(tickers) });
       if (tickers.length === 0) {
         // Only a store that never had a client gets the default one; archived clients count.
-        if ((await getArchivedTickers()).length === 0) await createDefaultTicker();
+        if (tickersOf(await getArchivedTickers()).length === 0) await createDefaultTicker();
         return;
       }
       if (!state.activeTicker) {
@@ -113,7 +135,7 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
 
   const reloadAfterTickerChange = async () => {
     try {
-      const tickers = await getTickers();
+      const tickers = tickersOf(await getTickers());
       const id = state.activeTicker?.id;
       const fresh = tickers.find((t) => t.id === id);
       set({ tickers: clientOrder(tickers), activeTicker: fresh ?? state.activeTicker });
@@ -134,7 +156,7 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
   };
 
   const refreshList = async () => {
-    const tickers = clientOrder(await getTickers());
+    const tickers = clientOrder(tickersOf(await getTickers()));
     set({ tickers });
     return tickers;
   };
@@ -142,7 +164,7 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
   const addClient = async (form: NewClientForm) => {
     const errors = validateNewClient(form, state.tickers);
     if (Object.keys(errors).length > 0) return { created: null, errors };
-    const created = await createTicker({
+    const reply = await createTicker({
       ticker: normalCode(form.ticker),
       nama_perusahaan: form.nama_perusahaan,
       npwp: form.npwp,
@@ -151,6 +173,8 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
       alamat: form.alamat,
       telepon: form.telepon,
     });
+    const created = reply.valid ? reply.value : readUncheckedTicker(reply.raw);
+    if (!created) throw new UnexpectedReplyError(reply as Extract<CommandReply<unknown>, { valid: false }>);
     const tickers = await refreshList();
     const fresh = tickers.find((t) => t.id === created.id);
     if (fresh && (await mayLeave())) activate(fresh);
@@ -161,7 +185,7 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
   const archiveClient = async (id: string) => {
     const wasActive = state.activeTicker?.id === id;
     if (wasActive && !(await mayLeave())) return false;
-    await deleteEntity(id);
+    validReply(await deleteEntity(id));
     const tickers = await refreshList();
     if (wasActive) activate(tickers[0] ?? null);
     return true;
@@ -171,7 +195,7 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
     const conflict = restoreConflict(archived, state.tickers);
     if (conflict) throw new Error(conflict);
     if (!(await mayLeave())) return false;
-    await restoreEntity(archived.id);
+    validReply(await restoreEntity(archived.id));
     const tickers = await refreshList();
     const back = tickers.find((t) => t.id === archived.id);
     if (back) activate(back);
@@ -190,7 +214,7 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
     switchTo,
     addClient,
     archiveClient,
-    listArchived: getArchivedTickers,
+    listArchived: async () => tickersOf(await getArchivedTickers()),
     restoreClient,
     setSwitchGuard: (g) => {
       guard = g;

@@ -1,6 +1,7 @@
 // An in-memory stand-in for the host bridge: the entity and ticker commands that the page uses,
 // with the core's reply shapes (data_json as text, lists newest first, active rows only).
 import type { Entity } from "@/data/schemas";
+import { isRecord } from "@/data/document";
 
 export interface FakeCall {
   cmd: string;
@@ -29,10 +30,6 @@ export interface FakeBridgeOptions {
 }
 
 const TICKER_KEYS = ["alamat", "klu", "nama_perusahaan", "npwp", "status_pkp", "telepon", "ticker", "user_id"];
-
-function isRecord(v: unknown): v is Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
-}
 
 export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
   const entities: Entity[] = [];

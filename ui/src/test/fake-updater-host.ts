@@ -14,12 +14,17 @@ export interface FakeUpdaterHost {
   calls: UpdaterCall[];
   handlers: Record<string, Handler>;
   commands(): string[];
+  /** Hands a host event to the page's listeners, as the host's dispatch does. */
+  emit(event: string, payload: unknown): void;
+  /** How many listeners the page has for an event now. */
+  listeners(event: string): number;
 }
 
 export const release = { version: "0.0.2", date: "2026-12-10T00:00:00Z", body: null, currentVersion: "0.0.1" };
 
 export function installUpdaterHost(handlers: Record<string, Handler>): FakeUpdaterHost {
   const calls: UpdaterCall[] = [];
+  const listeners = new Map<string, Set<(payload: unknown) => void>>();
   window.__FISKORA_DESKTOP__ = true;
   window.__FISKORA__ = {
     invoke(cmd, args = {}, onEvent) {
@@ -32,9 +37,20 @@ export function installUpdaterHost(handlers: Record<string, Handler>): FakeUpdat
         return Promise.reject(error);
       }
     },
-    listen: () => () => {},
+    listen(event, handler) {
+      const set = listeners.get(event) ?? new Set();
+      set.add(handler);
+      listeners.set(event, set);
+      return () => set.delete(handler);
+    },
   };
-  return { calls, handlers, commands: () => calls.map((c) => c.cmd) };
+  return {
+    calls,
+    handlers,
+    commands: () => calls.map((c) => c.cmd),
+    emit: (event, payload) => listeners.get(event)?.forEach((h) => h(payload)),
+    listeners: (event) => listeners.get(event)?.size ?? 0,
+  };
 }
 
 /** A download that the test drives event by event, then settles. */

@@ -1,4 +1,4 @@
-import { periodKey } from "@/views/shared/periods";
+import { periodKey } from "@/data/periods";
 import { formatCurrency } from "@/views/shared/formats";
 import { vatFigures, vatTurnover } from "@/views/shared/vat-return";
 import { shownStatement } from "@/views/shared/financial-statement";

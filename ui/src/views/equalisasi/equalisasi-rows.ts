@@ -1,5 +1,5 @@
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { MONTH_IDS, MONTH_NAMES } from "@/views/shared/periods";
+import { MONTH_IDS, MONTH_NAMES } from "@/data/periods";
 
 const monthRows: RowDefinition[] = MONTH_IDS.map((id, m) => ({
   id: `ppn_${id}`,

@@ -1,5 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { typeInto } from "@/views/shared/editing/grid-test-kit";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
@@ -31,7 +33,10 @@ let bridge: FakeBridge;
 beforeEach(() => {
   bridge = installFakeBridge();
 });
-afterEach(() => bridge.uninstall());
+afterEach(() => {
+  bridge.uninstall();
+  vi.restoreAllMocks();
+});
 
 describe("equalisation view", () => {
   it("draws the nineteen rows and the year columns from the stored returns", async () => {
@@ -46,7 +51,7 @@ describe("equalisation view", () => {
     const headers = screen.getAllByRole("columnheader").map((th) => th.textContent);
     expect(headers).toEqual(["Uraian", "2026", "2025", "2024", "2023", "2022", "2021"]);
 
-    const rows = [...document.querySelectorAll<HTMLElement>("tbody tr")];
+    const rows = [...document.querySelectorAll<HTMLElement>("tbody:first-of-type tr")];
     expect(rows.map((tr) => tr.getAttribute("data-row-id"))).toEqual([
       "header_a", "spt_tahunan", "spt_masa_ppn",
       "ppn_jan", "ppn_feb", "ppn_mar", "ppn_apr", "ppn_mei", "ppn_jun",
@@ -128,5 +133,72 @@ describe("equalisation view", () => {
     renderWithApp(<EqualisasiView tickerId="other" />, { queryClient });
     expect(screen.queryByText("Memuat data equalisasi...")).toBeNull();
     expect(rowCells("ppn_jul")[0]).toBe(rp("9"));
+  });
+  it("records reconciling items in place, refuses bad input beside the field, and saves them as entities", { timeout: 30_000 }, async () => {
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    bridge.seed("spt_tahunan", TICKER, { tahun: 2025, laporan_keuangan: { peredaran_usaha: 1_000_000 } });
+    bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2025", 1_200_000));
+    const removed = bridge.seed("equalisasi_item", TICKER, {
+      kunci: "old", tahun: 2025, kategori: "lainnya", uraian: "salah catat", jumlah: 5, referensi: "",
+    });
+    renderWithApp(<EqualisasiView tickerId={TICKER} />);
+    await waitFor(() => expect(rowCells("selisih_omset")[1]).toBe(rp("200.000")));
+    expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("199.995"));
+    expect(rowCells("selisih_belum_dijelaskan")[0]).toBe("-");
+    // The year with a difference left is the one whose items are shown.
+    expect(screen.getByRole("combobox", { name: "Tahun pos" }).textContent).toBe("2025");
+
+    fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+    const form = screen.getByRole("form", { name: "Tambah pos rekonsiliasi" });
+    const amount = within(form).getByRole("textbox", { name: "Jumlah" });
+    fireEvent.change(amount, { target: { value: "satu juta" } });
+    fireEvent.click(within(form).getByRole("button", { name: "Tambah Pos" }));
+    expect(within(form).getByText("Pilih kategori pos.")).toBeTruthy();
+    expect(within(form).getByText(/tidak terbaca sebagai angka/)).toBeTruthy();
+    expect(screen.queryByText(/perubahan belum disimpan/)).toBeNull();
+
+    async function add(category: string, text: string, jumlah: string) {
+      await userEvent.click(within(form).getByRole("combobox", { name: "Kategori" }));
+      await userEvent.click(await screen.findByRole("option", { name: category }));
+      fireEvent.change(within(form).getByRole("textbox", { name: "Keterangan" }), { target: { value: text } });
+      fireEvent.change(amount, { target: { value: jumlah } });
+      fireEvent.click(within(form).getByRole("button", { name: "Tambah Pos" }));
+    }
+    await add("Uang muka diterima", "DP proyek A", "150.000");
+    await add("Lainnya", "koreksi", "-10000");
+    expect(within(form).queryByRole("alert")).toBeNull();
+    // The stored item is removed and the new ones counted, all still pending.
+    fireEvent.click(screen.getByRole("button", { name: "Hapus pos Lainnya: salah catat" }));
+    await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("60.000")));
+    expect(screen.getByText("3 perubahan belum disimpan")).toBeTruthy();
+
+    // The amount of an item is edited in the grid like any other amount.
+    const grid = screen.getByRole("grid");
+    const koreksi = [...grid.querySelectorAll("tbody tr")].findIndex((tr) => tr.textContent?.includes("koreksi"));
+    typeInto(grid.querySelector<HTMLElement>(`[data-row="${koreksi}"][data-col="1"]`)!, "-50000");
+    await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("100.000")));
+
+    fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
+    await waitFor(() => expect(screen.queryByText(/perubahan belum disimpan/)).toBeNull());
+    expect(bridge.entities.find((e) => e.id === removed.id)!.entity_status).toBe("deleted");
+    const items = bridge.entities
+      .filter((e) => e.entity_type === "equalisasi_item" && e.entity_status === "active")
+      .map((e) => ({ parent: e.parent_id, ...JSON.parse(e.data_json) }));
+    expect(items).toEqual([
+      expect.objectContaining({ parent: TICKER, tahun: 2025, kategori: "uang_muka", uraian: "DP proyek A", jumlah: 150_000, referensi: "" }),
+      expect.objectContaining({ parent: TICKER, tahun: 2025, kategori: "lainnya", uraian: "koreksi", jumlah: -50_000 }),
+    ]);
+    expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("100.000"));
+    expect(rowCells("jumlah_pos")[1]).toBe(rp("100.000"));
+  });
+
+  it("shows a year as reconciled once its items explain the whole difference", async () => {
+    bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1_200_000 } });
+    bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2024", 1_100_000));
+    bridge.seed("equalisasi_item", TICKER, { kunci: "a", tahun: 2024, kategori: "ekspor", uraian: "", jumlah: -100_000, referensi: "PEB 1" });
+    renderWithApp(<EqualisasiView tickerId={TICKER} />);
+    await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[2]).toBe("Sesuai"));
+    expect(rowCells("selisih_omset")[2]).toBe("-Rp\u00a0100.000");
+    expect(document.querySelector('tr[data-row-id="pos_a"]')?.textContent).toContain("Ekspor");
   });
 });

@@ -1,20 +1,29 @@
-import { useMemo } from "react";
+import { useMemo, useState } from "react";
+import { EQUALISASI_ITEM_TYPE, EqualisasiItemSchema } from "@/data/analysis-schemas";
+import { analysisKey, useAnalysisDocuments } from "@/views/shared/analysis-documents";
+import { ErrorPanel } from "@/views/shared/error-panel";
+import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptPpnMap, useSptTahunanMap } from "@/views/shared/loaders";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import { ViewLoading } from "@/views/shared/view-loading";
 import {
   ViewLabelCell,
   ViewLabelHeaderCell,
   ViewRow,
   ViewTable,
-  ViewTableBar,
   ViewTableHead,
   ViewValueCell,
   ViewValueHeaderCell,
 } from "@/views/shared/view-table";
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./equalisasi-formulas";
 import { EQUALISASI_ROWS } from "./equalisasi-rows";
-import { ErrorPanel } from "@/views/shared/error-panel";
+import { equalisasiPrint } from "@/views/print/paper-models";
+import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { itemSavePlan } from "./item-save";
+import { CATEGORIES, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
+import { ReconciliationRows } from "./reconciliation-rows";
+import { ReconcilingItems } from "./reconciling-items";
 
 function SyncErrorPanel() {
   return (
@@ -40,13 +49,45 @@ function equalisasiCells(maps: EqualisasiMaps): Map<string, string[]> {
   return cells;
 }
 
-/** Turnover of the annual returns set against the monthly VAT returns, year by year. */
+const itemsKey = (tickerId: string) => analysisKey(EQUALISASI_ITEM_TYPE, tickerId);
+const CATEGORY_ORDER = new Map<string, number>(CATEGORIES.map((c, i) => [c.kode, i]));
+
+/** The year whose items are shown first: the newest one with a difference left to explain. */
+function firstOpenYear(reconciliations: ReadonlyMap<number, YearReconciliation>): number {
+  return YEARS.find((y) => reconciliations.get(y)!.hasData && !reconciliations.get(y)!.reconciled) ?? YEARS[1];
+}
+
+/** Turnover of the annual returns set against the monthly VAT returns, year by year, with the items that explain the gap. */
 export function EqualisasiView({ tickerId }: { tickerId: string }) {
   const tahunan = useSptTahunanMap(tickerId);
   const ppn = useSptPpnMap(tickerId);
-  const cells = useMemo(() => equalisasiCells({ tahunan: tahunan.data, ppn: ppn.data }), [tahunan.data, ppn.data]);
+  const storedItems = useAnalysisDocuments(EQUALISASI_ITEM_TYPE, tickerId, EqualisasiItemSchema);
+  const stored = useMemo(
+    () => new Map<string, ItemDraft>(storedItems.data.map(({ doc }) => [doc.kunci, doc])),
+    [storedItems.data],
+  );
+  const session = useEditingSession<string, ItemDraft>({ tickerId, stored, queryKey: itemsKey, planSave: itemSavePlan });
 
-  if (tahunan.isError || ppn.isError) return <SyncErrorPanel />;
+  const maps = useMemo(() => ({ tahunan: tahunan.data, ppn: ppn.data }), [tahunan.data, ppn.data]);
+  const cells = useMemo(() => equalisasiCells(maps), [maps]);
+  const items = useMemo(
+    () =>
+      [...session.working.values()]
+        .filter((item) => !item.dihapus)
+        .sort((a, b) => b.tahun - a.tahun || (CATEGORY_ORDER.get(a.kategori) ?? 99) - (CATEGORY_ORDER.get(b.kategori) ?? 99)),
+    [session.working],
+  );
+  const reconciliations = useMemo(
+    () => new Map<number, YearReconciliation>(YEARS.map((year) => [year, reconcileYear(year, maps, items)])),
+    [maps, items],
+  );
+  const [chosenYear, setChosenYear] = useState<number | null>(null);
+  const itemYear = chosenYear ?? firstOpenYear(reconciliations);
+  const printModel = useMemo(() => equalisasiPrint(maps, items, reconciliations), [maps, items, reconciliations]);
+  const { save } = session;
+  const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+
+  if (tahunan.isError || ppn.isError || storedItems.isError) return <SyncErrorPanel />;
   // With one map already cached the table is drawn at once with what is there.
   if ((tahunan.isLoading || ppn.isLoading) && tahunan.data.size === 0 && ppn.data.size === 0) {
     return <ViewLoading text="Memuat data equalisasi..." />;
@@ -54,7 +95,11 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
 
   return (
     <div className="flex h-full flex-col">
-      <ViewTableBar title="Equalisasi PPh vs PPN (Omzet)" />
+      <SessionEditBar
+        title="Equalisasi PPh vs PPN (Omzet)"
+        session={session}
+        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />}
+      />
       <ViewTable minColumnWidth={140}>
         <ViewTableHead>
           <ViewLabelHeaderCell>Uraian</ViewLabelHeaderCell>
@@ -76,7 +121,14 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
             </ViewRow>
           ))}
         </tbody>
+        <ReconciliationRows items={items} reconciliations={reconciliations} />
       </ViewTable>
+      <ReconcilingItems
+        session={session}
+        year={itemYear}
+        onYearChange={setChosenYear}
+        reconciliation={reconciliations.get(itemYear)!}
+      />
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
@@ -50,7 +50,10 @@ let bridge: FakeBridge;
 beforeEach(() => {
   bridge = installFakeBridge();
 });
-afterEach(() => bridge.uninstall());
+afterEach(() => {
+  bridge.uninstall();
+  vi.restoreAllMocks();
+});
 
 describe("ratio view", () => {
   it("shows the eleven ratios, their averages and trend markers", async () => {
@@ -121,6 +124,16 @@ describe("ratio view", () => {
     );
     await queryClient.invalidateQueries({ queryKey: sptTahunanKey(TICKER) });
     await waitFor(() => expect(shownValues("corp_tax_turnover")[1]).toBe("8.80%"));
+  });
+
+  it("shows a reply that fails its check as a read failure", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    bridge.replyWith("get_entities", [{ id: "e1", entity_type: "spt_tahunan", data_json: 7 }]);
+    renderWithApp(<RatioView tickerId={TICKER} />);
+    const panel = await screen.findByRole("alert");
+    expect(within(panel).getByText("Gagal Memuat Data")).toBeTruthy();
+    expect(within(panel).getByText("The reply to get_entities does not have the expected form")).toBeTruthy();
+    expect(document.querySelector('tr[data-row-id="gross_profit_margin"]')).toBeNull();
   });
 
   it("shows the read failure with its text and reads again on Coba Lagi", async () => {

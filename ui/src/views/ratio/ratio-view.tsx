@@ -3,7 +3,7 @@ import { useMemo } from "react";
 import { Button } from "@/shell/ui/button";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shell/ui/tooltip";
 import { useSptTahunanMap, type SptTahunanMap } from "@/views/shared/loaders";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import { TrendMarker } from "@/views/shared/trend-marker";
 import { ViewLoading } from "@/views/shared/view-loading";
 import {
@@ -19,6 +19,8 @@ import {
 import { formatRatio, ratioAverage, ratioSeries } from "./ratio-formulas";
 import { ErrorPanel } from "@/views/shared/error-panel";
 import { RATIO_ROWS, type RatioRow } from "./ratio-rows";
+import { ratioPrint } from "@/views/print/paper-models";
+import { WorkingPaperActions } from "@/views/print/working-paper-actions";
 
 interface RatioLine {
   /** Per year of the list; null where the year has no return. */
@@ -80,6 +82,7 @@ function RatioLabelCell({ row }: { row: RatioRow }) {
 export function RatioView({ tickerId }: { tickerId: string }) {
   const tahunan = useSptTahunanMap(tickerId);
   const lines = useMemo(() => ratioLines(tahunan.data), [tahunan.data]);
+  const printModel = useMemo(() => ratioPrint(tahunan.data), [tahunan.data]);
 
   if (tahunan.isLoading && tahunan.data.size === 0) return <ViewLoading text="Memuat data rasio..." />;
   if (tahunan.isError) return <LoadErrorPanel error={tahunan.error} onRetry={() => void tahunan.refetch()} />;
@@ -87,7 +90,7 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   return (
     <TooltipProvider delayDuration={300}>
       <div className="flex h-full flex-col">
-        <ViewTableBar title="Rasio Keuangan" />
+        <ViewTableBar title="Rasio Keuangan" actions={<WorkingPaperActions tickerId={tickerId} print={printModel} />} />
         <ViewTable minColumnWidth={120}>
           <ViewTableHead>
             <ViewLabelHeaderCell>Indikator Rasio</ViewLabelHeaderCell>

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { toast } from "sonner";
-import { parseDecimalText } from "@/data/schemas";
+import { parseDecimalText, readAmount } from "@/data/amount";
 import { cn } from "@/shell/ui/cn";
 import { formatAmount } from "./formats";
 
@@ -21,12 +21,6 @@ export const AMOUNT_FORMAT_HINT =
 
 function rawText(value: CellValue): string {
   return value === null || value === undefined ? "" : String(value);
-}
-
-function displayNumber(value: CellValue): number {
-  if (typeof value === "number") return Number.isFinite(value) ? value : 0;
-  if (typeof value === "string") return parseDecimalText(value) ?? 0;
-  return 0;
 }
 
 /** A table cell that shows a value and, when editable, opens an input box on click. */
@@ -113,7 +107,7 @@ export function EditableCell({ value, type, onCommit, readonly = false, isCalcul
     );
   }
 
-  const shown = type === "number" ? formatAmount(displayNumber(value)) : rawText(value);
+  const shown = type === "number" ? formatAmount(readAmount(value)) : rawText(value);
   return (
     <div
       role={editable ? "button" : undefined}

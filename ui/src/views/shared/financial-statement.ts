@@ -4,22 +4,17 @@
 // reads the same wherever it is shown; docs/working-papers.md writes the same
 // chain out for the workbook export.
 
-import { readStoredNumber } from "@/views/shared/editing/amount-text";
-
-type Fields = Record<string, unknown>;
+import { readAmount } from "@/data/amount";
+import { fieldsOf, type DocumentFields } from "@/data/document";
 
 /** Rounds to cents, halves upwards; the tiny nudge keeps 0.125-style binary near-halves from falling down. */
 export function roundCents(x: number): number {
   return Math.round((x + 2 ** -52) * 100) / 100;
 }
 
-function asObject(value: unknown): Fields {
-  return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as Fields) : {};
-}
-
 function detailSum(group: unknown): number {
-  const rincian = asObject(asObject(group).rincian);
-  return Object.values(rincian).reduce<number>((sum, v) => sum + readStoredNumber(v), 0);
+  const rincian = fieldsOf(fieldsOf(group).rincian);
+  return Object.values(rincian).reduce<number>((sum, v) => sum + readAmount(v), 0);
 }
 
 /**
@@ -59,9 +54,9 @@ export type Rounding = "exact" | "cents";
 
 /** The derivation chain of a statement. */
 export function deriveStatement(laporan: unknown, rounding: Rounding): StatementFigures {
-  const lk = asObject(laporan);
+  const lk = fieldsOf(laporan);
   const r = rounding === "cents" ? roundCents : (x: number) => x;
-  const input = (name: string) => readStoredNumber(lk[name]);
+  const input = (name: string) => readAmount(lk[name]);
   const inputs = {
     peredaran_usaha: input("peredaran_usaha"),
     pembelian: input("pembelian"),
@@ -80,7 +75,7 @@ export function deriveStatement(laporan: unknown, rounding: Rounding): Statement
   const hpp = r(inputs.pembelian + p + inputs.persediaan_awal - inputs.persediaan_akhir);
   const labaBruto = r(inputs.peredaran_usaha - hpp);
   const labaUsaha = r(labaBruto - u);
-  const b = r(readStoredNumber(asObject(lk.biaya_dari_luar_usaha).total) + detailSum(lk.biaya_dari_luar_usaha));
+  const b = r(readAmount(fieldsOf(lk.biaya_dari_luar_usaha).total) + detailSum(lk.biaya_dari_luar_usaha));
   const komersial = r(labaUsaha + inputs.penghasilan_dari_luar_usaha - b);
   const fiskal = r(komersial + inputs.penyesuaian_fiskal_positif - inputs.penyesuaian_fiskal_negatif);
   const pkp = r(Math.max(0, fiskal - inputs.kompensasi_kerugian_fiskal));
@@ -101,12 +96,12 @@ export function deriveStatement(laporan: unknown, rounding: Rounding): Statement
 }
 
 /** Returns the statement with its derived items recomputed and rounded; inputs are kept as entered. */
-export function recalculate(laporan: unknown): Fields {
-  const lk = asObject(laporan);
+export function recalculate(laporan: unknown): DocumentFields {
+  const lk = fieldsOf(laporan);
   const d = deriveStatement(lk, "cents");
   const group = (name: string, total: number) => ({
-    ...asObject(lk[name]),
-    rincian: asObject(asObject(lk[name]).rincian),
+    ...fieldsOf(lk[name]),
+    rincian: fieldsOf(fieldsOf(lk[name]).rincian),
     total,
   });
   return {
@@ -138,10 +133,10 @@ export function shownStatement(document: unknown): StatementFigures | undefined 
   if (document === null || typeof document !== "object" || Array.isArray(document)) return undefined;
   let figures = shownCache.get(document);
   if (!figures) {
-    const lk = (document as Fields).laporan_keuangan;
+    const lk = (document as DocumentFields).laporan_keuangan;
     figures = {
       ...deriveStatement(lk, "exact"),
-      laba_netto_setelah_pajak: readStoredNumber(asObject(lk).laba_netto_setelah_pajak),
+      laba_netto_setelah_pajak: readAmount(fieldsOf(lk).laba_netto_setelah_pajak),
     };
     shownCache.set(document, figures);
   }

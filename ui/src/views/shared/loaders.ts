@@ -1,24 +1,16 @@
 import { useQuery } from "@tanstack/react-query";
-import { getEntities } from "@/data/commands";
+import { getEntities, validReply } from "@/data/commands";
+import { isRecord, storedYear } from "@/data/document";
 import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
 import { SptTahunanSchema, schemaForEntityType, type Entity, type SptPpn, type SptTahunan } from "@/data/schemas";
 
 export type SptTahunanMap = ReadonlyMap<number, SptTahunan>;
 export type SptPpnMap = ReadonlyMap<string, SptPpn>;
 
-function isRecord(v: unknown): v is Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
-}
-
 function parseDataJson(entity: Entity): unknown {
   const raw: unknown = entity.data_json;
   if (typeof raw !== "string") throw new TypeError(`data_json is not text (${typeof raw})`);
   return JSON.parse(raw);
-}
-
-function yearOf(v: unknown): number {
-  const n = Number(v);
-  return Number.isFinite(n) ? n : 0;
 }
 
 /**
@@ -44,8 +36,7 @@ export function buildSptTahunanMap(entities: readonly Entity[]): Map<number, Spt
       doc = checked.data;
     } else {
       console.warn("[useSptTahunan] Validation failed for entity index", index, checked.error.issues);
-      const data = isRecord(parsed) ? parsed : {};
-      year = yearOf(data.tahun) || yearOf(data.tahun_pajak);
+      year = storedYear(parsed);
       if (year === 0) return;
       doc = parsed as SptTahunan;
     }
@@ -103,7 +94,7 @@ const EMPTY_PPN: SptPpnMap = new Map();
 export function useSptTahunanMap(tickerId: string): MapQuery<SptTahunanMap> {
   const q = useQuery({
     queryKey: sptTahunanKey(tickerId),
-    queryFn: async () => buildSptTahunanMap(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId })),
+    queryFn: async () => buildSptTahunanMap(validReply(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId }))),
     enabled: tickerId !== "",
   });
   return { data: q.data ?? EMPTY_TAHUNAN, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
@@ -112,7 +103,7 @@ export function useSptTahunanMap(tickerId: string): MapQuery<SptTahunanMap> {
 export function useSptPpnMap(tickerId: string): MapQuery<SptPpnMap> {
   const q = useQuery({
     queryKey: sptPpnKey(tickerId),
-    queryFn: async () => buildSptPpnMap(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId })),
+    queryFn: async () => buildSptPpnMap(validReply(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId }))),
     enabled: tickerId !== "",
   });
   return { data: q.data ?? EMPTY_PPN, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };

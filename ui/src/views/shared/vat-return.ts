@@ -2,13 +2,8 @@
 // compute with. The SPT Masa PPN checks and the equalisation read a month only
 // through here.
 
-import { readStoredNumber } from "@/views/shared/editing/amount-text";
-
-type Fields = Record<string, unknown>;
-
-function asObject(value: unknown): Fields {
-  return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as Fields) : {};
-}
+import { readAmount } from "@/data/amount";
+import { fieldsOf, isRecord } from "@/data/document";
 
 export interface VatFigures {
   /** DPP of taxable deliveries. */
@@ -27,22 +22,21 @@ export interface VatFigures {
 
 /** A month's figures, or undefined without a document; absent or unreadable amounts read 0. */
 export function vatFigures(document: unknown): VatFigures | undefined {
-  if (document === null || typeof document !== "object" || Array.isArray(document)) return undefined;
-  const doc = document as Fields;
-  const keuangan = asObject(doc.data_keuangan);
-  const penyerahan = asObject(keuangan.penyerahan_barang_jasa);
-  const terutang = asObject(penyerahan.penyerapan_terutang);
-  const masukan = asObject(asObject(keuangan.perolehan_barang_jasa).pajak_masukan_dapat_dikreditkan);
-  const kurangLebih = asObject(keuangan.perhitungan_kurang_lebih_bayar);
+  if (!isRecord(document)) return undefined;
+  const keuangan = fieldsOf(document.data_keuangan);
+  const penyerahan = fieldsOf(keuangan.penyerahan_barang_jasa);
+  const terutang = fieldsOf(penyerahan.penyerapan_terutang);
+  const masukan = fieldsOf(fieldsOf(keuangan.perolehan_barang_jasa).pajak_masukan_dapat_dikreditkan);
+  const kurangLebih = fieldsOf(keuangan.perhitungan_kurang_lebih_bayar);
   return {
-    dpp_terutang: readStoredNumber(terutang.dpp),
-    ppn_keluaran: readStoredNumber(terutang.ppn),
-    penyerahan_tidak_terutang: readStoredNumber(penyerahan.penyerahaan_tidak_terutang),
-    ppn_masukan_dikreditkan: readStoredNumber(masukan.ppn),
-    ppn_kurang_bayar: readStoredNumber(kurangLebih.ppn_kurang_bayar),
-    ppn_lebih_bayar: readStoredNumber(kurangLebih.ppn_lebih_bayar),
-    selisih_pembetulan: readStoredNumber(kurangLebih.selisih_pembetulan),
-    status_spt: typeof doc.status_spt === "string" && doc.status_spt !== "" ? doc.status_spt : "NORMAL",
+    dpp_terutang: readAmount(terutang.dpp),
+    ppn_keluaran: readAmount(terutang.ppn),
+    penyerahan_tidak_terutang: readAmount(penyerahan.penyerahaan_tidak_terutang),
+    ppn_masukan_dikreditkan: readAmount(masukan.ppn),
+    ppn_kurang_bayar: readAmount(kurangLebih.ppn_kurang_bayar),
+    ppn_lebih_bayar: readAmount(kurangLebih.ppn_lebih_bayar),
+    selisih_pembetulan: readAmount(kurangLebih.selisih_pembetulan),
+    status_spt: typeof document.status_spt === "string" && document.status_spt !== "" ? document.status_spt : "NORMAL",
   };
 }
 

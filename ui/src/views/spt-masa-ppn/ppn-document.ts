@@ -2,18 +2,14 @@
 // records figures only: nothing is computed or validated on a change.
 
 import type { SptPpn } from "@/data/schemas";
-import { readStoredNumber } from "@/views/shared/editing/amount-text";
+import { readAmount } from "@/data/amount";
+import { isRecord, type DocumentFields } from "@/data/document";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { STATUS_ROW_ID } from "./ppn-rows";
 
 /** A month's document as held by the view: validated, or as stored when it failed its check. */
 export type PpnDocument = SptPpn | Record<string, unknown>;
 
-type Fields = Record<string, unknown>;
-
-function isObject(v: unknown): v is Fields {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
-}
 
 /** A month that has no document yet: every amount 0, owned by the ticker the view was given. */
 export function newPpnDocument(periodKey: string, tickerId: string): SptPpn {
@@ -42,9 +38,9 @@ export function ppnCellValue(doc: PpnDocument | undefined, row: RowDefinition): 
   const isText = row.type === "text";
   if (doc === undefined) return isText ? "NORMAL" : 0;
   let node: unknown = doc;
-  for (const part of row.id.split(".")) node = isObject(node) ? node[part] : undefined;
+  for (const part of row.id.split(".")) node = isRecord(node) ? node[part] : undefined;
   if (isText) return node === undefined || node === null ? "" : String(node);
-  return readStoredNumber(node);
+  return readAmount(node);
 }
 
 /**
@@ -59,12 +55,12 @@ export function applyPpnChange(
   rowId: string,
   value: number | string,
 ): PpnDocument | null {
-  const copy: Fields = stored === undefined ? newPpnDocument(periodKey, tickerId) : structuredClone(stored);
+  const copy: DocumentFields = stored === undefined ? newPpnDocument(periodKey, tickerId) : structuredClone(stored);
   const parts = rowId.split(".");
   const last = parts.pop()!;
   let parent: unknown = copy;
-  for (const part of parts) parent = isObject(parent) ? parent[part] : undefined;
-  if (!isObject(parent)) return null;
+  for (const part of parts) parent = isRecord(parent) ? parent[part] : undefined;
+  if (!isRecord(parent)) return null;
   parent[last] = rowId === STATUS_ROW_ID ? String(value) : value;
   return copy;
 }

@@ -1,4 +1,4 @@
-import { createEntity, getEntities, updateEntity } from "@/data/commands";
+import { createEntity, getEntities, updateEntity, validReply } from "@/data/commands";
 import type { SavePlan } from "@/views/shared/editing/save-loop";
 import type { PpnDocument } from "./ppn-document";
 
@@ -10,7 +10,7 @@ export function ppnSavePlan(
   return {
     tickerId,
     entries,
-    readStored: () => getEntities({ entity_type: "spt_ppn", parent_id: tickerId }),
+    readStored: async () => validReply(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId })),
     matches: (data, key) =>
       typeof data === "object" && data !== null && (data as Record<string, unknown>).masa_pajak === key,
     prepare: (doc) => doc,

@@ -65,13 +65,13 @@ describe("initialYear", () => {
 
 // Drawing twelve columns in jsdom on a busy machine can take seconds.
 describe("SptMasaPpnView", { timeout: 30_000 }, () => {
-  it("shows stored months, defaults elsewhere, and the twelve period keys of the year", async () => {
+  it("shows stored months, defaults elsewhere, the twelve period keys of the year and their total", async () => {
     env.bridge.seed("spt_ppn", T, { masa_pajak: "Maret 2026", status_spt: "PEMBETULAN", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1250000.5 } } } });
     env.bridge.seed("spt_ppn", T, { masa_pajak: "maret 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 9 } } } });
     await openView();
     await waitFor(() => expect(textOf(cell(DPP, 2))).toBe("1.250.000,5"));
     const headers = within(gridOf()).getAllByRole("columnheader").map((h) => h.textContent);
-    expect(headers).toEqual(["Uraian", ...["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober", "November", "Desember"].map((m) => `${m} 2026`)]);
+    expect(headers).toEqual(["Uraian", ...["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober", "November", "Desember"].map((m) => `${m} 2026`), "Jumlah"]);
     expect(textOf(cell(STATUS_ROW_ID, 2))).toBe("PEMBETULAN");
     expect(textOf(cell(STATUS_ROW_ID, 0))).toBe("NORMAL");
     expect(textOf(cell(DPP, 0))).toBe("0");
@@ -86,7 +86,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     edit();
     fireEvent.click(cell(GROUP, 0));
     expect(gridOf().querySelector("input")).toBeNull();
-    typeInto(cell(DPP, 0), "1.500.000"); // grouped digits are not an amount: nothing changes
+    typeInto(cell(DPP, 0), "1.25.000"); // not an amount: nothing changes
     expect(pendingText()).toBeNull();
     expect(textOf(cell(DPP, 0))).toBe("0");
   });
@@ -231,8 +231,8 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     edit();
     fireEvent.click(cell(DPP, 10));
     fireEvent.keyDown(within(cell(DPP, 10)).getByRole("textbox"), { key: "Escape" });
-    pasteInto(gridOf(), "10\t1.500.000\t99\n20.5\t\t7\n");
-    expect([textOf(cell(DPP, 10)), textOf(cell(DPP, 11))]).toEqual(["10", "0"]); // grouped figure skipped
+    pasteInto(gridOf(), "10\t1.25.000\t99\n20,5\t\t7\n");
+    expect([textOf(cell(DPP, 10)), textOf(cell(DPP, 11))]).toEqual(["10", "0"]); // unreadable figure skipped
     expect([textOf(cell(PPN, 10)), textOf(cell(PPN, 11))]).toEqual(["20,5", "0"]);
     expect(pendingText()).toBe("2 perubahan belum disimpan"); // Nov and Dec; 99 and 7 fall outside
     expect(warn).toHaveBeenCalledWith("Format angka tidak dikenali", expect.anything());
@@ -249,5 +249,39 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     expect([textOf(cell(STATUS_ROW_ID, 0)), textOf(cell(STATUS_ROW_ID, 1))]).toEqual(["PEMBETULAN 2", "NORMAL"]);
     expect([textOf(cell(DPP, 0)), textOf(cell(DPP, 1))]).toEqual(["7", "8"]);
     expect(pendingText()).toBe("2 perubahan belum disimpan");
+  });
+  it("totals each amount row over the year and marks a month whose typed underpayment disagrees", async () => {
+    const KB = "data_keuangan.perhitungan_kurang_lebih_bayar.ppn_kurang_bayar";
+    const LB = "data_keuangan.perhitungan_kurang_lebih_bayar.ppn_lebih_bayar";
+    const month = (masa: string, ppn: number, pm: number, kb: number) => ({
+      masa_pajak: masa,
+      data_keuangan: {
+        penyerahan_barang_jasa: { penyerapan_terutang: { dpp: ppn * 10, ppn } },
+        perolehan_barang_jasa: { pajak_masukan_dapat_dikreditkan: { ppn: pm } },
+        perhitungan_kurang_lebih_bayar: { ppn_kurang_bayar: kb },
+      },
+    });
+    env.bridge.seed("spt_ppn", T, month("Januari 2026", 11_000, 4_000, 7_000));
+    env.bridge.seed("spt_ppn", T, month("Februari 2026", 11_000, 4_000, 6_000));
+    env.bridge.seed("spt_ppn", T, month("Maret 2026", 2_000, 5_000, 0));
+    await openView();
+    await waitFor(() => expect(textOf(cell(PPN, 12))).toBe("24.000"));
+    expect(textOf(cell(DPP, 12))).toBe("240.000");
+    expect(textOf(cell(STATUS_ROW_ID, 12))).toBe("");
+    const marker = (rowId: string, col: number) => cell(rowId, col).querySelector<HTMLElement>("[data-check]");
+    expect(marker(KB, 0)).toBeNull();
+    // February declares 6.000 where its figures give 7.000.
+    expect(marker(KB, 1)?.getAttribute("aria-label")).toBe(
+      "Menurut hitungan (PPN Keluaran − PM Dapat Dikreditkan): kurang bayar 7.000\nDiisi (Kurang Bayar − Lebih Bayar): kurang bayar 6.000\nSelisih: -1.000",
+    );
+    // March gives an overpayment of 3.000 that was not typed: the marker sits on "PPN Lebih Bayar".
+    expect(marker(KB, 2)).toBeNull();
+    expect(marker(LB, 2)?.getAttribute("aria-label")).toContain("lebih bayar 3.000");
+    // The total column takes no input and is not part of a save.
+    edit();
+    fireEvent.click(cell(DPP, 12));
+    expect(gridOf().querySelector("input")).toBeNull();
+    typeInto(cell(LB, 2), "3000");
+    expect(marker(LB, 2)).toBeNull();
   });
 });

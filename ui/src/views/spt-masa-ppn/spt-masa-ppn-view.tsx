@@ -6,12 +6,15 @@ import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/edit
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptPpnMap } from "@/views/shared/loaders";
-import { MONTH_NAMES, periodKey, YEARS } from "@/views/shared/periods";
+import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
 import { applyPpnChange, ppnCellValue, type PpnDocument } from "./ppn-document";
 import { PPN_ROWS } from "./ppn-rows";
 import { ppnSavePlan } from "./ppn-save";
+import { sptMasaPpnPrint } from "@/views/print/paper-models";
+import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { annualTotal, vatCheckMarker } from "./vat-check";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -36,13 +39,19 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { working, commitDocs } = session;
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
-  const columns = keys;
+  const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
 
   const cell = useCallback(
     (row: RowDefinition, col: number): CellSpec | null => {
-      const value = ppnCellValue(working.get(keys[col]!), row);
+      if (col === keys.length) {
+        const total = annualTotal(keys.map((k) => working.get(k)), row);
+        return total === null ? null : { value: total, kind: "number", inputs: false, calculated: true };
+      }
+      const doc = working.get(keys[col]!);
+      const value = ppnCellValue(doc, row);
       if (value === null) return null;
-      return { value, kind: row.type === "text" ? "text" : "number", inputs: true };
+      const check = vatCheckMarker(row.id, doc);
+      return { value, kind: row.type === "text" ? "text" : "number", inputs: true, ...(check ? { check } : {}) };
     },
     [working, keys],
   );
@@ -72,11 +81,19 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     [working, keys, tickerId, commitDocs],
   );
 
+  const printModel = useMemo(() => sptMasaPpnPrint(working, year), [working, year]);
+  const { save } = session;
+  const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+
   if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Masa PPN..." />;
 
   return (
     <div className="flex h-full flex-col">
-      <SessionEditBar title="SPT Masa PPN" session={session} />
+      <SessionEditBar
+        title="SPT Masa PPN"
+        session={session}
+        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />}
+      />
       <div className="flex items-center gap-3 border-b px-4 py-2">
         <span className="text-sm text-muted-foreground">Tahun</span>
         <div className="w-32">

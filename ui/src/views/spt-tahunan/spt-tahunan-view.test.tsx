@@ -1,4 +1,5 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { toast } from "sonner";
 import { describe, expect, it, vi } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
@@ -147,5 +148,36 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     await waitFor(() => expect(env.alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
     expect(pendingText()).toBe("2 perubahan belum disimpan");
     expect(env.bridge.calls.filter((c) => c.cmd === "create_entity").map((c) => (c.args.input as { data: { tahun: number } }).data.tahun)).toEqual([2021]);
+  });
+  it("checks the typed income tax against the year's own figures and follows the client's tax settings", async () => {
+    const year = (tahun: number, lk: Record<string, unknown>) => env.bridge.seed("spt_tahunan", T, { tahun, laporan_keuangan: lk });
+    // Turnover 3 billion, PKP 200,000,500 (rounded down to 200,000,000): 11 % under art. 31E gives 22,000,000.
+    year(2025, { peredaran_usaha: 3e9, pembelian: 2_799_999_500, pph_terutang: 22_000_000 });
+    year(2024, { peredaran_usaha: 3e9, pembelian: 2_799_999_500, pph_terutang: 30_000_000, pph_final: 0 });
+    await openView();
+    const check = (field: string, y: number) => cell(field, y).querySelector<HTMLElement>("[data-check]");
+    await waitFor(() => expect(check("pph_terutang", 2025)?.dataset.check).toBe("ok"));
+    expect(check("pph_terutang", 2025)?.getAttribute("aria-label")).toContain("Menurut hitungan: 22.000.000");
+    expect(check("pph_terutang", 2024)?.dataset.check).toBe("warning");
+    expect(check("pph_terutang", 2024)?.getAttribute("aria-label")).toContain("Selisih: 8.000.000");
+    expect(check("pph_terutang", 2023)).toBeNull(); // no return that year
+
+    // 2024 was taxed under the final regime: PPh Final is checked instead, against 0.5 % of turnover.
+    fireEvent.click(screen.getByRole("button", { name: "Pengaturan PPh" }));
+    const dialog = await screen.findByRole("dialog");
+    fireEvent.click(within(dialog).getByRole("checkbox"));
+    await userEvent.click(within(dialog).getByRole("combobox", { name: "Perlakuan PPh 2024" }));
+    await userEvent.click(await screen.findByRole("option", { name: "PPh Final 0,5% dari peredaran bruto" }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "Simpan" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+
+    const stored = env.bridge.entities.filter((e) => e.entity_type === "pengaturan_pph");
+    expect(stored.map((e) => [e.parent_id, JSON.parse(e.data_json)])).toEqual([[T, { fasilitas_31e: false, rezim: { "2024": "final" } }]]);
+    // Without the facility 2025 owes 22 % of the whole PKP; 2024 owes 15,000,000 of final tax, not 0.
+    await waitFor(() => expect(check("pph_terutang", 2025)?.dataset.check).toBe("warning"));
+    expect(check("pph_terutang", 2025)?.getAttribute("aria-label")).toContain("Menurut hitungan: 44.000.000");
+    expect(check("pph_terutang", 2024)).toBeNull();
+    expect(check("pph_final", 2024)?.getAttribute("aria-label")).toContain("Menurut hitungan: 15.000.000");
+    expect(screen.getByText(/Fasilitas Pasal 31E tidak dipakai · 2024: PPh Final 0,5%/)).toBeTruthy();
   });
 });

@@ -1,16 +1,21 @@
-import { useCallback } from "react";
+import { useCallback, useMemo } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
 import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/editing/editing-grid";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptTahunanMap } from "@/views/shared/loaders";
-import { YEARS } from "@/views/shared/periods";
+import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
 import { applyTahunanChange, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
+import { sptTahunanPrint } from "@/views/print/paper-models";
+import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { incomeTaxMarker } from "./income-tax";
+import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
+import { shownStatement } from "@/views/shared/financial-statement";
 
 const COLUMNS = YEARS.map(String);
 
@@ -25,6 +30,8 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { working, commitDocs } = session;
 
   const isEditing = session.isEditing;
+  const tax = useTaxSettings(tickerId);
+  const taxSettings = tax.settings;
   const cell = useCallback(
     (row: RowDefinition, col: number): CellSpec => {
       const doc = working.get(YEARS[col]!);
@@ -37,6 +44,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       // A marker compares two years that both have a return; none in the oldest column.
       const trendPrevious =
         doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
+      const check = incomeTaxMarker(row.id, YEARS[col]!, shownStatement(doc), taxSettings);
       return {
         value: tahunanCellValue(doc, row),
         kind: "number",
@@ -44,9 +52,10 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         calculated: row.isCalculated ?? false,
         trendPrevious,
         invertPolarity: row.invertPolarity ?? false,
+        ...(check ? { check } : {}),
       };
     },
-    [working, isEditing],
+    [working, isEditing, taxSettings],
   );
 
   const onChanges = useCallback(
@@ -70,11 +79,20 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [working, commitDocs],
   );
 
+  const printModel = useMemo(() => sptTahunanPrint(working), [working]);
+  const { save } = session;
+  const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+
   if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Tahunan..." />;
 
   return (
     <div className="flex h-full flex-col">
-      <SessionEditBar title="SPT Tahunan PPh Badan" session={session} />
+      <SessionEditBar
+        title="SPT Tahunan PPh Badan"
+        session={session}
+        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />}
+      />
+      <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
       <EditingGrid
         rows={TAHUNAN_ROWS}
         columns={COLUMNS}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
-import { applyTahunanChange, storedYear, tahunanCellValue } from "./tahunan-document";
+import { applyTahunanChange, tahunanCellValue } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 
 const row = (id: string) => {
@@ -164,18 +164,5 @@ describe("applyTahunanChange", () => {
         1_500_000,
       );
     });
-  });
-});
-
-describe("storedYear", () => {
-  it.each([
-    [{ tahun: 2024 }, 2024],
-    [{ tahun: "2023" }, 2023],
-    [{ tahun: 0, tahun_pajak: 2022 }, 2022],
-    [{ tahun_pajak: "2021" }, 2021],
-    [{ laporan_keuangan: {} }, 0],
-    ["2024", 0],
-  ])("%j → %s", (data, year) => {
-    expect(storedYear(data)).toBe(year);
   });
 });

@@ -1,18 +1,14 @@
 // Cell values and the change algorithm of the SPT Tahunan view.
 
 import { SptTahunanSchema, type SptTahunan } from "@/data/schemas";
-import { readStoredNumber } from "@/views/shared/editing/amount-text";
+import { readAmount } from "@/data/amount";
+import { isRecord, type DocumentFields } from "@/data/document";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { recalculate, shownStatement, type StatementFigures } from "@/views/shared/financial-statement";
 
 /** A year's document as held by the view: validated, or as stored when it failed its check. */
 export type TahunanDocument = SptTahunan | Record<string, unknown>;
 
-type Fields = Record<string, unknown>;
-
-function isObject(v: unknown): v is Fields {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
-}
 
 // Calculated rows other than the last show exact values computed at display time.
 const DISPLAY_DERIVED: Readonly<Record<string, keyof StatementFigures>> = {
@@ -29,7 +25,7 @@ const DISPLAY_DERIVED: Readonly<Record<string, keyof StatementFigures>> = {
 function valueAtPath(doc: unknown, path: string): unknown {
   let node: unknown = doc;
   for (const part of path.split(".")) {
-    if (!isObject(node)) return undefined;
+    if (!isRecord(node)) return undefined;
     node = node[part];
   }
   return node;
@@ -40,13 +36,13 @@ export function tahunanCellValue(doc: TahunanDocument | undefined, row: RowDefin
   if (doc === undefined) return 0;
   const derived = DISPLAY_DERIVED[row.id];
   if (derived) return shownStatement(doc)?.[derived] ?? 0;
-  return readStoredNumber(valueAtPath(doc, row.id));
+  return readAmount(valueAtPath(doc, row.id));
 }
 
 export type ChangeResult = { ok: true; doc: SptTahunan } | { ok: false; reason: string };
 
 /** Sets one input of the statement on a copy, creating the objects on its path as needed. */
-function setInput(lk: Fields, rowId: string, value: number): void {
+function setInput(lk: DocumentFields, rowId: string, value: number): void {
   const parts = rowId.split(".");
   if (parts[0] !== "laporan_keuangan" || parts.length < 2 || parts.length > 4) {
     throw new Error(`not an input row: ${rowId}`);
@@ -57,15 +53,15 @@ function setInput(lk: Fields, rowId: string, value: number): void {
     return;
   }
   if (parts.length === 3) {
-    if (!isObject(lk[field])) lk[field] = {};
-    (lk[field] as Fields)[parts[2]!] = value;
+    if (!isRecord(lk[field])) lk[field] = {};
+    (lk[field] as DocumentFields)[parts[2]!] = value;
     return;
   }
   if (parts[2] !== "rincian") throw new Error(`not an input row: ${rowId}`);
-  if (!isObject(lk[field])) lk[field] = { total: 0, rincian: {} };
-  const group = lk[field] as Fields;
-  if (!isObject(group.rincian)) group.rincian = {};
-  (group.rincian as Fields)[parts[3]!] = value;
+  if (!isRecord(lk[field])) lk[field] = { total: 0, rincian: {} };
+  const group = lk[field] as DocumentFields;
+  if (!isRecord(group.rincian)) group.rincian = {};
+  (group.rincian as DocumentFields)[parts[3]!] = value;
 }
 
 /**
@@ -82,23 +78,13 @@ export function applyTahunanChange(
   rowId: string,
   value: number,
 ): ChangeResult {
-  const copy: Fields = stored === undefined ? { tahun: year, laporan_keuangan: {} } : structuredClone(stored);
+  const copy: DocumentFields = stored === undefined ? { tahun: year, laporan_keuangan: {} } : structuredClone(stored);
   copy.tahun = year;
-  const lk: Fields = isObject(copy.laporan_keuangan) ? copy.laporan_keuangan : {};
+  const lk: DocumentFields = isRecord(copy.laporan_keuangan) ? copy.laporan_keuangan : {};
   setInput(lk, rowId, value);
   copy.laporan_keuangan = recalculate(lk);
   const checked = SptTahunanSchema.safeParse(copy);
   if (checked.success) return { ok: true, doc: checked.data };
   const fields = checked.error.issues.map((issue) => issue.path.join(".")).join(", ");
   return { ok: false, reason: fields };
-}
-
-/** The year a stored document belongs to: `tahun`, or `tahun_pajak` when `tahun` is unset or 0. */
-export function storedYear(data: unknown): number {
-  if (!isObject(data)) return 0;
-  const read = (v: unknown) => {
-    const n = Number(v);
-    return Number.isFinite(n) ? n : 0;
-  };
-  return read(data.tahun) || read(data.tahun_pajak);
 }

@@ -1,7 +1,8 @@
-import { createEntity, getEntities, updateEntity } from "@/data/commands";
+import { createEntity, getEntities, updateEntity, validReply } from "@/data/commands";
 import { SptTahunanSchema } from "@/data/schemas";
 import type { SavePlan } from "@/views/shared/editing/save-loop";
-import { storedYear, type TahunanDocument } from "./tahunan-document";
+import { storedYear } from "@/data/document";
+import type { TahunanDocument } from "./tahunan-document";
 
 /** The save of one ticker's pending years, oldest year first. */
 export function tahunanSavePlan(
@@ -11,7 +12,7 @@ export function tahunanSavePlan(
   return {
     tickerId,
     entries: [...entries].sort(([a], [b]) => a - b),
-    readStored: () => getEntities({ entity_type: "spt_tahunan", parent_id: tickerId }),
+    readStored: async () => validReply(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId })),
     // The year is read as the loader reads it, so that a converted document
     // that was stored with `tahun_pajak` is updated in place.
     matches: (data, year) => storedYear(data) === year,

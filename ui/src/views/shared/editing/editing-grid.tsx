@@ -28,6 +28,10 @@ export interface EditingGridProps {
   /** The cell of a row and column; null for a row whose cells stay empty. */
   cell: (row: RowDefinition, col: number) => CellSpec | null;
   onChanges: (changes: CellChange[]) => void;
+  /** Heading of the label column ("Uraian" by default). */
+  labelHeader?: ReactNode;
+  /** Extra content in a row's label cell, for instance a remove button. */
+  rowAdornment?: (row: RowDefinition) => ReactNode;
 }
 
 interface OpenBox {
@@ -44,6 +48,8 @@ export const EditingGrid = memo(function EditingGrid({
   isEditing,
   cell,
   onChanges,
+  labelHeader = "Uraian",
+  rowAdornment,
 }: EditingGridProps) {
   // Section headers carry no cells and are not part of the grid's positions.
   const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
@@ -195,7 +201,7 @@ export const EditingGrid = memo(function EditingGrid({
     >
       <ViewTable minColumnWidth={minColumnWidth}>
         <ViewTableHead>
-          <ViewLabelHeaderCell>Uraian</ViewLabelHeaderCell>
+          <ViewLabelHeaderCell>{labelHeader}</ViewLabelHeaderCell>
           {columns.map((header, i) => (
             <ViewValueHeaderCell key={i}>{header}</ViewValueHeaderCell>
           ))}
@@ -212,6 +218,7 @@ export const EditingGrid = memo(function EditingGrid({
               <GridRow
                 key={row.id}
                 row={row}
+                adornment={rowAdornment?.(row)}
                 index={r}
                 cells={rowCells}
                 isEditing={isEditing}

@@ -1,5 +1,6 @@
 import { memo, useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
 import { formatAmount } from "@/views/shared/formats";
+import { CheckMarker, type CellCheck } from "@/views/shared/check-marker";
 import { TrendMarker } from "@/views/shared/trend-marker";
 import { cn } from "@/shell/ui/cn";
 import { readStoredNumber } from "./amount-text";
@@ -19,6 +20,8 @@ export interface GridCellProps {
   /** Previous year's value for the trend marker; undefined shows none. */
   trendPrevious?: number | undefined;
   invertPolarity?: boolean;
+  /** The outcome of a check on the figure, shown as a marker. */
+  check?: CellCheck | undefined;
   onClick: (row: number, col: number) => void;
   /** The box closes with its text committed, then the selection moves if `then` is given. */
   onCommit: (row: number, col: number, text: string, then?: Direction) => void;
@@ -113,6 +116,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       )}
       onClick={() => props.onClick(row, col)}
     >
+      {props.check !== undefined && <CheckMarker check={props.check} />}
       {marker}
       {open ? (
         <input

@@ -1,7 +1,8 @@
-import { memo } from "react";
+import { memo, type ReactNode } from "react";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLabelCell, ViewRow, ViewValueCell } from "@/views/shared/view-table";
 import { cn } from "@/shell/ui/cn";
+import type { CellCheck } from "@/views/shared/check-marker";
 import { GridCell, type GridCellProps } from "./grid-cell";
 
 /** What one cell shows and whether it takes input (in edit mode). */
@@ -13,12 +14,16 @@ export interface CellSpec {
   calculated?: boolean;
   trendPrevious?: number;
   invertPolarity?: boolean;
+  /** The outcome of a check on the cell's figure, shown as a marker beside it. */
+  check?: CellCheck;
 }
 
 type CellHandlers = Pick<GridCellProps, "onClick" | "onCommit" | "onCancel" | "onPasteBlock">;
 
 export interface GridRowProps extends CellHandlers {
   row: RowDefinition;
+  /** Extra content after the row's label. */
+  adornment?: ReactNode;
   /** Position among the rows that carry cells. */
   index: number;
   /** Same array as before while nothing in the row changed, so unchanged rows skip drawing. */
@@ -33,7 +38,7 @@ export const GridRow = memo(function GridRow(props: GridRowProps) {
   const { row, index, cells, isEditing, selectedCol, openCol, openText } = props;
   return (
     <ViewRow>
-      <ViewLabelCell row={row} />
+      <ViewLabelCell row={row} adornment={props.adornment} />
       {cells.map((cell, c) => {
         if (!cell) return <ViewValueCell key={c} data-row={index} data-col={c} />;
         const isOpen = openCol === c;
@@ -51,6 +56,7 @@ export const GridRow = memo(function GridRow(props: GridRowProps) {
               openText={isOpen ? openText : undefined}
               trendPrevious={cell.trendPrevious}
               invertPolarity={cell.invertPolarity}
+              check={cell.check}
               onClick={props.onClick}
               onCommit={props.onCommit}
               onCancel={props.onCancel}
@@ -76,7 +82,7 @@ function specKey(cell: CellSpec | null): string {
   if (!cell) return "-";
   // Text values are quoted so that no text can pass for another cell's fields.
   const value = typeof cell.value === "string" ? JSON.stringify(cell.value) : String(cell.value);
-  return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.trendPrevious} ${cell.invertPolarity}`;
+  return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.trendPrevious} ${cell.invertPolarity} ${JSON.stringify(cell.check ?? null)}`;
 }
 
 /**

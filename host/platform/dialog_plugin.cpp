@@ -1,0 +1,123 @@
+#include "dialog_plugin.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace fiskora::host {
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Reads the optional text member `key`; an error text when it is present but no text.
+std::optional<std::string> read_text(const nlohmann::json& args, const char* key,
+                                     const std::string& op, std::string& value) {
+    const auto it = args.find(key);
+    if (it == args.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    if (!it->is_string()) {
+        return "invalid args `" + std::string(key) + "` for command `" + op +
+               "`: expected a string";
+    }
+    value = it->get<std::string>();
+    return std::nullopt;
+}
+
+std::optional<std::string> read_filters(const nlohmann::json& args, const std::string& op,
+                                        std::vector<FileFilter>& filters) {
+    const auto it = args.find("filters");
+    if (it == args.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    const std::string error = "invalid args `filters` for command `" + op +
+                              "`: expected a list of {name, extensions}";
+    if (!it->is_array()) {
+        return error;
+    }
+    for (const auto& entry : *it) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+            !entry.contains("extensions") || !entry["extensions"].is_array()) {
+            return error;
+        }
+        FileFilter filter{entry["name"].get<std::string>(), {}};
+        for (const auto& extension : entry["extensions"]) {
+            if (!extension.is_string() || extension.get<std::string>().empty()) {
+                return error;
+            }
+            filter.extensions.push_back(extension.get<std::string>());
+        }
+        filters.push_back(std::move(filter));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string with_filter_extension(const std::string& path, const std::vector<FileFilter>& filters) {
+    if (filters.empty() || filters.front().extensions.empty()) {
+        return path;
+    }
+    const auto extension = lower(std::filesystem::path(path).extension().string());
+    for (const auto& filter : filters) {
+        for (const auto& allowed : filter.extensions) {
+            if (extension == "." + lower(allowed) || allowed == "*") {
+                return path;
+            }
+        }
+    }
+    return path + "." + filters.front().extensions.front();
+}
+
+bool DialogPlugin::handle(OpCall& call) {
+    FileDialogRequest request;
+    std::string op;
+    if (call.name == "plugin:dialog|save") {
+        request.kind = FileDialogKind::save;
+        op = "save";
+    } else if (call.name == "plugin:dialog|open") {
+        request.kind = FileDialogKind::open;
+        op = "open";
+    } else {
+        return false;
+    }
+    auto error = read_text(call.args, "title", op, request.title);
+    if (!error && request.kind == FileDialogKind::save) {
+        error = read_text(call.args, "defaultName", op, request.default_name);
+    }
+    if (!error) {
+        error = read_filters(call.args, op, request.filters);
+    }
+    if (error) {
+        call.respond(Reply::failure(*error));
+        return true;
+    }
+    if (request.title.empty()) {
+        request.title = request.kind == FileDialogKind::save ? "Simpan" : "Buka";
+    }
+    // A name like "a/b" would escape the folder the user looks at.
+    request.default_name = std::filesystem::path(request.default_name).filename().string();
+    if (!last_folder_.empty() && std::filesystem::is_directory(last_folder_)) {
+        request.start_folder = last_folder_;
+    }
+    auto filters = request.filters;
+    const bool saving = request.kind == FileDialogKind::save;
+    runner_(request, [this, respond = std::move(call.respond), filters = std::move(filters),
+                      saving](std::optional<std::string> chosen) {
+        if (!chosen) {
+            respond(Reply::success("null"));
+            return;
+        }
+        auto path = saving ? with_filter_extension(*chosen, filters) : *chosen;
+        last_folder_ = std::filesystem::path(path).parent_path().string();
+        respond(Reply::success(
+            nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+    });
+    return true;
+}
+
+} // namespace fiskora::host

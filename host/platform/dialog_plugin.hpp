@@ -1,0 +1,55 @@
+#pragma once
+
+#include "host/base/host_op.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fiskora::host {
+
+// One entry of a dialog's type list: "Excel" with {"xlsx"}.
+struct FileFilter {
+    std::string name;
+    std::vector<std::string> extensions; // without the dot
+};
+
+enum class FileDialogKind { save, open };
+
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::open;
+    std::string title;
+    std::string default_name;   // save only
+    std::string start_folder;   // empty: the dialog's own choice
+    std::vector<FileFilter> filters;
+};
+
+// Shows the desktop's file dialog without blocking the event loop and calls
+// `done` once on the main thread: the chosen absolute path, or nothing when
+// the user cancelled. The backend supplies it.
+using FileDialogRunner = std::function<void(const FileDialogRequest& request,
+                                            std::function<void(std::optional<std::string>)> done)>;
+
+// "plugin:dialog|save" {title?, defaultName?, filters?: [{name, extensions}]} and
+// "plugin:dialog|open" {title?, filters?}: the chosen path, or null when cancelled.
+// The folder of the last chosen file is where the next dialog starts.
+class DialogPlugin : public Plugin {
+public:
+    explicit DialogPlugin(FileDialogRunner runner) : runner_(std::move(runner)) {}
+    std::string_view name() const override { return "dialog"; }
+    bool handle(OpCall& call) override;
+
+    const std::string& last_folder() const { return last_folder_; }
+
+private:
+    FileDialogRunner runner_;
+    std::string last_folder_;
+};
+
+// A saved name without one of the filter's extensions gets the first one
+// ("laporan" with xlsx -> "laporan.xlsx"); any listed extension is kept as is,
+// compared without regard to case.
+std::string with_filter_extension(const std::string& path, const std::vector<FileFilter>& filters);
+
+} // namespace fiskora::host

@@ -1,0 +1,149 @@
+#include "host/base/logger.hpp"
+#include "src/commands/handlers.hpp"
+#include "src/commands/repository.hpp"
+#include "src/export/workbook.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+namespace fiskora::commands {
+namespace {
+
+// The year list of the working papers, newest first.
+const std::vector<int> default_years = {2026, 2025, 2024, 2023, 2022, 2021};
+
+nlohmann::json parse_document(const std::string& text) {
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+// The year a stored annual return is filed under (0: none), as the page reads it.
+int year_of(const nlohmann::json& document) {
+    for (const char* key : {"tahun", "tahun_pajak"}) {
+        const auto it = document.find(key);
+        if (it == document.end()) {
+            continue;
+        }
+        const double year = exporting::read_amount(&*it);
+        if (year != 0 && year == static_cast<int>(year)) {
+            return static_cast<int>(year);
+        }
+    }
+    return 0;
+}
+
+std::string text_member(const nlohmann::json& document, const char* key) {
+    const auto it = document.find(key);
+    return it != document.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::string local_time_text() {
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d-%m-%Y %H:%M", &local);
+    return text;
+}
+
+// Loads the ticker and its returns; the list comes newest first and, as in the
+// page, the first document of a year or month wins.
+Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_id) {
+    auto ticker = find_entity(state, ticker_id);
+    if (!ticker) {
+        return Error{ticker.error()};
+    }
+    if (!ticker.value() || ticker.value()->entity_type != "ticker" ||
+        ticker.value()->entity_status != "active") {
+        return Error{"Ticker not found: " + ticker_id};
+    }
+    exporting::WorkbookInput input;
+    const auto identity = parse_document(ticker.value()->data_json);
+    if (identity.is_object()) {
+        input.client = {text_member(identity, "nama_perusahaan"), text_member(identity, "npwp"),
+                        text_member(identity, "ticker")};
+    }
+    auto annual = query_entities(state, "spt_tahunan", ticker_id, "active");
+    if (!annual) {
+        return Error{annual.error()};
+    }
+    for (const auto& entity : annual.value()) {
+        auto document = parse_document(entity.data_json);
+        if (!document.is_object()) {
+            continue;
+        }
+        if (const int year = year_of(document); year != 0) {
+            input.documents.tahunan.emplace(year, std::move(document));
+        }
+    }
+    auto monthly = query_entities(state, "spt_ppn", ticker_id, "active");
+    if (!monthly) {
+        return Error{monthly.error()};
+    }
+    for (const auto& entity : monthly.value()) {
+        auto document = parse_document(entity.data_json);
+        if (!document.is_object()) {
+            continue;
+        }
+        auto key = text_member(document, "masa_pajak");
+        if (!key.empty()) {
+            input.documents.ppn.emplace(std::move(key), std::move(document));
+        }
+    }
+    return input;
+}
+
+} // namespace
+
+host::Reply export_workbook(DbState& state, const host::CommandArgs& args) {
+    auto ticker_id = args.text("tickerId");
+    if (!ticker_id) {
+        return host::Reply::failure(ticker_id.error());
+    }
+    auto path = args.text("path");
+    if (!path) {
+        return host::Reply::failure(path.error());
+    }
+    auto years = args.optional_i32_list("years");
+    if (!years) {
+        return host::Reply::failure(years.error());
+    }
+    std::vector<int> chosen = years.value() ? std::vector<int>(years.value()->begin(),
+                                                               years.value()->end())
+                                            : default_years;
+    if (chosen.empty()) {
+        return host::Reply::failure("No years to export");
+    }
+    for (const int year : chosen) {
+        if (year < 1900 || year > 2100) {
+            return host::Reply::failure("Year out of range (1900 to 2100): " +
+                                        std::to_string(year));
+        }
+    }
+    std::sort(chosen.begin(), chosen.end(), std::greater<>());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    const std::filesystem::path target(path.value());
+    if (!target.is_absolute() || target.filename().empty()) {
+        return host::Reply::failure("The workbook path must be an absolute file path: " +
+                                    path.value());
+    }
+
+    host::logger("fiskora_core::commands")
+        ->info("Exporting workbook for ticker {} to {}", ticker_id.value(), target.string());
+    auto input = load(state, ticker_id.value());
+    if (!input) {
+        return host::Reply::failure(input.error());
+    }
+    input.value().years = std::move(chosen);
+    input.value().exported_at = local_time_text();
+    auto written = exporting::write_workbook(input.value(), target);
+    if (!written) {
+        host::logger("fiskora_core::commands")->info("Export failed: {}", written.error());
+        return host::Reply::failure(written.error());
+    }
+    return host::Reply::success(
+        nlohmann::json(target.string())
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+} // namespace fiskora::commands

@@ -1,0 +1,97 @@
+#include "figures.hpp"
+
+#include <cmath>
+#include <regex>
+
+namespace fiskora::exporting {
+
+double read_amount(const nlohmann::json* value) {
+    if (value == nullptr) {
+        return 0;
+    }
+    if (value->is_number()) {
+        const auto number = value->get<double>();
+        return std::isfinite(number) ? number : 0;
+    }
+    if (value->is_string()) {
+        static const std::regex decimal(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)");
+        const auto& text = value->get_ref<const std::string&>();
+        if (!std::regex_match(text, decimal)) {
+            return 0;
+        }
+        const auto number = std::strtod(text.c_str(), nullptr);
+        return std::isfinite(number) ? number : 0;
+    }
+    return 0;
+}
+
+const nlohmann::json* at_path(const nlohmann::json& document, std::string_view dotted) {
+    const nlohmann::json* node = &document;
+    while (true) {
+        const auto dot = dotted.find('.');
+        const auto key = dotted.substr(0, dot);
+        if (!node->is_object()) {
+            return nullptr;
+        }
+        const auto it = node->find(key);
+        if (it == node->end()) {
+            return nullptr;
+        }
+        node = &*it;
+        if (dot == std::string_view::npos) {
+            return node;
+        }
+        dotted.remove_prefix(dot + 1);
+    }
+}
+
+double sum_members(const nlohmann::json* object) {
+    double sum = 0;
+    if (object != nullptr && object->is_object()) {
+        for (const auto& [key, value] : object->items()) {
+            sum += read_amount(&value);
+        }
+    }
+    return sum;
+}
+
+std::string period_key(int month_index, int year) {
+    auto digits = std::to_string(year);
+    if (digits.size() < 4) {
+        digits.insert(0, 4 - digits.size(), '0');
+    }
+    return std::string(month_names.at(static_cast<std::size_t>(month_index))) + " " + digits;
+}
+
+const nlohmann::json* ClientDocuments::annual(int year) const {
+    const auto it = tahunan.find(year);
+    return it == tahunan.end() ? nullptr : &it->second;
+}
+
+const nlohmann::json* ClientDocuments::month(int month_index, int year) const {
+    const auto it = ppn.find(period_key(month_index, year));
+    return it == ppn.end() ? nullptr : &it->second;
+}
+
+double monthly_turnover(const ClientDocuments& documents, int month_index, int year) {
+    const auto* document = documents.month(month_index, year);
+    if (document == nullptr) {
+        return 0;
+    }
+    const auto* deliveries = at_path(*document, "data_keuangan.penyerahan_barang_jasa");
+    if (deliveries == nullptr) {
+        return 0;
+    }
+    return read_amount(at_path(*deliveries, "penyerapan_terutang.dpp")) +
+           read_amount(at_path(*deliveries, "penyerahaan_tidak_terutang"));
+}
+
+double annual_vat_turnover(const ClientDocuments& documents, int year) {
+    double sum = 0;
+    for (int m = 0; m < 12; ++m) {
+        sum += monthly_turnover(documents, m, year);
+    }
+    return sum;
+}
+
+} // namespace fiskora::exporting

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+
+// The figures of the four working papers, read from the stored documents the
+// way the page reads them (docs/working-papers.md), for the workbook export.
+namespace fiskora::exporting {
+
+// A stored amount: a finite JSON number, or text holding a decimal number;
+// anything else counts as 0.
+double read_amount(const nlohmann::json* value);
+
+// The member at a dotted path ("laporan_keuangan.biaya_produksi.total"), or
+// nullptr where the path runs out.
+const nlohmann::json* at_path(const nlohmann::json& document, std::string_view dotted);
+
+// Sum of the amounts of an object's members (a cost group's `rincian`).
+double sum_members(const nlohmann::json* object);
+
+inline constexpr std::array<std::string_view, 12> month_names = {
+    "Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
+    "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
+
+// "Maret 2024": the `masa_pajak` of a monthly VAT document.
+std::string period_key(int month_index, int year);
+
+// The client's stored documents, as the page's two loaders map them: annual
+// returns by `tahun` and VAT returns by `masa_pajak` (the one read last wins).
+struct ClientDocuments {
+    std::map<int, nlohmann::json> tahunan;
+    std::map<std::string, nlohmann::json> ppn;
+
+    const nlohmann::json* annual(int year) const;
+    const nlohmann::json* month(int month_index, int year) const;
+};
+
+// VAT turnover of one month: DPP of taxable deliveries plus non-taxable deliveries.
+double monthly_turnover(const ClientDocuments& documents, int month_index, int year);
+double annual_vat_turnover(const ClientDocuments& documents, int year);
+
+} // namespace fiskora::exporting

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "figures.hpp"
+#include "host/base/result.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fiskora::exporting {
+
+struct ClientIdentity {
+    std::string company_name;
+    std::string npwp;
+    std::string code;
+};
+
+struct WorkbookInput {
+    ClientIdentity client;
+    ClientDocuments documents;
+    std::vector<int> years;    // newest first, no repeats
+    std::string exported_at;   // "16-12-2026 13:05", as shown in every header block
+};
+
+inline constexpr std::array<std::string_view, 4> sheet_names = {"SPT Masa PPN", "SPT Tahunan",
+                                                                 "Equalisasi", "Rasio Keuangan"};
+
+// Writes the four working papers into `target`: first into a temporary file
+// beside it, then renamed over it, so a failure leaves an existing file as it
+// was. The error says what went wrong in plain words.
+Result<Unit> write_workbook(const WorkbookInput& input, const std::filesystem::path& target);
+
+} // namespace fiskora::exporting

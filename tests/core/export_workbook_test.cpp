@@ -1,0 +1,355 @@
+#include "support.hpp"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace fiskora::testing {
+namespace {
+
+using json = nlohmann::json;
+
+// The workbook as Debian's openpyxl reads it back, with gnumeric's recalculation.
+json read_back(const std::filesystem::path& file) {
+    const std::string command =
+        std::string("/usr/bin/python3 ") + FISKORA_READ_WORKBOOK + " '" + file.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string text;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(status, 0) << "reader failed on " << file;
+    return json::parse(text, nullptr, false);
+}
+
+std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> folder_listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ExportWorkbook : public StoreTest {
+protected:
+    ExportWorkbook() {
+        ticker_ = ok("create_ticker", {{"data",
+                                        {{"nama_perusahaan", "PT Sumber Makmur Abadi"},
+                                         {"ticker", "SMA"},
+                                         {"npwp", "01.234.567.8-901.000"},
+                                         {"status_pkp", "pkp"}}}})
+                      .at("id")
+                      .get<std::string>();
+    }
+
+    void annual(const json& document) { child("spt_tahunan", document); }
+
+    void month(const std::string& period, double dpp, double untaxed, const char* status = nullptr) {
+        json document = {{"masa_pajak", period},
+                         {"data_keuangan",
+                          {{"penyerahan_barang_jasa",
+                            {{"penyerapan_terutang", {{"dpp", dpp}, {"ppn", dpp * 0.11}, {"ppnbm", 0}}},
+                             {"penyerahaan_tidak_terutang", untaxed}}},
+                           {"perhitungan_kurang_lebih_bayar", {{"ppn_kurang_bayar", 12.5}}}}}};
+        if (status != nullptr) {
+            document["status_spt"] = status;
+        }
+        child("spt_ppn", document);
+    }
+
+    void child(const char* type, const json& document) {
+        ok("create_entity",
+           {{"input", {{"entity_type", type}, {"parent_id", ticker_}, {"data", document}}}});
+    }
+
+    // A client with fractions (2026), a loss year without stored derived items
+    // (2025), an empty year (2024), a sparse year (2023) and VAT months, one of
+    // them in 2020 (outside the years: the 2021 change compares with it).
+    void seed() {
+        annual({{"tahun", 2026},
+                {"laporan_keuangan",
+                 {{"peredaran_usaha", 1000000},
+                  {"pembelian", 400000},
+                  {"biaya_produksi",
+                   {{"total", 100250.38},
+                    {"rincian", {{"biaya_gaji", 100000.125}, {"biaya_bahan_baku", 250.25}}}}},
+                  {"persediaan_awal", 50000},
+                  {"persediaan_akhir", 30000},
+                  {"harga_pokok_penjualan", 520250.38},
+                  {"laba_bruto", 479749.62},
+                  {"biaya_usaha_lain", {{"total", 80000.5}, {"rincian", {{"biaya_sewa", 80000.5}}}}},
+                  {"laba_netto_usaha", 399749.12},
+                  {"penghasilan_dari_luar_usaha", 20000},
+                  {"biaya_dari_luar_usaha", {{"total", 10000}, {"rincian", json::object()}}},
+                  {"laba_netto_komersial", 409749.12},
+                  {"penyesuaian_fiskal_positif", 5000},
+                  {"penyesuaian_fiskal_negatif", 15000},
+                  {"penghasilan_netto_fiskal", 399749.12},
+                  {"kompensasi_kerugian_fiskal", 50000},
+                  {"penghasilan_kena_pajak", 349749.12},
+                  {"pph_terutang", 77000},
+                  {"pph_final", 0},
+                  {"laba_netto_setelah_pajak", 322749.12}}}});
+        annual({{"tahun", 2025},
+                {"laporan_keuangan",
+                 {{"peredaran_usaha", 500000},
+                  {"pembelian", 700000.75},
+                  {"persediaan_awal", 30000},
+                  {"persediaan_akhir", 10000},
+                  {"biaya_usaha_lain", {{"total", 0}, {"rincian", {{"biaya_gaji", 40000}}}}},
+                  {"biaya_dari_luar_usaha", {{"total", 1000}, {"rincian", {{"denda", 500}}}}},
+                  {"pph_terutang", 0},
+                  {"laba_netto_setelah_pajak", -261500.75}}}});
+        annual({{"tahun", 2023}, {"laporan_keuangan", {{"peredaran_usaha", 750000}}}});
+        month("Januari 2026", 1000.5, 200);
+        month("Maret 2026", 500000, 100000, "PEMBETULAN 1");
+        month("Desember 2025", 300000, 0);
+        month("Januari 2021", 80000, 0);
+        month("Januari 2020", 100000, 0);
+    }
+
+    std::string ticker_;
+};
+
+TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
+    seed();
+    const auto target = dir_.path() / "SMA-Kertas-Kerja-2026.xlsx";
+    EXPECT_EQ(ok("export_workbook", {{"tickerId", ticker_}, {"path", target.string()}}),
+              target.string());
+    const auto book = read_back(target);
+    ASSERT_TRUE(book.is_object());
+    EXPECT_EQ(book["sheets"],
+              json({"SPT Masa PPN", "SPT Tahunan", "Equalisasi", "Rasio Keuangan"}));
+
+    const std::map<std::string, std::string> titles = {
+        {"SPT Masa PPN", "SPT Masa PPN"},
+        {"SPT Tahunan", "SPT Tahunan PPh Badan"},
+        {"Equalisasi", "Equalisasi PPh vs PPN (Omzet)"},
+        {"Rasio Keuangan", "Rasio Keuangan"}};
+    for (const auto& [sheet, title] : titles) {
+        SCOPED_TRACE(sheet);
+        const auto& cells = book["cells"][sheet];
+        EXPECT_EQ(cells["A1"]["stored"], "PT Sumber Makmur Abadi");
+        EXPECT_EQ(cells["A2"]["stored"], "NPWP: 01.234.567.8-901.000");
+        EXPECT_EQ(cells["A3"]["stored"], "Kode: SMA");
+        EXPECT_EQ(cells["A4"]["stored"], title);
+        EXPECT_EQ(cells["A5"]["stored"], "Tahun 2026 \xE2\x80\x93 2021");
+        EXPECT_TRUE(cells["A6"]["stored"].get<std::string>().starts_with("Diekspor: "));
+        const auto& setup = book["setup"][sheet];
+        EXPECT_EQ(setup["orientation"], "landscape");
+        EXPECT_EQ(setup["paper"], 9);
+        EXPECT_EQ(setup["fit_to_page"], true);
+        EXPECT_EQ(setup["fit_height"], 0);
+        EXPECT_TRUE(setup["fit_width"].is_null() || setup["fit_width"] == 1); // absent means 1
+        EXPECT_EQ(setup["print_titles"], "$1:$8");
+
+        // Every formula recomputes to the value stored beside it.
+        int formulas = 0;
+        for (const auto& [name, cell] : cells.items()) {
+            if (!cell.contains("formula")) {
+                continue;
+            }
+            ++formulas;
+            const auto& stored = cell["stored"];
+            const auto& engine = cell["recalculated"];
+            if (stored.is_string()) {
+                EXPECT_EQ(engine, stored) << name << " " << cell["formula"];
+                continue;
+            }
+            ASSERT_TRUE(stored.is_number() && engine.is_number()) << name << " " << cell.dump();
+            const double a = stored.get<double>(), b = engine.get<double>();
+            EXPECT_LE(std::fabs(a - b), 1e-9 * std::max(1.0, std::fabs(a)))
+                << name << " " << cell["formula"] << " stored " << a << " recomputed " << b;
+        }
+        EXPECT_EQ(formulas > 0, sheet != "SPT Masa PPN"); // the VAT returns are typed only
+    }
+
+    // SPT Tahunan: columns B..G are 2026..2021; rows from 10.
+    const auto& tahunan = book["cells"]["SPT Tahunan"];
+    EXPECT_EQ(book["setup"]["SPT Tahunan"]["freeze"], "B9");
+    EXPECT_EQ(tahunan["A8"]["stored"], "Uraian");
+    EXPECT_EQ(tahunan["B8"]["stored"], "2026");
+    EXPECT_EQ(tahunan["A10"]["stored"], "Peredaran Usaha");
+    EXPECT_EQ(tahunan["B10"]["stored"], 1000000);
+    EXPECT_FALSE(tahunan["B10"].contains("formula"));
+    EXPECT_EQ(tahunan["B13"]["stored"], 100000.125); // typed, as stored
+    EXPECT_EQ(tahunan["B13"]["format"], "#,##0.000;(#,##0.000);0");
+    // Biaya Produksi adds a stored detail that has no row of its own.
+    EXPECT_EQ(tahunan["B12"]["formula"], "=SUM(B13:B22)+250.25");
+    EXPECT_EQ(tahunan["B12"]["stored"], 100250.375);
+    EXPECT_EQ(tahunan["A25"]["stored"], "Harga Pokok Penjualan");
+    EXPECT_EQ(tahunan["B25"]["formula"], "=B11+B12+B23-B24");
+    EXPECT_EQ(tahunan["B25"]["stored"], 520250.375);
+    EXPECT_EQ(tahunan["B49"]["formula"], "=MAX(0,B47-B48)");
+    EXPECT_EQ(tahunan["B53"]["formula"], "=B47-B50-B52");
+    // The loss year: no taxable income, a negative profit in brackets.
+    EXPECT_EQ(tahunan["C49"]["stored"], 0);
+    EXPECT_LT(tahunan["C53"]["stored"].get<double>(), 0);
+    EXPECT_EQ(tahunan["C53"]["format"], "#,##0.00;(#,##0.00);0");
+    // The empty year: nothing at all, derived rows included.
+    for (int row = 9; row <= 53; ++row) {
+        EXPECT_FALSE(tahunan.contains("D" + std::to_string(row))) << "D" << row;
+    }
+    for (const int row : {12, 25, 26, 28, 39, 44, 47, 49, 53}) {
+        for (const char* col : {"B", "C", "E"}) {
+            if (row == 53 && col == std::string("E")) {
+                continue;
+            }
+            EXPECT_TRUE(tahunan[col + std::to_string(row)].contains("formula")) << col << row;
+        }
+    }
+    // Non-operating costs: the typed total plus details that have no row.
+    EXPECT_EQ(tahunan["C44"]["formula"], "=C39+C41-(C42+500)");
+    // A return whose stated profit after tax is not what its figures give:
+    // the stated figure, as the screen shows it.
+    EXPECT_EQ(tahunan["E53"]["stored"], 0);
+    EXPECT_FALSE(tahunan["E53"].contains("formula"));
+
+    // SPT Masa PPN: one block per year, newest first, months without a return blank.
+    const auto& ppn = book["cells"]["SPT Masa PPN"];
+    EXPECT_EQ(ppn["B8"]["stored"], "Januari");
+    EXPECT_EQ(ppn["M8"]["stored"], "Desember");
+    EXPECT_EQ(ppn["A9"]["stored"], "Tahun 2026");
+    EXPECT_EQ(ppn["A10"]["stored"], "Status SPT");
+    EXPECT_EQ(ppn["B10"]["stored"], "NORMAL");
+    EXPECT_EQ(ppn["D10"]["stored"], "PEMBETULAN 1");
+    EXPECT_FALSE(ppn.contains("C10"));
+    EXPECT_EQ(ppn["A13"]["stored"], "- DPP");
+    EXPECT_EQ(ppn["B13"]["stored"], 1000.5);
+    EXPECT_EQ(ppn["A31"]["stored"], "Tahun 2025");
+    EXPECT_EQ(ppn["M35"]["stored"], 300000);
+
+    // Equalisasi: columns C..H are 2026..2021.
+    const auto& eq = book["cells"]["Equalisasi"];
+    EXPECT_EQ(book["setup"]["Equalisasi"]["freeze"], "C9");
+    EXPECT_EQ(eq["C10"]["formula"], "='SPT Tahunan'!B10");
+    EXPECT_EQ(eq["C12"]["formula"], "='SPT Masa PPN'!B13+'SPT Masa PPN'!B16");
+    EXPECT_EQ(eq["C11"]["formula"], "=SUM(C12:C23)");
+    EXPECT_EQ(eq["C11"]["stored"], 601200.5);
+    EXPECT_EQ(eq["C25"]["stored"], 398799.5);  // annual return above the VAT returns
+    EXPECT_EQ(eq["C24"]["stored"], 0);
+    EXPECT_EQ(eq["C27"]["format"], "0.00%");
+    EXPECT_NEAR(eq["C27"]["stored"].get<double>(), (601200.5 - 300000) / 300000, 1e-12);
+    EXPECT_EQ(eq["C27"]["formula"], "=IF(D11=0,0,(C11-D11)/D11)");
+    // 2021 compares with 2020, which is not in the workbook.
+    EXPECT_EQ(eq["H27"]["formula"], "=IF(100000=0,0,(H11-100000)/100000)");
+    EXPECT_NEAR(eq["H27"]["stored"].get<double>(), -0.2, 1e-12);
+    for (int row = 10; row <= 27; ++row) {
+        EXPECT_FALSE(eq.contains("E" + std::to_string(row))) << "E" << row; // 2024
+    }
+
+    // Rasio Keuangan: columns C..H are 2026..2021, B the average.
+    const auto& ratio = book["cells"]["Rasio Keuangan"];
+    EXPECT_EQ(ratio["A10"]["stored"], "Gross Profit Margin");
+    EXPECT_EQ(ratio["C10"]["format"], "0.00%");
+    EXPECT_EQ(ratio["C10"]["formula"], "=IF('SPT Tahunan'!B10=0,0,'SPT Tahunan'!B26/'SPT Tahunan'!B10)");
+    EXPECT_NEAR(ratio["C10"]["stored"].get<double>(), 0.479749625, 1e-12);
+    // Net profit margin divides the profit after tax.
+    EXPECT_EQ(ratio["C13"]["formula"], "=IF('SPT Tahunan'!B10=0,0,'SPT Tahunan'!B53/'SPT Tahunan'!B10)");
+    // The average is over the years with a return (2026, 2025, 2023), not over six.
+    const double average = (ratio["C10"]["stored"].get<double>() + ratio["D10"]["stored"].get<double>() +
+                            ratio["F10"]["stored"].get<double>()) / 3;
+    EXPECT_NEAR(ratio["B10"]["stored"].get<double>(), average, 1e-12);
+    EXPECT_FALSE(ratio.contains("E10"));
+    EXPECT_FALSE(ratio.contains("G10"));
+    EXPECT_EQ(ratio["C22"]["formula"], "=IF(C21=0,0,365/C21)");
+    EXPECT_EQ(ratio["D19"]["formula"], "=IF('SPT Tahunan'!C10=0,0,('SPT Tahunan'!C42+500)/'SPT Tahunan'!C10)");
+    EXPECT_NEAR(ratio["D19"]["stored"].get<double>(), 0.003, 1e-12);
+}
+
+TEST_F(ExportWorkbook, WithoutAnyReturnTheAveragesShowADash) {
+    const auto target = dir_.path() / "kosong.xlsx";
+    ok("export_workbook", {{"tickerId", ticker_}, {"path", target.string()}, {"years", {2024, 2025}}});
+    const auto book = read_back(target);
+    const auto& ratio = book["cells"]["Rasio Keuangan"];
+    EXPECT_EQ(book["cells"]["SPT Tahunan"]["A5"]["stored"], "Tahun 2025 \xE2\x80\x93 2024");
+    EXPECT_EQ(ratio["C8"]["stored"], "2025");
+    EXPECT_EQ(ratio["B10"]["stored"], "-");
+    EXPECT_EQ(ratio["B10"]["recalculated"], "-");
+    EXPECT_FALSE(ratio.contains("C10"));
+}
+
+TEST_F(ExportWorkbook, BadInputIsRefusedAndNothingIsWritten) {
+    seed();
+    auto spt = ok("get_entities", {{"query", {{"entity_type", "spt_tahunan"}}}})[0]["id"];
+    const auto folder = dir_.path();
+    const auto good = (folder / "a.xlsx").string();
+    const auto before = folder_listing(folder);
+    const std::vector<std::pair<json, std::string>> cases = {
+        {{{"tickerId", ticker_}, {"path", (folder / "missing" / "a.xlsx").string()}},
+         "Folder not found: " + (folder / "missing").string()},
+        {{{"tickerId", ticker_}, {"path", "a.xlsx"}},
+         "The workbook path must be an absolute file path: a.xlsx"},
+        {{{"tickerId", ticker_}, {"path", folder.string()}},
+         "Not a file: " + folder.string()},
+        {{{"tickerId", "no-such-id"}, {"path", good}}, "Ticker not found: no-such-id"},
+        {{{"tickerId", spt}, {"path", good}}, "Ticker not found: " + spt.get<std::string>()},
+        {{{"tickerId", ticker_}, {"path", good}, {"years", {2026, 1899}}},
+         "Year out of range (1900 to 2100): 1899"},
+        {{{"tickerId", ticker_}, {"path", good}, {"years", {2101}}},
+         "Year out of range (1900 to 2100): 2101"},
+        {{{"tickerId", ticker_}, {"path", good}, {"years", json::array()}}, "No years to export"},
+        {{{"tickerId", ticker_}, {"path", good}, {"years", 2026}},
+         "invalid args `years` for command `export_workbook`: invalid type: integer `2026`, "
+         "expected a sequence"},
+        {{{"tickerId", ticker_}, {"path", good}, {"years", {"2026"}}},
+         "invalid args `years` for command `export_workbook`: invalid type: string \"2026\", "
+         "expected i32"},
+        {{{"path", good}},
+         "invalid args `tickerId` for command `export_workbook`: command export_workbook missing "
+         "required key tickerId"},
+    };
+    for (const auto& [args, error] : cases) {
+        EXPECT_EQ(call("export_workbook", args), "ERR: " + error) << args.dump();
+    }
+    EXPECT_EQ(folder_listing(folder), before);
+}
+
+TEST_F(ExportWorkbook, AFailedWriteLeavesTheOldFileAsItWas) {
+    seed();
+    const auto target = dir_.path() / "lama.xlsx";
+    { std::ofstream(target) << "the workbook of last week"; }
+    const auto before = folder_listing(dir_.path());
+    // A file size limit makes every write past 4 KB fail, as a full disk would.
+    struct rlimit old_limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto reply = call("export_workbook", {{"tickerId", ticker_}, {"path", target.string()}});
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_TRUE(reply.starts_with("ERR: Cannot write the workbook " + target.string() + ": "))
+        << reply;
+    EXPECT_EQ(file_text(target), "the workbook of last week");
+    EXPECT_EQ(folder_listing(dir_.path()), before); // no temporary file left behind
+
+    // Without the limit the same export replaces it.
+    EXPECT_EQ(ok("export_workbook", {{"tickerId", ticker_}, {"path", target.string()}}),
+              target.string());
+    EXPECT_EQ(file_text(target).substr(0, 2), "PK");
+}
+
+} // namespace
+} // namespace fiskora::testing

@@ -1,0 +1,124 @@
+// Export and print in the real program: the workbook written through the core
+// command (the path the save dialog would answer), read back with openpyxl; the
+// SPT Tahunan paper printed straight to PDF through the host, read back with
+// poppler's tools.
+// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/export.test.mjs
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import { startApp } from './harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
+const COMPANY = 'PT Sumber Makmur Abadi';
+const NPWP = '01.234.567.8-901.000';
+
+function run(command, args) {
+  const result = spawnSync(command, args, { encoding: 'utf8', timeout: 60000 });
+  assert.equal(result.status, 0, `${command} ${args.join(' ')}: ${result.stderr}`);
+  return result.stdout;
+}
+
+async function ok(app, cmd, args) {
+  const reply = await app.invoke(cmd, args);
+  assert.ok(reply.ok, `${cmd}: ${reply.error}`);
+  return reply.value;
+}
+
+describe('export and print in the real program', () => {
+  let app;
+  let out;
+  let tickerId;
+  before(async () => {
+    out = mkdtempSync(path.join(os.tmpdir(), 'fiskora-export-'));
+    app = await startApp();
+    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+    const [ticker] = await ok(app, 'get_tickers', {});
+    tickerId = ticker.id;
+    const identity = { ...JSON.parse(ticker.data_json), nama_perusahaan: COMPANY, npwp: NPWP, ticker: 'SMA' };
+    await ok(app, 'update_entity', { id: tickerId, input: { data: identity } });
+    const annual = (tahun, lk) => ok(app, 'create_entity', { input: { entity_type: 'spt_tahunan', parent_id: tickerId, data: { tahun, laporan_keuangan: lk } } });
+    await annual(2026, {
+      peredaran_usaha: 1250000.5,
+      pembelian: 400000,
+      biaya_produksi: { total: 100000, rincian: { biaya_gaji: 100000 } },
+      persediaan_awal: 50000,
+      persediaan_akhir: 30000,
+      pph_terutang: 77000,
+      laba_netto_setelah_pajak: 653000.5,
+    });
+    await annual(2025, { peredaran_usaha: 300000, pembelian: 500000, laba_netto_setelah_pajak: -200000 });
+    await ok(app, 'create_entity', {
+      input: {
+        entity_type: 'spt_ppn',
+        parent_id: tickerId,
+        data: { masa_pajak: 'Maret 2026', data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 700000 }, penyerahaan_tidak_terutang: 0 } } },
+      },
+    });
+    // The page reads the client's name again on a fresh load.
+    await app.execute('location.reload()');
+    await app.waitFor(() => app.execute('return document.querySelector("[data-testid=client-name]")?.textContent === arguments[0]', COMPANY), {
+      what: 'the client name',
+      timeout: 30000,
+    });
+  });
+  after(async () => {
+    await app?.stop();
+    if (out) rmSync(out, { recursive: true, force: true });
+  });
+
+  test('the workbook written through the command reads back with its four sheets and formulas', async () => {
+    const file = path.join(out, 'SMA-Kertas-Kerja-2026.xlsx');
+    assert.equal(await ok(app, 'export_workbook', { tickerId, path: file }), file);
+    const book = JSON.parse(run('/usr/bin/python3', [path.join(here, '../core/read_workbook.py'), file]));
+    assert.deepEqual(book.sheets, ['SPT Masa PPN', 'SPT Tahunan', 'Equalisasi', 'Rasio Keuangan']);
+    const tahunan = book.cells['SPT Tahunan'];
+    assert.equal(tahunan.A1.stored, COMPANY);
+    assert.equal(tahunan.A2.stored, `NPWP: ${NPWP}`);
+    assert.equal(tahunan.B10.stored, 1250000.5);
+    assert.equal(tahunan.B26.formula, '=B10-B25');
+    assert.equal(tahunan.B26.stored, 730000.5);
+    assert.equal(tahunan.B26.recalculated, 730000.5);
+    assert.equal(book.cells.Equalisasi.C14.formula, "='SPT Masa PPN'!D13+'SPT Masa PPN'!D16");
+    assert.equal(book.cells['Rasio Keuangan'].D10.stored, (300000 - 500000) / 300000);
+
+    // Bad input: a clear text, nothing written.
+    const refused = await app.invoke('export_workbook', { tickerId, path: path.join(out, 'missing', 'a.xlsx') });
+    assert.deepEqual(refused, { ok: false, error: `Folder not found: ${path.join(out, 'missing')}`, errorType: 'string' });
+  });
+
+  test('the SPT Tahunan paper prints to PDF with the client on every page and the sign-off at the end', async () => {
+    await app.go('/spt-tahunan', 'SPT Tahunan PPh Badan');
+    await app.waitFor(() => app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Cetak")'), {
+      what: 'the print button',
+    });
+    const pdf = path.join(out, 'spt-tahunan.pdf');
+    assert.equal(await ok(app, 'plugin:print|to_pdf', { path: pdf }), pdf);
+    assert.ok(statSync(pdf).size > 1000);
+    // The print sheets are gone again once printing is over.
+    await app.waitFor(() => app.execute('return !document.getElementById("print-root")'), { what: 'the print sheets to go' });
+
+    const pages = Number(/Pages:\s+(\d+)/.exec(run('pdfinfo', [pdf]))[1]);
+    assert.equal(pages, 2, 'the 45 rows on two pages, the sign-off below the last rows');
+    const first = run('pdftotext', ['-layout', '-f', '1', '-l', '1', pdf, '-']);
+    assert.match(first, new RegExp(COMPANY));
+    assert.match(first, new RegExp(NPWP.replace(/\./g, '\\.')));
+    assert.match(first, /SPT Tahunan PPh Badan/);
+    assert.match(first, /1\.250\.000,5/);
+    assert.match(first, /Halaman 1 dari 2/);
+    assert.doesNotMatch(first, /Ekspor Excel|Simpan Semua|Tax Modules/);
+    const last = run('pdftotext', ['-layout', '-f', `${pages}`, '-l', `${pages}`, pdf, '-']);
+    for (const label of ['Disusun oleh', 'Direviu oleh', 'Tanggal', COMPANY, `Halaman ${pages} dari ${pages}`]) {
+      assert.match(last, new RegExp(label));
+    }
+    mkdirSync(artifacts, { recursive: true });
+    run('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', pdf, path.join(artifacts, 'spt-tahunan-print')]);
+
+    const refused = await app.invoke('plugin:print|to_pdf', { path: 'relative.pdf' });
+    assert.equal(refused.error, 'The PDF path must be an absolute file path: relative.pdf');
+  });
+});

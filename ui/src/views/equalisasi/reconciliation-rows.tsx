@@ -1,0 +1,91 @@
+import { CircleCheck } from "lucide-react";
+import { formatCurrency } from "@/views/shared/formats";
+import { YEARS } from "@/data/periods";
+import { ViewLabelCell, ViewRow, ViewValueCell } from "@/views/shared/view-table";
+import { categoryLabel, type ItemDraft, type YearReconciliation } from "./reconciliation";
+
+const amountText = (n: number) => (n === 0 ? "-" : formatCurrency(n));
+
+function itemLabel(item: ItemDraft): string {
+  return item.uraian ? `${categoryLabel(item.kategori)}: ${item.uraian}` : categoryLabel(item.kategori);
+}
+
+function UnexplainedCell({ year, r }: { year: number; r: YearReconciliation }) {
+  if (!r.hasData) {
+    return <ViewValueCell className="px-3 py-1.5 font-mono tabular-nums" data-year={year}>-</ViewValueCell>;
+  }
+  if (r.reconciled) {
+    return (
+      <ViewValueCell
+        className="bg-emerald-50 px-3 py-1.5 text-emerald-700 dark:bg-emerald-950/40 dark:text-emerald-300"
+        data-year={year}
+        data-state="reconciled"
+        title="Selisih sudah dijelaskan seluruhnya"
+      >
+        <span className="inline-flex items-center gap-1.5 text-sm font-medium">
+          <CircleCheck className="size-4" aria-hidden="true" />
+          Sesuai
+        </span>
+      </ViewValueCell>
+    );
+  }
+  return (
+    <ViewValueCell
+      className="bg-amber-100 px-3 py-1.5 font-mono font-semibold tabular-nums text-amber-900 dark:bg-amber-950/50 dark:text-amber-200"
+      data-year={year}
+      data-state="unexplained"
+    >
+      {formatCurrency(r.unexplained)}
+    </ViewValueCell>
+  );
+}
+
+/**
+ * The reconciliation below the equalisation rows: the signed difference, each
+ * reconciling item in its year's column, their total and what stays unexplained.
+ */
+export function ReconciliationRows({
+  items,
+  reconciliations,
+}: {
+  items: readonly ItemDraft[];
+  reconciliations: ReadonlyMap<number, YearReconciliation>;
+}) {
+  const cells = (value: (year: number, r: YearReconciliation) => string) =>
+    YEARS.map((year) => (
+      <ViewValueCell key={year} className="px-3 py-1.5 font-mono tabular-nums" data-year={year}>
+        {value(year, reconciliations.get(year)!)}
+      </ViewValueCell>
+    ));
+  return (
+    <tbody data-section="rekonsiliasi">
+      <ViewRow isHeader data-row-id="header_b">
+        <ViewLabelCell row={{ uraian: "B. REKONSILIASI SELISIH", isHeader: true }} colSpan={YEARS.length + 1} />
+      </ViewRow>
+      <ViewRow data-row-id="selisih_omset">
+        <ViewLabelCell row={{ uraian: "Selisih Omset (A.II. - A.I.)", indent: 1 }} title="Omset SPT Masa PPN dikurangi omset SPT Tahunan" />
+        {cells((_y, r) => amountText(r.difference))}
+      </ViewRow>
+      {items.map((item) => (
+        <ViewRow key={item.kunci} data-row-id={`pos_${item.kunci}`} data-item-year={item.tahun}>
+          <ViewLabelCell
+            row={{ uraian: itemLabel(item), indent: 2 }}
+            title={item.referensi ? `${itemLabel(item)} (bukti: ${item.referensi})` : itemLabel(item)}
+          />
+          {cells((year) => (year === item.tahun ? formatCurrency(item.jumlah) : ""))}
+        </ViewRow>
+      ))}
+      <ViewRow data-row-id="jumlah_pos">
+        <ViewLabelCell row={{ uraian: "Jumlah Pos Rekonsiliasi", indent: 1 }} />
+        {cells((_y, r) => amountText(r.itemsTotal))}
+      </ViewRow>
+      <ViewRow data-row-id="selisih_belum_dijelaskan">
+        <ViewLabelCell row={{ uraian: "Selisih yang belum dijelaskan", indent: 1, category: true }} />
+        {YEARS.map((year) => (
+          <UnexplainedCell key={year} year={year} r={reconciliations.get(year)!} />
+        ))}
+      </ViewRow>
+    </tbody>
+  );
+}
+

@@ -1,0 +1,232 @@
+// The editor of a year's reconciling items: the editing grid (same keys,
+// amount reader, pending changes and save as the other editing views) and,
+// in edit mode, a form that adds an item and refuses bad input beside the field.
+
+import { Plus, Trash2 } from "lucide-react";
+import { useCallback, useId, useMemo, useState, type FormEvent } from "react";
+import { toast } from "sonner";
+import { Button } from "@/shell/ui/button";
+import { Input } from "@/shell/ui/input";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
+import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/editing/editing-grid";
+import type { EditingSession } from "@/views/shared/editing/use-editing-session";
+import { formatCurrency } from "@/views/shared/formats";
+import { YEARS } from "@/data/periods";
+import type { RowDefinition } from "@/views/shared/row-definition";
+import {
+  AMOUNT_REQUIRED,
+  CATEGORIES,
+  categoryLabel,
+  newItem,
+  type ItemDraft,
+  type ItemErrors,
+  type ItemInput,
+  type YearReconciliation,
+} from "./reconciliation";
+
+const COLUMNS = ["Keterangan", "Jumlah", "Referensi Bukti"];
+const EMPTY_INPUT: ItemInput = { kategori: "", uraian: "", jumlah: "", referensi: "" };
+
+function FieldError({ id, text }: { id: string; text: string | undefined }) {
+  if (!text) return null;
+  return (
+    <p id={id} role="alert" className="mt-1 text-xs text-destructive">
+      {text}
+    </p>
+  );
+}
+
+function AddItemForm({ year, onAdd }: { year: number; onAdd: (item: ItemDraft) => void }) {
+  const [input, setInput] = useState<ItemInput>(EMPTY_INPUT);
+  const [errors, setErrors] = useState<ItemErrors>({});
+  const id = useId();
+  const set = (field: keyof ItemInput) => (value: string) => {
+    setInput((i) => ({ ...i, [field]: value }));
+    if (field === "kategori" || field === "jumlah") setErrors((e) => ({ ...e, [field]: undefined }));
+  };
+
+  const submit = (e: FormEvent) => {
+    e.preventDefault();
+    const result = newItem(input, year, crypto.randomUUID());
+    if ("errors" in result) {
+      setErrors(result.errors);
+      return;
+    }
+    onAdd(result.item);
+    setInput(EMPTY_INPUT);
+    setErrors({});
+  };
+
+  return (
+    <form onSubmit={submit} noValidate aria-label="Tambah pos rekonsiliasi" className="flex flex-wrap items-start gap-3 border-t px-4 py-3">
+      <div className="w-60">
+        <Select value={input.kategori} onValueChange={set("kategori")}>
+          <SelectTrigger aria-label="Kategori" aria-invalid={errors.kategori ? true : undefined} aria-describedby={`${id}-kategori`}>
+            <SelectValue placeholder="Kategori" />
+          </SelectTrigger>
+          <SelectContent>
+            {CATEGORIES.map((c) => (
+              <SelectItem key={c.kode} value={c.kode}>
+                {c.label}
+              </SelectItem>
+            ))}
+          </SelectContent>
+        </Select>
+        <FieldError id={`${id}-kategori`} text={errors.kategori} />
+      </div>
+      <Input className="w-64" aria-label="Keterangan" placeholder="Keterangan" value={input.uraian} onChange={(e) => set("uraian")(e.target.value)} />
+      <div className="w-44">
+        <Input
+          aria-label="Jumlah"
+          placeholder="Jumlah (±)"
+          inputMode="decimal"
+          className="text-right font-mono"
+          value={input.jumlah}
+          onChange={(e) => set("jumlah")(e.target.value)}
+          aria-invalid={errors.jumlah ? true : undefined}
+          aria-describedby={`${id}-jumlah`}
+        />
+        <FieldError id={`${id}-jumlah`} text={errors.jumlah} />
+      </div>
+      <Input className="w-48" aria-label="Referensi bukti" placeholder="Referensi bukti" value={input.referensi} onChange={(e) => set("referensi")(e.target.value)} />
+      <Button type="submit" size="sm" className="mt-1">
+        <Plus />
+        Tambah Pos
+      </Button>
+    </form>
+  );
+}
+
+function Summary({ r }: { r: YearReconciliation }) {
+  return (
+    <span className="text-xs text-muted-foreground">
+      Selisih {formatCurrency(r.difference)} · pos {formatCurrency(r.itemsTotal)} · belum dijelaskan{" "}
+      <span className={r.reconciled ? "text-emerald-700 dark:text-emerald-300" : "font-semibold text-amber-700 dark:text-amber-300"}>
+        {formatCurrency(r.unexplained)}
+      </span>
+    </span>
+  );
+}
+
+export function ReconcilingItems({
+  session,
+  year,
+  onYearChange,
+  reconciliation,
+}: {
+  session: EditingSession<string, ItemDraft>;
+  year: number;
+  onYearChange: (year: number) => void;
+  reconciliation: YearReconciliation;
+}) {
+  const { working, commitDocs, isEditing } = session;
+  const items = useMemo(
+    () => [...working.values()].filter((item) => item.tahun === year && !item.dihapus),
+    [working, year],
+  );
+  const rows = useMemo<RowDefinition[]>(
+    () => items.map((item) => ({ id: item.kunci, uraian: categoryLabel(item.kategori) })),
+    [items],
+  );
+
+  const cell = useCallback(
+    (row: RowDefinition, col: number): CellSpec | null => {
+      const item = working.get(row.id);
+      if (!item) return null;
+      if (col === 1) return { value: item.jumlah, kind: "number", inputs: true };
+      return { value: col === 0 ? item.uraian : item.referensi, kind: "text", inputs: true };
+    },
+    [working],
+  );
+
+  const onChanges = useCallback(
+    (changes: CellChange[]) => {
+      const next = new Map(working);
+      const docs: Array<[string, ItemDraft]> = [];
+      for (const change of changes) {
+        const item = next.get(change.row.id);
+        if (!item) continue;
+        let changed: ItemDraft;
+        if (change.col === 1) {
+          // The grid reads a blank as 0; an item must keep an amount.
+          if (change.value === 0) {
+            toast.warning("Jumlah pos tidak diubah", { description: AMOUNT_REQUIRED });
+            continue;
+          }
+          changed = { ...item, jumlah: Number(change.value) };
+        } else {
+          const text = String(change.value).trim();
+          changed = change.col === 0 ? { ...item, uraian: text } : { ...item, referensi: text };
+        }
+        next.set(item.kunci, changed);
+        docs.push([item.kunci, changed]);
+      }
+      commitDocs(docs);
+    },
+    [working, commitDocs],
+  );
+
+  const rowAdornment = useCallback(
+    (row: RowDefinition) => {
+      const item = working.get(row.id);
+      return isEditing && item ? (
+        <Button
+          variant="ghost"
+          size="icon"
+          className="ml-auto size-6"
+          aria-label={`Hapus pos ${row.uraian}${item.uraian ? `: ${item.uraian}` : ""}`}
+          onClick={(e) => {
+            e.stopPropagation();
+            commitDocs([[item.kunci, { ...item, dihapus: true }]]);
+          }}
+        >
+          <Trash2 className="size-3.5" />
+        </Button>
+      ) : null;
+    },
+    [isEditing, working, commitDocs],
+  );
+
+  return (
+    <section aria-label="Pos rekonsiliasi" className="border-t">
+      <div className="flex flex-wrap items-center gap-3 px-4 py-2">
+        <h3 className="text-sm font-bold">Pos Rekonsiliasi</h3>
+        <div className="w-28">
+          <Select value={String(year)} onValueChange={(v) => onYearChange(Number(v))}>
+            <SelectTrigger aria-label="Tahun pos">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {YEARS.map((y) => (
+                <SelectItem key={y} value={String(y)}>
+                  {y}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+        </div>
+        <Summary r={reconciliation} />
+        <span className="text-xs text-muted-foreground">
+          Jumlah positif menjelaskan omset SPT Masa PPN yang melebihi SPT Tahunan; negatif sebaliknya.
+        </span>
+      </div>
+      {rows.length > 0 ? (
+        <EditingGrid
+          rows={rows}
+          columns={COLUMNS}
+          minColumnWidth={160}
+          isEditing={isEditing}
+          cell={cell}
+          onChanges={onChanges}
+          labelHeader="Kategori"
+          rowAdornment={rowAdornment}
+        />
+      ) : (
+        <p className="px-4 pb-3 text-sm text-muted-foreground">
+          Belum ada pos rekonsiliasi untuk tahun {year}.{isEditing ? "" : " Pilih Edit untuk menambah."}
+        </p>
+      )}
+      {isEditing && <AddItemForm year={year} onAdd={(item) => commitDocs([[item.kunci, item]])} />}
+    </section>
+  );
+}

@@ -1,0 +1,146 @@
+// The per-client settings of the income-tax check: whether the art. 31E
+// facility may be used, and how each year is taxed. One `pengaturan_pph`
+// document under the ticker.
+
+import { useQueryClient } from "@tanstack/react-query";
+import { Settings2 } from "lucide-react";
+import { useMemo, useState } from "react";
+import { toast } from "sonner";
+import { PENGATURAN_PPH_TYPE, PengaturanPphSchema, type PengaturanPph } from "@/data/analysis-schemas";
+import { Button } from "@/shell/ui/button";
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
+import { analysisKey, useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
+import { YEARS } from "@/data/periods";
+import { DEFAULT_TAX_SETTINGS, type TaxRegime, type TaxSettings } from "./income-tax";
+
+const REGIME_LABELS: Record<TaxRegime, string> = {
+  umum: "Tarif umum",
+  tbk: "Tarif Tbk (3 poin lebih rendah)",
+  final: "PPh Final 0,5% dari peredaran bruto",
+};
+
+export function useTaxSettings(tickerId: string): { settings: TaxSettings; id: string | undefined } {
+  const { data } = useAnalysisDocuments(PENGATURAN_PPH_TYPE, tickerId, PengaturanPphSchema);
+  const newest = data[0];
+  // The same object while the stored document stays, so the table's cells are not all drawn again.
+  return useMemo(
+    () =>
+      newest
+        ? { settings: { fasilitas31e: newest.doc.fasilitas_31e, rezim: newest.doc.rezim }, id: newest.id }
+        : { settings: DEFAULT_TAX_SETTINGS, id: undefined },
+    [newest],
+  );
+}
+
+function summary(settings: TaxSettings): string {
+  const special = YEARS.filter((y) => (settings.rezim[String(y)] ?? "umum") !== "umum").map(
+    (y) => `${y}: ${settings.rezim[String(y)] === "final" ? "PPh Final 0,5%" : "Tarif Tbk"}`,
+  );
+  return [`Fasilitas Pasal 31E ${settings.fasilitas31e ? "dipakai" : "tidak dipakai"}`, ...special].join(" · ");
+}
+
+function TaxSettingsDialog({
+  tickerId,
+  id,
+  settings,
+  onClose,
+}: {
+  tickerId: string;
+  id: string | undefined;
+  settings: TaxSettings;
+  onClose: () => void;
+}) {
+  const queryClient = useQueryClient();
+  const [facility, setFacility] = useState(settings.fasilitas31e);
+  const [regimes, setRegimes] = useState<Record<string, TaxRegime>>({ ...settings.rezim });
+  const [saving, setSaving] = useState(false);
+
+  const save = async () => {
+    setSaving(true);
+    const rezim = Object.fromEntries(Object.entries(regimes).filter(([, r]) => r !== "umum"));
+    const doc: PengaturanPph = { fasilitas_31e: facility, rezim };
+    try {
+      await writeDocument(PENGATURAN_PPH_TYPE, tickerId, id, doc);
+      await queryClient.invalidateQueries({ queryKey: analysisKey(PENGATURAN_PPH_TYPE, tickerId) });
+      onClose();
+    } catch (error) {
+      toast.error("Gagal menyimpan pengaturan PPh", { description: String(error) });
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <DialogContent>
+      <DialogHeader>
+        <DialogTitle>Pengaturan Pemeriksaan PPh</DialogTitle>
+        <DialogDescription>
+          Dipakai untuk menghitung PPh Badan dari angka SPT Tahunan sendiri. Angka yang diisi tidak diubah.
+        </DialogDescription>
+      </DialogHeader>
+      <label className="flex items-start gap-2 text-sm">
+        <input
+          type="checkbox"
+          className="mt-0.5 size-4"
+          checked={facility}
+          onChange={(e) => setFacility(e.target.checked)}
+        />
+        <span>
+          Fasilitas Pasal 31E dapat dipakai
+          <span className="block text-xs text-muted-foreground">
+            Separuh tarif atas bagian PKP dari peredaran bruto sampai Rp 4,8 miliar, untuk peredaran bruto sampai Rp 50
+            miliar.
+          </span>
+        </span>
+      </label>
+      <div className="grid grid-cols-[4rem_1fr] items-center gap-x-3 gap-y-2 text-sm">
+        {YEARS.map((year) => (
+          <div key={year} className="contents">
+            <span className="font-medium tabular-nums">{year}</span>
+            <Select
+              value={regimes[String(year)] ?? "umum"}
+              onValueChange={(v) => setRegimes((r) => ({ ...r, [String(year)]: v as TaxRegime }))}
+            >
+              <SelectTrigger aria-label={`Perlakuan PPh ${year}`}>
+                <SelectValue />
+              </SelectTrigger>
+              <SelectContent>
+                {(Object.keys(REGIME_LABELS) as TaxRegime[]).map((r) => (
+                  <SelectItem key={r} value={r}>
+                    {REGIME_LABELS[r]}
+                  </SelectItem>
+                ))}
+              </SelectContent>
+            </Select>
+          </div>
+        ))}
+      </div>
+      <DialogFooter>
+        <Button variant="outline" onClick={onClose}>
+          Batal
+        </Button>
+        <Button onClick={() => void save()} disabled={saving}>
+          {saving ? "Menyimpan..." : "Simpan"}
+        </Button>
+      </DialogFooter>
+    </DialogContent>
+  );
+}
+
+/** The strip under the SPT Tahunan bar: how the income tax is checked, and the button to change it. */
+export function TaxCheckStrip({ tickerId, settings, id }: { tickerId: string; settings: TaxSettings; id: string | undefined }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <div className="flex flex-wrap items-center gap-3 border-b px-4 py-2 text-xs text-muted-foreground">
+      <span>Pemeriksaan PPh Terutang: {summary(settings)}</span>
+      <Dialog open={open} onOpenChange={setOpen}>
+        <Button variant="outline" size="sm" onClick={() => setOpen(true)}>
+          <Settings2 />
+          Pengaturan PPh
+        </Button>
+        {open && <TaxSettingsDialog tickerId={tickerId} id={id} settings={settings} onClose={() => setOpen(false)} />}
+      </Dialog>
+    </div>
+  );
+}
