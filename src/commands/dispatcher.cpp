@@ -10,7 +10,7 @@
 namespace fiskora::commands {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Handler>, 22> command_table = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 23> command_table = {{
     {"greet", greet},
     {"create_entity", create_entity},
     {"get_entities", get_entities},

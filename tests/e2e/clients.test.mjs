@@ -57,20 +57,23 @@ async function addClient(app, fields) {
   await app.click('[role="dialog"] button[type="submit"]');
 }
 
+/** Clicks the button once it is drawn (pages and dialogs come in lazily). */
+async function clickWhenShown(app, label) {
+  await app.waitFor(() => app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === arguments[0])', label), {
+    what: `the button ${label}`,
+  });
+  await app.clickButton(label);
+}
+
 /** The SPT Tahunan figure of 2025 for the active client: edit, type, save, as a user does. */
 async function saveFigure(app, text) {
   await go(app, '/spt-tahunan');
   await app.waitFor(() => app.execute('return !!document.querySelector(arguments[0])', cellCss), { what: 'the grid' });
-  await app.waitFor(() => app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Edit")'), {
-    what: 'the Edit button',
-  }).catch(async (error) => {
-    throw new Error(`${error.message}; buttons: ${await app.execute('return [...document.querySelectorAll("button")].map((b) => b.textContent.trim()).join("|")')}`);
-  });
-  await app.clickButton('Edit');
+  await clickWhenShown(app, 'Edit');
   await app.click(cellCss);
   await app.sendKeys(`${cellCss} input`, text + ENTER);
   await app.waitFor(async () => (await bodyText(app)).includes('1 perubahan belum disimpan'), { what: 'one pending change' });
-  await app.clickButton('Simpan Semua');
+  await clickWhenShown(app, 'Simpan Semua');
   await app.waitFor(async () => !(await bodyText(app)).includes('perubahan belum disimpan'), { what: 'the save' });
   await app.clickButton('View');
 }
@@ -145,10 +148,10 @@ describe('clients in the real program', () => {
     // Archive BRV from its settings page after the confirmation that names it.
     const brv = (await tickersByCode(app)).BRV[0];
     await go(app, '/settings/ticker');
-    await app.clickButton('Arsipkan Klien');
+    await clickWhenShown(app, 'Arsipkan Klien');
     await app.waitFor(async () => (await bodyText(app)).includes('BRV — PT Bravo Nusantara'), { what: 'the confirmation' });
     await app.displayShot(path.join(artifacts, 'clients-archive-confirm-1366.png'));
-    await app.clickButton('Arsipkan');
+    await clickWhenShown(app, 'Arsipkan');
     await waitForRail(app, ['FSK', 'ALF']);
     const docs = await app.invoke('get_entities', { query: { entity_type: 'spt_tahunan', parent_id: brv.id } });
     assert.equal(docs.value.length, 1);
