@@ -57,18 +57,18 @@ async function addClient(app, fields) {
   await app.click('[role="dialog"] button[type="submit"]');
 }
 
-/** Clicks the button once it is drawn (pages and dialogs come in lazily). */
+/** Clicks the button once it is drawn (pages and dialogs come in lazily); finding and clicking in one step. */
 async function clickWhenShown(app, label) {
-  await app.waitFor(() => app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === arguments[0])', label), {
-    what: `the button ${label}`,
-  });
-  await app.clickButton(label);
+  await app.waitFor(() => app.clickButton(label).then(() => true), { what: `the button ${label}` });
 }
 
 /** The SPT Tahunan figure of 2025 for the active client: edit, type, save, as a user does. */
-async function saveFigure(app, text) {
+async function saveFigure(app, code, text) {
   await go(app, '/spt-tahunan');
-  await app.waitFor(() => app.execute('return !!document.querySelector(arguments[0])', cellCss), { what: 'the grid' });
+  await app.waitFor(
+    () => app.execute('return !!document.querySelector(arguments[0]) && document.querySelector("[data-testid=client-code]")?.textContent === arguments[1]', cellCss, code),
+    { what: `the grid of ${code}` },
+  );
   await clickWhenShown(app, 'Edit');
   await app.click(cellCss);
   await app.sendKeys(`${cellCss} input`, text + ENTER);
@@ -119,10 +119,10 @@ describe('clients in the real program', () => {
     await addClient(app, { ticker: 'ALF', nama_perusahaan: 'PT Alfa Sejahtera', npwp: '01.234.567.8-901.000' });
     await waitForRail(app, ['FSK', 'ALF']);
     assert.equal(await activeCode(app), 'ALF');
-    await saveFigure(app, '1111');
+    await saveFigure(app, 'ALF', '1111');
     await addClient(app, { ticker: 'BRV', nama_perusahaan: 'PT Bravo Nusantara', npwp: '0123456789012345' });
     await waitForRail(app, ['FSK', 'ALF', 'BRV']);
-    await saveFigure(app, '2222');
+    await saveFigure(app, 'BRV', '2222');
 
     // Back and forth by click and by Ctrl+2 / Ctrl+3; the title bar names the client.
     await app.click(`${RAIL} [data-client-code="ALF"]`);
