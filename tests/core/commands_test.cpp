@@ -39,6 +39,10 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "get_all_entities_by_type",
                                                     "save_entities",
                                                     "export_workbook",
+                                                    "backup_store",
+                                                    "list_backups",
+                                                    "restore_store",
+                                                    "get_entity_history",
                                                     "restore_entity"};
     EXPECT_EQ(commands::command_names(), expected);
 }

@@ -4,8 +4,8 @@ import { useState } from "react";
 import { Toaster } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
-import { sptTahunanPrint } from "./paper-models";
-import { defaultWorkbookName, WorkingPaperActions, type PendingChanges } from "./working-paper-actions";
+import { sptTahunanPrint } from "./tahunan-print";
+import { defaultWorkbookName, WorkingPaperActions, type PendingChanges } from "@/views/shared/print/working-paper-actions";
 
 let bridge: FakeBridge;
 beforeEach(() => {
