@@ -5,6 +5,7 @@
 #include "file_dialog.hpp"
 #include "gobject_ptr.hpp"
 #include "print_operation.hpp"
+#include "window_placement.hpp"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -227,8 +228,7 @@ void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), config.window.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window_), config.window.width, config.window.height);
-    gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+    place_window(GTK_WINDOW(window_), config.window);
     gtk_window_set_resizable(GTK_WINDOW(window_), config.window.resizable ? TRUE : FALSE);
     if (!config.window.icon_png.empty()) {
         auto* stream = g_memory_input_stream_new_from_data(config.window.icon_png.data(),
