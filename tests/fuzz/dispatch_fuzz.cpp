@@ -28,7 +28,8 @@ namespace {
 
 // Commands that write files at a path from their arguments: left out, so a
 // run cannot write outside its store.
-constexpr std::array<std::string_view, 1> file_writing_commands = {"export_workbook"};
+constexpr std::array<std::string_view, 3> file_writing_commands = {
+    "export_workbook", "backup_store", "restore_store"};
 
 bool fuzzed(std::string_view name) {
     for (const auto excluded : file_writing_commands) {
