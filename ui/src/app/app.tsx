@@ -1,6 +1,7 @@
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { BrowserRouter } from "react-router";
 import { AppContent } from "./app-content";
+import { BackupFailureNotice } from "./backup-failure-notice";
 import { LinkInterceptor } from "@/shell/link-interceptor";
 import { ThemeProvider } from "@/shell/theme-provider";
 import { TickerStoreProvider, type TickerStore } from "@/shell/ticker-store";
@@ -22,6 +23,7 @@ export function App({ queryClient, store }: { queryClient: QueryClient; store: T
               </BrowserRouter>
             </div>
             <Toaster />
+            <BackupFailureNotice />
           </TickerStoreProvider>
         </LinkInterceptor>
       </ThemeProvider>
