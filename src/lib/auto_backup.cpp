@@ -19,6 +19,14 @@ constexpr std::array<std::string_view, 10> write_commands = {
 AutoBackup::AutoBackup(std::function<void(const std::string&)> on_failure, Today today)
     : on_failure_(std::move(on_failure)), today_(today ? std::move(today) : Today(&db::local_day_today)) {}
 
+void AutoBackup::at_start(DbState& state) {
+    (void)state.with_connection([](db::Connection& conn) -> Result<Unit> {
+        db::remove_stale_temporaries(db::store_path(conn).parent_path());
+        return Unit{};
+    });
+    run(state);
+}
+
 void AutoBackup::after_command(DbState& state, std::string_view command, bool succeeded) {
     if (!succeeded ||
         std::find(write_commands.begin(), write_commands.end(), command) == write_commands.end()) {

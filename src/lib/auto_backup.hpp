@@ -16,7 +16,7 @@ public:
     using Today = std::function<std::string()>;
     explicit AutoBackup(std::function<void(const std::string&)> on_failure, Today today = {});
 
-    void at_start(DbState& state) { run(state); }
+    void at_start(DbState& state);
     // After each command: a write command that succeeded may start a new day's backup.
     void after_command(DbState& state, std::string_view command, bool succeeded);
 

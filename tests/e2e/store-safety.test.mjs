@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startApp, startPlain } from './harness.mjs';
 
@@ -33,6 +33,10 @@ async function damagedStoreWithBackup() {
     const backups = path.join(dataDir(app.home), 'backups');
     const copy = await app.invoke('backup_store', { path: path.join(backups, 'fsk-2026-01-02.db') });
     assert.equal(copy.ok, true, copy.error);
+    // The day's own backup, taken at start before the document existed, would be the newest.
+    for (const name of readdirSync(backups)) {
+      if (name !== 'fsk-2026-01-02.db') rmSync(path.join(backups, name));
+    }
   } finally {
     await app.stop({ keepHome: true });
   }
@@ -83,11 +87,14 @@ test('a damaged store: restoring the backup keeps the damaged file aside and sta
   try {
     assert.ok(plain.windowShownAt, 'the dialog was not shown');
     answerDialog(plain.display, 'Return'); // the default button: "Pulihkan Cadangan"
-    await waitFor(() => readFileSync(logFile(home), 'utf8').includes('main webview finished loading'), 'the window');
+    await waitFor(() => {
+      const log = readFileSync(logFile(home), 'utf8');
+      const restored = log.search(/Restored the store from .*fsk-2026-01-02\.db/);
+      return restored >= 0 && log.indexOf('main webview finished loading', restored) > 0;
+    }, 'the window on the restored store');
     const aside = asideFiles(home);
     assert.equal(aside.length, 1);
     assert.deepEqual(readFileSync(path.join(dataDir(home), aside[0])), damaged);
-    assert.match(readFileSync(logFile(home), 'utf8'), /Restored the store from .*fsk-2026-01-02\.db/);
   } finally {
     await plain.stop();
   }

@@ -88,8 +88,16 @@ TEST(AutoBackup, OncePerDayAfterWritesAndAFailureReportedOnce) {
     std::vector<std::string> failures;
     AutoBackup backups([&](const std::string& m) { failures.push_back(m); }, [&] { return day; });
 
+    // What a killed copy left behind goes at start once it is old; a fresh one stays.
+    const auto stale = dir.path() / ".fsk.db.AbC123";
+    const auto fresh = dir.path() / ".fsk.db.XyZ789";
+    std::ofstream(stale) << "half";
+    std::ofstream(fresh) << "half";
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
     backups.at_start(state);
     EXPECT_TRUE(fs::exists(dir.path() / "backups" / "fsk-2026-12-16.db"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
     day = "2026-12-17";
     backups.after_command(state, "get_entities", true); // a read: no backup
     backups.after_command(state, "save_entities", false); // a failed write: none
