@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState, type FocusEvent, type ReactNode } from "react";
 import { AppHeader } from "./app-header";
 import { ClientDialogsProvider } from "./client-dialogs";
+import { useClientSwitchGuard } from "./client-switch-guard";
 import { CommandPalette } from "./command-palette";
 import { ModulePanel } from "./module-panel";
 import { useSidebar } from "./sidebar";
@@ -39,6 +40,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
   const [paletteOpen, setPaletteOpen] = useState(false);
   const navRef = useRef<HTMLDivElement>(null);
   useClientShortcuts();
+  useClientSwitchGuard();
 
   const dismiss = useCallback(() => {
     setHovered(null);
