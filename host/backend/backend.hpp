@@ -97,6 +97,11 @@ public:
     // A modal error box (error icon) without any other window, for failures at
     // start-up; returns when the user has dismissed it.
     virtual void show_error(const std::string& title, const std::string& message) = 0;
+    // A modal question without any other window: the index of the chosen
+    // button (the first is the default), or -1 when it was closed or there
+    // is no display.
+    virtual int ask_question(const std::string& title, const std::string& text,
+                             const std::vector<std::string>& buttons) = 0;
 
     // Builds the hidden window and its web view, registers the page's scheme
     // and the message channel and installs the start scripts. Calls into
@@ -124,6 +129,8 @@ public:
                                   std::function<void(std::optional<bool>)> done) = 0;
 
     virtual void show_window() = 0;
+    // Brings the window to the front when it is shown.
+    virtual void present_window() = 0;
     virtual void close_window() = 0;
     virtual WindowState window_state() const = 0;
     virtual void toggle_maximize() = 0;

@@ -32,6 +32,8 @@ public:
         (void)event;
         (void)listening;
     }
+    // Brings the main window to the front (once it is shown).
+    virtual void present_window() {}
 };
 
 // One host operation call from the page ("plugin:updater|check" and friends).

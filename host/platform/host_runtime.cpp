@@ -59,6 +59,8 @@ public:
 
     void post_after_calls(std::function<void()> fn) override { order_.on_main(std::move(fn)); }
 
+    void present_window() override { backend_.present_window(); }
+
     void set_listening(std::string_view event, bool listening) override {
         const std::string name(event);
         const bool changed =

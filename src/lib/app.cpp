@@ -7,6 +7,11 @@
 #include "page_load_hook.hpp"
 #include "setup.hpp"
 
+#include "auto_backup.hpp"
+#include "store_guard.hpp"
+#include "store_instance.hpp"
+#include "store_plugin.hpp"
+
 #include "host/backend/backend.hpp"
 #include "host/base/logger.hpp"
 #include "host/base/paths.hpp"
@@ -55,6 +60,32 @@ int run(int argc, char** argv) {
     // (the logger's, the updater's) may still post to it while the process winds down.
     auto& backend = *host::make_backend().release();
 
+    // One program per store, and a damaged store is never written.
+    std::unique_ptr<StoreInstance> instance;
+    if (auto folder = host::app_data_dir(config::identifier)) {
+        auto claimed = StoreInstance::claim(folder.value());
+        if (!claimed) {
+            host::logger("fiskora_core")
+                ->warn("Running without the store's lock: {}", claimed.error());
+        } else if (!claimed.value()) {
+            auto asked = StoreInstance::ask_first_to_show(folder.value(), std::chrono::seconds(10));
+            std::cerr << "Fiskora already runs on " << folder.value().string() << ": "
+                      << (asked ? std::string("its window was brought to the front")
+                                : asked.error())
+                      << '\n';
+            return EXIT_SUCCESS;
+        } else {
+            instance = std::move(claimed).value();
+        }
+        const auto stop =
+            guard_store_at_start(folder.value(), [&backend](const StartupQuestion& q) {
+                return backend.ask_question(q.title, q.text, q.buttons);
+            });
+        if (stop) {
+            return *stop;
+        }
+    }
+
     // Plugins in their order: logger, opener, updater, process, external navigation.
     host::PluginRegistry plugins;
     plugins.add(std::make_unique<LogPlugin>());
@@ -73,6 +104,9 @@ int run(int argc, char** argv) {
     plugins.add(std::make_unique<host::AppPlugin>(std::string(build.version),
                                                   std::string(config::identifier)));
     plugins.add(std::make_unique<host::EventPlugin>());
+    auto store_plugin_owned = std::make_unique<StorePlugin>(instance.get());
+    auto& store_plugin = *store_plugin_owned;
+    plugins.add(std::move(store_plugin_owned));
 
     // The set-up hook runs before the window exists. Its fatal failure goes
     // to standard error and, when there is a display, to an error dialog.
@@ -93,6 +127,9 @@ int run(int argc, char** argv) {
         std::cerr << "Failed to initialize database: no store after set-up\n";
         return EXIT_FAILURE;
     }
+    auto auto_backup = std::make_shared<AutoBackup>(
+        [&store_plugin](const std::string& message) { store_plugin.backup_failed(message); });
+    auto_backup->at_start(*db);
 
     std::map<std::string, std::filesystem::path> directories{
         {"temp", std::filesystem::temp_directory_path()}};
@@ -137,8 +174,10 @@ int run(int argc, char** argv) {
 
     // The command table: every call goes to the core's dispatcher with
     // DbState, on the host's one command worker.
-    auto commands = [db](std::string_view name, const nlohmann::json& arguments) {
-        return commands::dispatch(*db, name, arguments);
+    auto commands = [db, auto_backup](std::string_view name, const nlohmann::json& arguments) {
+        auto reply = commands::dispatch(*db, name, arguments);
+        auto_backup->after_command(*db, name, reply.ok);
+        return reply;
     };
 
     if (auto display = backend.init(); !display) {

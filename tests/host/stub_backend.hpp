@@ -26,6 +26,10 @@ public:
     void show_error(const std::string& title, const std::string& message) override {
         errors.emplace_back(title, message);
     }
+    int ask_question(const std::string&, const std::string&,
+                     const std::vector<std::string>&) override {
+        return -1;
+    }
     void create_window(PageSetup page, BackendClient& client) override {
         calls.push_back("create_window");
         setup = std::move(page);
@@ -86,6 +90,7 @@ public:
         questions.emplace_back(body, std::move(done));
     }
     void show_window() override { ++shown; }
+    void present_window() override {}
     void close_window() override {
         ++closed;
         quit();

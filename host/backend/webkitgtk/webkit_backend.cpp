@@ -5,6 +5,7 @@
 #include "file_dialog.hpp"
 #include "gobject_ptr.hpp"
 #include "print_operation.hpp"
+#include "question_dialog.hpp"
 #include "window_placement.hpp"
 
 #include <gio/gio.h>
@@ -53,6 +54,11 @@ public:
         }
     }
 
+    int ask_question(const std::string& title, const std::string& text,
+                     const std::vector<std::string>& buttons) override {
+        return webkitgtk::ask_question(title, text, buttons);
+    }
+
     void create_window(PageSetup setup, BackendClient& client) override;
     void load_page() override;
 
@@ -85,6 +91,12 @@ public:
     void show_window() override {
         if (window_ != nullptr) {
             gtk_widget_show(window_);
+            gtk_window_present(GTK_WINDOW(window_));
+        }
+    }
+
+    void present_window() override {
+        if (window_ != nullptr && gtk_widget_get_visible(window_)) {
             gtk_window_present(GTK_WINDOW(window_));
         }
     }
