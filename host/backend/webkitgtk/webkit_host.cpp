@@ -1,10 +1,11 @@
 #include "webkit_host.hpp"
 
+#include "file_dialog.hpp"
 #include "gobject_ptr.hpp"
 #include "host/platform/events.hpp"
 #include "host/platform/page_scripts.hpp"
-#include "file_dialog.hpp"
 #include "print_operation.hpp"
+#include "window_placement.hpp"
 #include "window_plugin.hpp"
 
 #include <gtk/gtk.h>
@@ -152,8 +153,7 @@ void WebKitHost::build() {
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), config_.window.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window_), config_.window.width, config_.window.height);
-    gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+    place_window(GTK_WINDOW(window_), config_.window);
     gtk_window_set_resizable(GTK_WINDOW(window_), config_.window.resizable ? TRUE : FALSE);
     if (!config_.window.icon_png.empty()) {
         auto* stream = g_memory_input_stream_new_from_data(config_.window.icon_png.data(),

@@ -38,9 +38,3 @@ export const CONFIGURATION_GROUPS: NavGroup[] = [
     items: [{ label: "About", path: "/settings/about", icon: Info }],
   },
 ];
-
-/** Which groups the module panel shows for the hovered rail item and the current path. */
-export function showsConfiguration(hovered: string | null, pathname: string): boolean {
-  if (hovered === "settings") return true;
-  return pathname.startsWith("/settings") && !pathname.includes("/settings/ticker");
-}

@@ -381,7 +381,7 @@ export const EditingGrid = memo(function EditingGrid({
           setAnchor({ row: 0, col: 0 });
         }
       }}
-      className="outline-none"
+      className="flex min-h-0 flex-1 flex-col outline-none"
     >
       {/* Fixed column widths: a changed figure lays out its own cell, not the whole table. */}
       <ViewTable minColumnWidth={minColumnWidth} className="table-fixed">
