@@ -56,6 +56,29 @@ describe('entry in the editing views of the real program', () => {
     assert.equal(deliveries(month(docs, 'Januari 2025')).penyerapan_terutang.ppn, 0);
   });
 
+  test('Riwayat lists a cell\'s earlier values and puts one back', async () => {
+    // Januari 2025 holds 1.250.000,5 from the test before; a second value is saved over it.
+    await openView(app, '/spt-masa-ppn');
+    await pressButton(app, 'Edit');
+    await chooseYear(app, 2025);
+    await enter(app, PPN.dpp, 0, '2.000.000');
+    await saveAll(app);
+    await select(app, PPN.dpp, 0);
+    await gridKeys(app, `${KEY.control}h`);
+    await app.waitFor(() => app.execute('return document.querySelectorAll("[role=dialog] [data-history-value]").length === 2'), { what: 'the history' });
+    assert.deepEqual(
+      await app.execute('return [...document.querySelectorAll("[role=dialog] [data-history-value]")].map((li) => li.dataset.historyValue)'),
+      ['2000000', '1250000.5'],
+    );
+    await app.screenshot(path.join(artifacts, 'riwayat.png'));
+    await pressButton(app, 'Pulihkan');
+    await app.waitFor(async () => (await pending(app)) === '1', { what: 'the old value put back' });
+    assert.equal(await pageText(app, cellCss(PPN.dpp, 0)), '1.250.000,5');
+    await saveAll(app);
+    const { docs } = await stored(app, 'spt_ppn');
+    assert.equal(deliveries(month(docs, 'Januari 2025')).penyerapan_terutang.dpp, 1250000.5);
+  });
+
   test('a block pasted from the clipboard in Indonesian form, then Ctrl+Z and Ctrl+Y', async () => {
     await openView(app, '/spt-masa-ppn');
     await pressButton(app, 'Edit');

@@ -26,9 +26,11 @@
 
 namespace {
 
-// Commands that write files at a path from their arguments: left out, so a
-// run cannot write outside its store.
-constexpr std::array<std::string_view, 1> file_writing_commands = {"export_workbook"};
+// Commands that write or replace files at a path from their arguments: left
+// out, so that a run (often as root on a build machine) cannot write outside
+// its store. A new command that takes a file path belongs here.
+constexpr std::array<std::string_view, 3> file_writing_commands = {"export_workbook",
+                                                                   "backup_store", "restore_store"};
 
 bool fuzzed(std::string_view name) {
     for (const auto excluded : file_writing_commands) {
@@ -43,8 +45,7 @@ std::unique_ptr<fiskora::DbState> open_memory_store() {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(":memory:", &raw, flags, nullptr) != SQLITE_OK ||
-        sqlite3_exec(raw, fiskora::db::schema_sql.data(), nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
+        sqlite3_exec(raw, fiskora::db::schema_sql.data(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open the store in memory\n");
         std::abort();
     }

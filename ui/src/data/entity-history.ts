@@ -1,5 +1,5 @@
 import * as z from "zod/mini";
-import { invokeChecked } from "./commands";
+import { invokeChecked, validReply } from "./commands";
 import { EntitySchema } from "./schemas";
 
 // The history of one document: every write, newest first (docs/backups-and-history.md).
@@ -17,5 +17,5 @@ export const EntityHistoryRowSchema = z.object({
 export type EntityHistoryRow = z.output<typeof EntityHistoryRowSchema>;
 
 export function getEntityHistory(id: string): Promise<EntityHistoryRow[]> {
-  return invokeChecked("get_entity_history", { id }, z.array(EntityHistoryRowSchema), "entity");
+  return invokeChecked("get_entity_history", { id }, z.array(EntityHistoryRowSchema), "entity").then(validReply);
 }

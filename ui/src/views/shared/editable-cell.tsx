@@ -100,7 +100,7 @@ export function EditableCell({ value, type, onCommit, readonly = false, isCalcul
         onKeyDown={onKeyDown}
         onBlur={commit}
         className={cn(
-          "w-full rounded-sm border border-ring bg-background px-2 py-1 text-right font-mono tabular-nums text-sm outline-none",
+          "w-full rounded-sm border border-ring bg-background px-2 py-1 text-right tabular-nums text-sm outline-none",
           className,
         )}
       />
@@ -120,7 +120,7 @@ export function EditableCell({ value, type, onCommit, readonly = false, isCalcul
         }
       }}
       className={cn(
-        "min-h-7 w-full rounded-sm px-2 py-1 text-right font-mono tabular-nums text-sm",
+        "min-h-7 w-full rounded-sm px-2 py-1 text-right tabular-nums text-sm",
         isCalculated && "text-muted-foreground",
         editable && "cursor-pointer hover:bg-accent",
         className,

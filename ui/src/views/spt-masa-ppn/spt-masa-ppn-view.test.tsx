@@ -285,6 +285,47 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     expect(values()).toEqual([["1", "2", "3"], ["4", "5", "6"]]);
   });
 
+  it("lists a cell's earlier values (Riwayat) and puts one back as a pending change", async () => {
+    const jan = env.bridge.seed("spt_ppn", T, SptPpnSchema.parse({ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 300 } } } }));
+    const version = (at: string, dpp: number, ppn = 0) => ({
+      id: 1,
+      entity_id: jan.id,
+      changed_at: at,
+      change_kind: "update",
+      before: null,
+      after: { ...jan, data_json: JSON.stringify({ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp, ppn } } } }) },
+      changed_by: "ana",
+      origin: "app",
+    });
+    env.bridge.replyWith("get_entity_history", [
+      version("2026-12-16T03:00:00+00:00", 300),
+      version("2026-12-16T02:00:00+00:00", 200, 9), // only the PPN cell changed here
+      version("2026-12-16T01:00:00+00:00", 200),
+      version("2026-12-16T00:00:00+00:00", 100),
+    ]);
+    await openView();
+    await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("300"));
+    edit();
+    fireEvent.contextMenu(cell(DPP, 0));
+    fireEvent.click(screen.getByRole("menuitem", { name: /Riwayat/ }));
+    const dialog = await screen.findByRole("dialog");
+    await waitFor(() => expect(within(dialog).getAllByRole("listitem")).toHaveLength(3));
+    expect(within(dialog).getAllByRole("listitem").map((li) => li.dataset.historyValue)).toEqual(["300", "200", "100"]);
+    expect(env.bridge.calls.find((c) => c.cmd === "get_entity_history")!.args).toEqual({ id: jan.id });
+    // The value shown now has nothing to put back.
+    expect(within(dialog).getAllByRole("button", { name: "Pulihkan" })).toHaveLength(2);
+    fireEvent.click(within(dialog).getAllByRole("button", { name: "Pulihkan" })[1]!);
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(textOf(cell(DPP, 0))).toBe("100");
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+
+    // Ctrl+H on a month that was never saved says so.
+    fireEvent.click(cell(DPP, 1));
+    fireEvent.keyDown(within(cell(DPP, 1)).getByRole("textbox"), { key: "Escape" });
+    fireEvent.keyDown(gridOf(), { key: "h", ctrlKey: true });
+    expect(await screen.findByText(/belum pernah disimpan/)).toBeTruthy();
+  });
+
   it("takes a block pasted into an open box, text cells as typed, rows laid out as on screen", async () => {
     await openView();
     edit();

@@ -3,6 +3,7 @@ import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
@@ -87,6 +88,15 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     [working, keys, tickerId, commitDocs],
   );
 
+  const loadHistory = useCallback(
+    (row: RowDefinition, col: number) => {
+      const key = keys[col];
+      if (key === undefined) return Promise.resolve("Jumlah setahun dihitung dari bulan-bulannya dan tidak disimpan.");
+      return loadCellHistory(ids.get(key), (doc) => ppnCellValue(doc as PpnDocument, row));
+    },
+    [keys, ids],
+  );
+
   const printModel = useMemo(() => sptMasaPpnPrint(working, year), [working, year]);
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
@@ -124,6 +134,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
         isEditing={session.isEditing}
         cell={cell}
         onChanges={onChanges}
+        loadHistory={loadHistory}
       />
     </div>
   );

@@ -2,6 +2,7 @@ import { useCallback, useMemo } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { buildSptTahunanMap, useSptTahunanMap } from "@/views/shared/loaders";
@@ -85,6 +86,11 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [working, commitDocs],
   );
 
+  const loadHistory = useCallback(
+    (row: RowDefinition, col: number) => loadCellHistory(ids.get(YEARS[col]!), (doc) => tahunanCellValue(doc as TahunanDocument, row)),
+    [ids],
+  );
+
   const printModel = useMemo(() => sptTahunanPrint(working), [working]);
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
@@ -106,6 +112,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         isEditing={session.isEditing}
         cell={cell}
         onChanges={onChanges}
+        loadHistory={loadHistory}
       />
     </div>
   );

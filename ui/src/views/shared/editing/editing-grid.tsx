@@ -16,6 +16,9 @@ import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLabelHeaderCell, ViewTable, ViewTableHead, ViewValueHeaderCell } from "@/views/shared/view-table";
 import { readAmountText } from "@/data/amount";
 import { blockCells, blockOf, copyText, type Block, type CopiedValue } from "./block";
+import type { CellVersion } from "./cell-history";
+import { CellHistoryDialog, type HistoryState } from "./cell-history-dialog";
+import { CellMenu } from "./cell-menu";
 import { columnWidth, displayLength } from "./column-width";
 import { GridRow, HeaderRow, RowCellsCache, type CellContent } from "./grid-row";
 import { move, selectionKey, type CellPosition, type Direction } from "./grid-keys";
@@ -43,6 +46,13 @@ export interface EditingGridProps {
   labelHeader?: ReactNode;
   /** Extra content in a row's label cell, for instance a remove button. */
   rowAdornment?: (row: RowDefinition) => ReactNode;
+  /** The earlier values of a cell ("Riwayat"), or the reason it has none. */
+  loadHistory?: (row: RowDefinition, col: number) => Promise<CellVersion[] | string>;
+}
+
+interface OpenHistory {
+  at: CellPosition;
+  state: HistoryState;
 }
 
 interface OpenBox {
@@ -80,6 +90,7 @@ export const EditingGrid = memo(function EditingGrid({
   onChanges,
   labelHeader = "Uraian",
   rowAdornment,
+  loadHistory,
 }: EditingGridProps) {
   // Section headers carry no cells and are not part of the grid's positions.
   const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
@@ -87,10 +98,12 @@ export const EditingGrid = memo(function EditingGrid({
   const [selected, setSelected] = useState<CellPosition | null>(null);
   const [anchor, setAnchor] = useState<CellPosition | null>(null);
   const [box, setBox] = useState<OpenBox | null>(null);
+  const [history, setHistory] = useState<OpenHistory | null>(null);
+  const [menu, setMenu] = useState<{ at: CellPosition; x: number; y: number } | null>(null);
   const containerRef = useRef<HTMLDivElement>(null);
   const cellsCache = useRef(new RowCellsCache());
-  const latest = useRef({ cell, onChanges, isEditing, gridRows, columns, selected, anchor, box });
-  latest.current = { cell, onChanges, isEditing, gridRows, columns, selected, anchor, box };
+  const latest = useRef({ cell, onChanges, loadHistory, isEditing, gridRows, columns, selected, anchor, box });
+  latest.current = { cell, onChanges, loadHistory, isEditing, gridRows, columns, selected, anchor, box };
 
   useEffect(() => {
     if (!isEditing) setBox(null);
@@ -270,8 +283,43 @@ export const EditingGrid = memo(function EditingGrid({
     };
   }, [pasteAt]);
 
+  // Each opening gets a number, so that a slow answer for an earlier cell is dropped.
+  const historyRequest = useRef(0);
+  const openHistory = (at: CellPosition) => {
+    const load = latest.current.loadHistory;
+    const row = latest.current.gridRows[at.row];
+    if (!load || !row || cellAt(at) === null) return;
+    const request = ++historyRequest.current;
+    setHistory({ at, state: { status: "loading" } });
+    const settle = (state: HistoryState) => {
+      if (historyRequest.current === request) setHistory((h) => (h ? { ...h, state } : h));
+    };
+    load(row, at.col).then(
+      (result) =>
+        settle(
+          typeof result === "string"
+            ? { status: "none", reason: result }
+            : result.length === 0
+              ? { status: "none", reason: "Belum ada nilai tersimpan untuk sel ini." }
+              : { status: "ready", versions: result },
+        ),
+      (error: unknown) => settle({ status: "none", reason: `Riwayat tidak dapat dimuat: ${String(error)}` }),
+    );
+  };
+
+  const closeHistory = () => {
+    historyRequest.current += 1;
+    setHistory(null);
+    refocus();
+  };
+
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
     if (box || !selected || e.target !== containerRef.current) return;
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === "h") {
+      e.preventDefault();
+      openHistory(selected);
+      return;
+    }
     const spec = cellAt(selected);
     const action = selectionKey(e, spec?.kind ?? "number");
     if (action.kind === "none") return;
@@ -316,6 +364,16 @@ export const EditingGrid = memo(function EditingGrid({
       aria-label="Tabel kertas kerja"
       aria-multiselectable={true}
       onKeyDown={onKeyDown}
+      onContextMenu={(e) => {
+        const target = e.target instanceof Element ? e.target.closest<HTMLElement>("[data-row][data-col]") : null;
+        if (!target || !loadHistory) return;
+        const at = { row: Number(target.dataset.row), col: Number(target.dataset.col) };
+        if (cellAt(at) === null) return;
+        e.preventDefault();
+        setSelected(at);
+        setAnchor(at);
+        setMenu({ at, x: e.clientX, y: e.clientY });
+      }}
       onFocus={(e) => {
         // Reached with the Tab key: start at the first cell so the arrows work at once.
         if (e.target === containerRef.current && !selected) {
@@ -323,7 +381,7 @@ export const EditingGrid = memo(function EditingGrid({
           setAnchor({ row: 0, col: 0 });
         }
       }}
-      className="outline-none"
+      className="flex min-h-0 flex-1 flex-col outline-none"
     >
       {/* Fixed column widths: a changed figure lays out its own cell, not the whole table. */}
       <ViewTable minColumnWidth={minColumnWidth} className="table-fixed">
@@ -366,6 +424,39 @@ export const EditingGrid = memo(function EditingGrid({
           })}
         </tbody>
       </ViewTable>
+      {menu && (
+        <CellMenu
+          x={menu.x}
+          y={menu.y}
+          onHistory={() => {
+            setMenu(null);
+            openHistory(menu.at);
+          }}
+          onClose={() => {
+            setMenu(null);
+            refocus();
+          }}
+        />
+      )}
+      {history && (
+        <CellHistoryDialog
+          open
+          label={gridRows[history.at.row]?.uraian}
+          column={columns[history.at.col]}
+          state={history.state}
+          current={cellAt(history.at)?.value ?? ""}
+          onRestore={
+            takesInput(cellAt(history.at))
+              ? (value) => {
+                  const row = gridRows[history.at.row]!;
+                  if (!sameValue(value, cellAt(history.at)!.value)) onChanges([{ row, col: history.at.col, value }]);
+                  closeHistory();
+                }
+              : undefined
+          }
+          onClose={closeHistory}
+        />
+      )}
     </div>
   );
 });
