@@ -37,19 +37,6 @@ std::string public_key_setting(const std::string& pub_file) {
     return base64_encode(read_file(fixture(pub_file)));
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fiskora-updater-XXXXXX");
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 UpdateServer::UpdateServer(const std::filesystem::path& root, const std::string& cert_name) {
     int out[2];
     if (pipe(out) != 0) {

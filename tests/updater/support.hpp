@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/base/host_op.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <condition_variable>
 #include <deque>
@@ -20,17 +21,7 @@ void write_file(const std::filesystem::path& path, const std::string& contents);
 // The configured-key form: Base64 of the public-key file.
 std::string public_key_setting(const std::string& pub_file);
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using fiskora::testing::TempDir;
 
 // The release host (tests/e2e/update-server.mjs) in a child process.
 class UpdateServer {
