@@ -24,12 +24,12 @@ using fiskora::DbState;
 using fiskora::commands::dispatch;
 using nlohmann::json;
 
-const std::array<const char*, 12> months = {"Januari", "Februari", "Maret",     "April",
-                                            "Mei",     "Juni",     "Juli",      "Agustus",
-                                            "September", "Oktober", "November", "Desember"};
+const std::array<const char*, 12> months = {"Januari",   "Februari", "Maret",    "April",
+                                            "Mei",       "Juni",     "Juli",     "Agustus",
+                                            "September", "Oktober",  "November", "Desember"};
 const std::array<const char*, 10> details = {
-    "biaya_gaji", "biaya_transportasi", "biaya_penyusutan", "biaya_sewa",
-    "biaya_bunga", "biaya_jasa", "biaya_piutang_tak_tertagih", "biaya_royalti",
+    "biaya_gaji",      "biaya_transportasi", "biaya_penyusutan",           "biaya_sewa",
+    "biaya_bunga",     "biaya_jasa",         "biaya_piutang_tak_tertagih", "biaya_royalti",
     "biaya_pemasaran", "biaya_lain"};
 
 json annual_return(int year) {
@@ -59,7 +59,8 @@ json annual_return(int year) {
 
 json vat_return(int month, int year) {
     const double base = 800000000.0 + month * 1000000.5 + (2026 - year) * 3.25;
-    return {{"masa_pajak", std::string(months[static_cast<std::size_t>(month)]) + " " + std::to_string(year)},
+    return {{"masa_pajak",
+             std::string(months[static_cast<std::size_t>(month)]) + " " + std::to_string(year)},
             {"status_spt", "NORMAL"},
             {"identitas_pkp", {{"ticker", "t"}, {"klu", ""}}},
             {"data_keuangan",
@@ -71,7 +72,9 @@ json vat_return(int month, int year) {
                 {"pajak_masukan_tidak_dikreditkan", {{"dpp", 0}, {"ppn", 0}, {"ppnbm", 0}}},
                 {"pembelian_tidak_terutang", 250000.0}}},
               {"perhitungan_kurang_lebih_bayar",
-               {{"ppn_kurang_bayar", base * 0.044}, {"ppn_lebih_bayar", 0}, {"selisih_pembetulan", 0}}}}}};
+               {{"ppn_kurang_bayar", base * 0.044},
+                {"ppn_lebih_bayar", 0},
+                {"selisih_pembetulan", 0}}}}}};
 }
 
 struct Client {
@@ -80,7 +83,8 @@ struct Client {
     std::string ticker;
 
     Client() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fiskora-export-bench-XXXXXX");
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fiskora-export-bench-XXXXXX");
         dir = ::mkdtemp(pattern.data());
         auto connection = fiskora::db::open_store(dir);
         if (!connection) {
@@ -97,11 +101,15 @@ struct Client {
             for (int m = 0; m < 12; ++m) {
                 child("spt_ppn", vat_return(m, year));
             }
-            child("equalisasi_item", {{"kunci", "k" + std::to_string(year)}, {"tahun", year},
-                                      {"kategori", "uang_muka"}, {"uraian", "DP"}, {"jumlah", 1000000.0},
+            child("equalisasi_item", {{"kunci", "k" + std::to_string(year)},
+                                      {"tahun", year},
+                                      {"kategori", "uang_muka"},
+                                      {"uraian", "DP"},
+                                      {"jumlah", 1000000.0},
                                       {"referensi", "Faktur"}});
-            child("catatan_rasio", {{"rasio", "gross_profit_margin"}, {"tahun", year},
-                                    {"catatan", "Margin stabil"}});
+            child(
+                "catatan_rasio",
+                {{"rasio", "gross_profit_margin"}, {"tahun", year}, {"catatan", "Margin stabil"}});
         }
     }
     ~Client() {
@@ -117,7 +125,8 @@ struct Client {
         return reply.body;
     }
     void child(const char* type, const json& data) {
-        must("create_entity", {{"input", {{"entity_type", type}, {"parent_id", ticker}, {"data", data}}}});
+        must("create_entity",
+             {{"input", {{"entity_type", type}, {"parent_id", ticker}, {"data", data}}}});
     }
 };
 
@@ -130,19 +139,23 @@ void BM_ExportWorkbook(benchmark::State& st) {
     auto& c = client();
     const auto path = (c.dir / "BNC-Kertas-Kerja-2026.xlsx").string();
     for (auto _ : st) {
-        benchmark::DoNotOptimize(c.must("export_workbook", {{"tickerId", c.ticker}, {"path", path}}));
+        benchmark::DoNotOptimize(
+            c.must("export_workbook", {{"tickerId", c.ticker}, {"path", path}}));
     }
     st.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExportWorkbook)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // What the page reads for the same working papers: both lists of returns.
 void BM_GetEntitiesOfTheSameReturns(benchmark::State& st) {
     auto& c = client();
     for (auto _ : st) {
         for (const char* type : {"spt_tahunan", "spt_ppn"}) {
-            benchmark::DoNotOptimize(
-                c.must("get_entities", {{"query", {{"entity_type", type}, {"parent_id", c.ticker}}}}));
+            benchmark::DoNotOptimize(c.must(
+                "get_entities", {{"query", {{"entity_type", type}, {"parent_id", c.ticker}}}}));
         }
     }
 }

@@ -96,7 +96,8 @@ Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_
     }
     for (const auto& entity : items.value()) {
         const auto document = parse_document(entity.data_json);
-        if (!document.is_object() || !document.contains("tahun") || !document.contains("kategori")) {
+        if (!document.is_object() || !document.contains("tahun") ||
+            !document.contains("kategori")) {
             continue;
         }
         input.documents.items.push_back(
@@ -146,9 +147,9 @@ host::Reply export_workbook(DbState& state, const host::CommandArgs& args) {
     if (!years) {
         return host::Reply::failure(years.error());
     }
-    std::vector<int> chosen = years.value() ? std::vector<int>(years.value()->begin(),
-                                                               years.value()->end())
-                                            : default_years;
+    std::vector<int> chosen = years.value()
+                                  ? std::vector<int>(years.value()->begin(), years.value()->end())
+                                  : default_years;
     if (chosen.empty()) {
         return host::Reply::failure("No years to export");
     }

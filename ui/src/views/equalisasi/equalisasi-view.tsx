@@ -18,8 +18,8 @@ import {
 } from "@/views/shared/view-table";
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./equalisasi-formulas";
 import { EQUALISASI_ROWS } from "./equalisasi-rows";
-import { equalisasiPrint } from "@/views/print/paper-models";
-import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { equalisasiPrint } from "./equalisasi-print";
+import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import { itemSavePlan } from "./item-save";
 import { CATEGORIES, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
 import { ReconciliationRows } from "./reconciliation-rows";

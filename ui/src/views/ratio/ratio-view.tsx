@@ -19,8 +19,8 @@ import {
 import { formatRatio, ratioAverage, ratioSeries } from "./ratio-formulas";
 import { ErrorPanel } from "@/views/shared/error-panel";
 import { RATIO_ROWS, type RatioRow } from "./ratio-rows";
-import { ratioPrint } from "@/views/print/paper-models";
-import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { ratioPrint } from "./ratio-print";
+import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 
 interface RatioLine {
   /** Per year of the list; null where the year has no return. */

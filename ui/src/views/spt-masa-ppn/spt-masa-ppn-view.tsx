@@ -12,8 +12,8 @@ import { ViewLoading } from "@/views/shared/view-loading";
 import { applyPpnChange, ppnCellValue, type PpnDocument } from "./ppn-document";
 import { PPN_ROWS } from "./ppn-rows";
 import { ppnSavePlan } from "./ppn-save";
-import { sptMasaPpnPrint } from "@/views/print/paper-models";
-import { WorkingPaperActions } from "@/views/print/working-paper-actions";
+import { sptMasaPpnPrint } from "./ppn-print";
+import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import { annualTotal, vatCheckMarker } from "./vat-check";
 
 /**
