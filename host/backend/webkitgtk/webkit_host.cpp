@@ -1,9 +1,9 @@
 #include "webkit_host.hpp"
 
+#include "file_dialog.hpp"
 #include "gobject_ptr.hpp"
 #include "host/platform/events.hpp"
 #include "host/platform/page_scripts.hpp"
-#include "file_dialog.hpp"
 #include "print_operation.hpp"
 #include "window_plugin.hpp"
 
