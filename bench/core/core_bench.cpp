@@ -5,8 +5,11 @@
 // SELECT through the raw SQLite API reading the same columns into strings.
 // writes: create_entity and update_entity of a ~1.5 KB spt_ppn document, and
 // a 1 MiB document written and read back.
+// saving: twelve changed months in one save_entities call against one raw
+// SQLite transaction that writes the same twelve rows.
 
 #include "src/commands/dispatcher.hpp"
+#include "src/commands/document.hpp"
 #include "src/db/db_state.hpp"
 #include "src/db/store.hpp"
 
@@ -80,6 +83,7 @@ struct Fixture {
     std::string update_id;
     std::string big_id;
     json big_document;
+    std::vector<std::string> month_ids; // twelve spt_ppn of one ticker, saved together
 
     Fixture() {
         const char* tmp = std::getenv("TMPDIR");
@@ -117,6 +121,9 @@ struct Fixture {
             big_document["item_" + std::to_string(i)] = {{"text", filler}, {"amount", i * 1.25}};
         }
         big_id = create("lampiran", ticker_ids[1], big_document);
+        for (int month = 1; month <= 12; ++month) {
+            month_ids.push_back(create("spt_ppn", ticker_ids[2], spt_ppn_document(month)));
+        }
     }
 
     ~Fixture() { std::filesystem::remove_all(folder); }
@@ -252,12 +259,84 @@ void BM_RoundTrip1MiB_Read(benchmark::State& st) {
     }
 }
 
+// "Simpan Semua" of twelve changed months: one save_entities call from the
+// page's argument text to the reply, against one raw SQLite transaction that
+// writes the same twelve stored texts. Two versions of the months alternate
+// so that every save changes every row.
+std::string month_changes_text(const Fixture& f, int version) {
+    json changes = json::array();
+    for (int month = 0; month < 12; ++month) {
+        json doc = spt_ppn_document(month + 1);
+        doc["catatan"] = "versi " + std::to_string(version);
+        changes.push_back({{"id", f.month_ids[month]}, {"input", {{"data", doc}}}});
+    }
+    return json{{"changes", changes}}.dump();
+}
+
+void BM_SaveTwelveMonths_SaveEntities(benchmark::State& st) {
+    auto& f = fixture();
+    const std::string texts[2] = {month_changes_text(f, 0), month_changes_text(f, 1)};
+    int version = 0;
+    for (auto _ : st) {
+        auto reply = dispatch(*f.state, "save_entities", json::parse(texts[version]));
+        if (!reply.ok) {
+            st.SkipWithError(reply.body.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(reply);
+        version ^= 1;
+    }
+}
+
+void BM_SaveTwelveMonths_RawSqlite(benchmark::State& st) {
+    auto& f = fixture();
+    // The same stored texts the command writes, made once outside the loop.
+    std::vector<std::string> stored[2];
+    for (int version = 0; version < 2; ++version) {
+        const json args = json::parse(month_changes_text(f, version));
+        for (const auto& change : args["changes"]) {
+            stored[version].push_back(fiskora::commands::stored_document(change["input"]["data"]));
+        }
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((f.folder / "fsk.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    const std::string now = "2026-12-16T08:00:00.000+00:00";
+    int version = 0;
+    for (auto _ : st) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3",
+                           -1, &stmt, nullptr);
+        for (int month = 0; month < 12; ++month) {
+            const auto& text = stored[version][month];
+            sqlite3_bind_text(stmt, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            sqlite3_bind_text(stmt, 2, now.data(), static_cast<int>(now.size()), SQLITE_STATIC);
+            sqlite3_bind_text(stmt, 3, f.month_ids[month].data(),
+                              static_cast<int>(f.month_ids[month].size()), SQLITE_STATIC);
+            if (sqlite3_step(stmt) != SQLITE_DONE) {
+                st.SkipWithError(sqlite3_errmsg(db));
+            }
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            st.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
+        version ^= 1;
+    }
+    sqlite3_close(db);
+}
+
 BENCHMARK(BM_ListChildren_Dispatcher)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_ListChildren_RawSqlite)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CreateSptPpn)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_UpdateSptPpn)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_RoundTrip1MiB_Write)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_RoundTrip1MiB_Read)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SaveTwelveMonths_SaveEntities)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_SaveTwelveMonths_RawSqlite)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 // Keeps the medians so that the listing ratio comes from this same run.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -289,6 +368,14 @@ int main(int argc, char** argv) {
         std::cout << "listing ratio dispatcher/raw SQLite (medians, same run): real time "
                   << dispatcher->second.first / raw->second.first << ", CPU time "
                   << dispatcher->second.second / raw->second.second << " (target: at most 1.5)\n";
+    }
+    const auto save = reporter.medians.find("BM_SaveTwelveMonths_SaveEntities");
+    const auto raw_save = reporter.medians.find("BM_SaveTwelveMonths_RawSqlite");
+    if (save != reporter.medians.end() && raw_save != reporter.medians.end()) {
+        std::cout << "twelve-month save ratio save_entities/raw SQLite transaction (medians, same "
+                     "run): real time "
+                  << save->second.first / raw_save->second.first << ", CPU time "
+                  << save->second.second / raw_save->second.second << " (target: at most 1.2)\n";
     }
     benchmark::Shutdown();
     return 0;

@@ -208,6 +208,17 @@ Result<std::optional<std::int32_t>> CommandArgs::optional_i32(std::string_view k
     return std::optional<std::int32_t>(n.value());
 }
 
+Result<std::optional<bool>> CommandArgs::optional_bool(std::string_view key) const {
+    const auto* value = find(key);
+    if (value == nullptr || value->is_null()) {
+        return std::optional<bool>();
+    }
+    if (!value->is_boolean()) {
+        return Error{error(key, invalid_type(*value, "a boolean"))};
+    }
+    return std::optional<bool>(value->get<bool>());
+}
+
 Result<std::optional<std::vector<std::int32_t>>>
 CommandArgs::optional_i32_list(std::string_view key) const {
     const auto* value = find(key);

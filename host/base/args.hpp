@@ -64,6 +64,7 @@ public:
     Result<std::string> text(std::string_view key) const;
     Result<std::optional<std::string>> optional_text(std::string_view key) const;
     Result<std::optional<std::int32_t>> optional_i32(std::string_view key) const;
+    Result<std::optional<bool>> optional_bool(std::string_view key) const;
     // A list of integers: "invalid type: <found>, expected a sequence" when no list.
     Result<std::optional<std::vector<std::int32_t>>> optional_i32_list(std::string_view key) const;
     Result<nlohmann::json> record(std::string_view key, const RecordSpec& shape) const;

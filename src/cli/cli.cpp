@@ -121,7 +121,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         folder = data_dir.value();
     }
-    auto connection = db::open_store(folder);
+    auto connection = db::open_store(folder, db::origin_cli);
     if (!connection) {
         err << "Failed to initialize database: " << connection.error() << '\n';
         return 1;

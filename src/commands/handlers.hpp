@@ -42,6 +42,14 @@ host::Reply get_latest_analysis(DbState& state, const host::CommandArgs& args);
 // The four working papers of a ticker as one .xlsx workbook.
 host::Reply export_workbook(DbState& state, const host::CommandArgs& args);
 
+// Backups and restore of the whole store.
+host::Reply backup_store(DbState& state, const host::CommandArgs& args);
+host::Reply list_backups(DbState& state, const host::CommandArgs& args);
+host::Reply restore_store(DbState& state, const host::CommandArgs& args);
+
+// The history of every write of a document.
+host::Reply get_entity_history(DbState& state, const host::CommandArgs& args);
+
 // Runs body with the required text argument `key`, or fails with its error.
 template <class Body>
 host::Reply with_text(const host::CommandArgs& args, std::string_view key, Body&& body) {

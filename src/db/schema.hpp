@@ -28,6 +28,17 @@ CREATE TABLE IF NOT EXISTS app_settings (
     updated_at TEXT DEFAULT (datetime('now'))
 );
 CREATE INDEX IF NOT EXISTS idx_app_settings_key ON app_settings(key);
+CREATE TABLE IF NOT EXISTS entity_history (
+    id INTEGER PRIMARY KEY,
+    entity_id TEXT NOT NULL,
+    changed_at TEXT NOT NULL,
+    change_kind TEXT NOT NULL,
+    before_json TEXT,
+    after_json TEXT,
+    changed_by TEXT NOT NULL,
+    origin TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_entity_history_entity ON entity_history(entity_id);
 )sql";
 
 } // namespace fiskora::db

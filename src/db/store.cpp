@@ -13,7 +13,7 @@
 
 namespace fiskora::db {
 
-Result<Connection> open_store(const std::filesystem::path& folder) {
+Result<Connection> open_store(const std::filesystem::path& folder, std::string_view origin) {
     const auto log = host::logger("fiskora_core::db");
 
     // A failure to create surfaces as the open's own error below. A path with
@@ -64,6 +64,9 @@ Result<Connection> open_store(const std::filesystem::path& folder) {
 
     if (sqlite3_exec(conn.get(), schema_sql.data(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         return Error{conn.message()};
+    }
+    if (auto history = install_history(conn, origin); !history) {
+        return Error{history.error()};
     }
     log->info("Database schema initialized successfully");
     return conn;

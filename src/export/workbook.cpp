@@ -504,7 +504,7 @@ double unlisted_details(const nlohmann::json& statement, std::string_view group)
     }
     for (const auto& [key, value] : rincian->items()) {
         const bool listed = std::any_of(cost_details.begin(), cost_details.end(),
-                                        [&](const auto& d) { return d.first == key; });
+                                        [&name = key](const auto& d) { return d.first == name; });
         if (!listed) {
             extra += read_amount(&value);
         }

@@ -38,7 +38,11 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "get_latest_analysis",
                                                     "get_all_entities_by_type",
                                                     "save_entities",
-                                                    "export_workbook"};
+                                                    "export_workbook",
+                                                    "backup_store",
+                                                    "list_backups",
+                                                    "restore_store",
+                                                    "get_entity_history"};
     EXPECT_EQ(commands::command_names(), expected);
 }
 

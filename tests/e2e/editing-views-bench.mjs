@@ -15,7 +15,7 @@ import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { measurePpnSave, measureTahunanChange, prepareTahunan } from './editing-views-measure.mjs';
+import { measurePpnSave, measureTahunanChange, measureUndoRedo, prepareTahunan } from './editing-views-measure.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
@@ -26,13 +26,19 @@ export function median(values) {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
-export function report(redraw, save) {
+export function report(redraw, save, undo) {
   const f = (n) => n.toFixed(2);
   if (redraw) {
     const { change, empty, full } = redraw;
     console.log(`SPT Tahunan one-cell change (recalculate, validate, redraw 45x6): median ${f(median(change))} ms over ${change.length}`);
     console.log(`SPT Tahunan empty redraw (selection move, no figure changed):     median ${f(median(empty))} ms`);
     console.log(`SPT Tahunan full redraw (View to Edit, every cell redrawn):       median ${f(median(full))} ms`);
+    console.log(`one-cell change / empty redraw: ${(median(change) / median(empty)).toFixed(2)}x (target at most 1.25x)`);
+  }
+  if (undo) {
+    const p = median(undo.paste);
+    console.log(`SPT Masa PPN paste of twelve cells: median ${f(p)} ms over ${undo.paste.length}`);
+    console.log(`its undo (Ctrl+Z): median ${f(median(undo.undo))} ms (${(median(undo.undo) / p).toFixed(2)}x the paste); redo (Ctrl+Y): median ${f(median(undo.redo))} ms (${(median(undo.redo) / p).toFixed(2)}x)`);
   }
   if (save) {
     const s = median(save.saves);
@@ -107,6 +113,8 @@ async function pageOnly(rounds) {
     const change = await page.evaluate(measureTahunanChange, rounds);
     report(change, null);
     await page.goto(`${base}/spt-masa-ppn`);
+    report(null, null, await page.evaluate(measureUndoRedo, rounds));
+    await page.goto(`${base}/spt-masa-ppn`);
     const save = await page.evaluate(measurePpnSave, Math.max(5, Math.floor(rounds / 10)));
     console.log('(in-memory stand-in store; the save ratio is not meaningful here)');
     report(null, save);
@@ -127,6 +135,7 @@ function inPage(app, fn, ...args) {
 
 async function realProgram(executable, rounds) {
   const { startApp } = await import('./harness.mjs');
+  const { openView } = await import('./editing-views-kit.mjs');
   const app = await startApp({ executable });
   try {
     const checked = (result) => {
@@ -135,9 +144,7 @@ async function realProgram(executable, rounds) {
     };
     await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
     for (const route of ['/spt-tahunan', '/spt-masa-ppn']) {
-      await app.execute('location.href = arguments[0]', `fiskora://localhost${route}`);
-      await app.waitFor(() => app.execute('return !!document.querySelector("[role=grid]") && !!document.querySelector("[aria-label=Ticker] [title]")'));
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      await openView(app, route);
       // In batches, so that no single script runs into the driver's time limit.
       const batches = async (fn, total, size) => {
         const parts = [];
@@ -148,6 +155,7 @@ async function realProgram(executable, rounds) {
         console.log('prepared:', checked(await inPage(app, prepareTahunan)));
         report(await batches(measureTahunanChange, rounds, 20), null);
       } else {
+        report(null, null, await batches(measureUndoRedo, rounds, 20));
         report(null, await batches(measurePpnSave, Math.max(5, Math.floor(rounds / 5)), 5));
       }
     }

@@ -74,6 +74,61 @@ export async function measureTahunanChange(rounds) {
 }
 
 /**
+ * Times, `rounds` times each, in SPT Masa PPN: the paste of one row of twelve
+ * months, its undo (Ctrl+Z) and its redo (Ctrl+Y), each until the page has
+ * drawn and laid out the result. The pasted values change every round.
+ */
+export async function measureUndoRedo(rounds) {
+  const settle = async () => { await Promise.resolve(); await Promise.resolve(); void document.body.getBoundingClientRect().height; };
+  const pause = () => new Promise((r) => setTimeout(r, 20));
+  const waitFor = async (test, ms = 10000) => {
+    const end = performance.now() + ms;
+    while (!test()) { if (performance.now() > end) throw new Error('timed out'); await new Promise((r) => setTimeout(r, 20)); }
+  };
+  const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
+  if (button('Edit')) button('Edit').click();
+  await waitFor(() => button('Simpan Semua'));
+  const grid = document.querySelector('[role="grid"]');
+  const pending = () => Number(document.body.textContent.match(/(\d+) perubahan belum disimpan/)?.[1] ?? 0);
+  const key = (k, mods = {}) => grid.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...mods }));
+  // Row 2 is "- DPP" of the taxable deliveries; select its January cell without opening it.
+  grid.querySelector('[data-row="2"][data-col="0"]').click();
+  await settle();
+  grid.querySelector('input').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+  await waitFor(() => document.activeElement === grid);
+  const paste = [];
+  const undo = [];
+  const redo = [];
+  for (let i = 0; i < rounds; i++) {
+    const data = new DataTransfer();
+    data.setData('text/plain', Array.from({ length: 12 }, (_, m) => String(1000 * (i + 1) + m)).join('\t'));
+    const start = pending();
+    let t0 = performance.now();
+    grid.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    await settle();
+    paste.push(performance.now() - t0);
+    if (pending() !== 12) throw new Error(`the paste did not reach the months (${start} → ${pending()})`);
+    await pause();
+    t0 = performance.now();
+    key('z', { ctrlKey: true });
+    await settle();
+    undo.push(performance.now() - t0);
+    await pause();
+    t0 = performance.now();
+    key('y', { ctrlKey: true });
+    await settle();
+    redo.push(performance.now() - t0);
+    await pause();
+  }
+  // Leave nothing pending, so that the page can be left without the question.
+  button('Buang Perubahan').click();
+  await waitFor(() => [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent.trim() === 'Buang'));
+  [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === 'Buang').click();
+  await waitFor(() => pending() === 0);
+  return { paste, undo, redo };
+}
+
+/**
  * Times one "Simpan Semua" of twelve changed months in SPT Masa PPN against
  * the same twelve update_entity calls issued back to back from the page, in
  * alternation, `rounds` times. The months are first created by one save.

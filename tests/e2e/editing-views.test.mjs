@@ -7,62 +7,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startApp } from './harness.mjs';
+import { cellCss, chooseYear, dialogText, enter, openView, pageText, pending, PPN, pressButton, saveAll, stored, TAHUNAN, YEARS } from './editing-views-kit.mjs';
 
 const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(os.tmpdir(), 'fiskora-e2e-artifacts');
-const YEARS = [2026, 2025, 2024, 2023, 2022, 2021];
-const ENTER = '\uE007';
-const cellCss = (row, col) => `[role="grid"] [data-row="${row}"][data-col="${col}"]`;
-
-async function pageText(app, css) {
-  return app.execute('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', css);
-}
-
-async function pending(app) {
-  return app.execute('return document.body.textContent.match(/(\\d+) perubahan belum disimpan/)?.[1] ?? null;');
-}
-
-/** Opens a view by its route and waits until it shows the active ticker's table. */
-async function openView(app, route) {
-  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
-  await app.execute('location.href = arguments[0]', `fiskora://localhost${route}`);
-  await app.waitFor(() => app.execute('return !!document.querySelector("[role=grid]") && !!document.querySelector("[aria-label=Ticker] [title]")'), {
-    what: `the table of ${route}`,
-  });
-  // The view host hands over the real ticker id with the same store update that fills the rail.
-  await new Promise((resolve) => setTimeout(resolve, 300));
-}
-
-async function chooseYear(app, year) {
-  await app.click('button[aria-label="Tahun"]');
-  await app.waitFor(() => app.execute('return document.querySelectorAll("[role=option]").length === 6'), { what: 'the year list' });
-  await app.click(`[role="option"]:nth-child(${YEARS.indexOf(year) + 1})`);
-  await app.waitFor(async () => (await pageText(app, '[role="grid"] thead')).includes(`Januari ${year}`), { what: `the columns of ${year}` });
-}
-
-/** Clicks a cell open, types the text and presses Enter, as a user does. */
-async function enter(app, row, col, text) {
-  await app.click(cellCss(row, col));
-  await app.sendKeys(`${cellCss(row, col)} input`, text + ENTER);
-  await app.waitFor(() => app.execute('return !document.querySelector("[role=grid] input")'), { what: 'the box to close' });
-}
-
-async function saveAll(app) {
-  await app.clickButton('Simpan Semua');
-  await app.waitFor(async () => (await pending(app)) === null && (await pageText(app, 'body')).includes('Simpan Semua'), {
-    what: 'the save to finish',
-  });
-}
-
-async function stored(app, type) {
-  const tickers = (await app.invoke('get_tickers', {})).value;
-  const list = await app.invoke('get_entities', { query: { entity_type: type, parent_id: tickers[0].id } });
-  assert.equal(list.ok, true, list.error);
-  return { tickerId: tickers[0].id, docs: list.value.map((e) => ({ id: e.id, doc: JSON.parse(e.data_json) })) };
-}
-
-// Grid rows (section headers do not count) of the figures used here.
-const PPN = { status: 0, dpp: 2, ppn: 3 };
-const TAHUNAN = { peredaran: 0, pembelian: 1, biayaProduksi: 2, gaji: 3, hpp: 15, labaBruto: 16, setelahPajak: 40 };
 
 describe('editing views in the real program', () => {
   let app;
@@ -75,7 +22,7 @@ describe('editing views in the real program', () => {
 
   test('SPT Masa PPN: two months of two years saved at once survive a restart', async () => {
     await openView(app, '/spt-masa-ppn');
-    await app.clickButton('Edit');
+    await pressButton(app, 'Edit');
     await chooseYear(app, 2025);
     await enter(app, PPN.dpp, 0, '1500000.5'); // Januari 2025
     await chooseYear(app, 2023);
@@ -101,7 +48,7 @@ describe('editing views in the real program', () => {
 
   test('SPT Tahunan: two years saved at once come back with their derived rows', async () => {
     await openView(app, '/spt-tahunan');
-    await app.clickButton('Edit');
+    await pressButton(app, 'Edit');
     const y2025 = YEARS.indexOf(2025);
     const y2022 = YEARS.indexOf(2022);
     await enter(app, TAHUNAN.peredaran, y2025, '1000000');
@@ -133,7 +80,7 @@ describe('editing views in the real program', () => {
 
   test('a save that the store refuses shows the core\'s text and keeps the pending changes', async () => {
     await openView(app, '/spt-masa-ppn');
-    await app.clickButton('Edit');
+    await pressButton(app, 'Edit');
     await chooseYear(app, 2024);
     await enter(app, PPN.dpp, 5, '42');
     const { docs } = await stored(app, 'spt_ppn');
@@ -149,18 +96,17 @@ describe('editing views in the real program', () => {
     lock(true);
     let coreText;
     try {
-      // What the core answers to a write now, for comparison with the alert.
+      // What the core answers to a write now, for comparison with the dialog.
       const direct = await app.invoke('update_entity', { id: docs[0].id, input: { data: docs[0].doc } });
       assert.equal(direct.ok, false, 'the store still takes writes');
       coreText = direct.error;
 
-      await app.clickButton('Simpan Semua');
-      const alertText = await app.waitFor(
-        () => app.webdriver.request('GET', `${app.session}/alert/text`).catch(() => null),
-        { what: 'the alert' },
-      );
-      assert.equal(alertText, `Gagal menyimpan: ${coreText}`);
-      await app.webdriver.request('POST', `${app.session}/alert/accept`, {});
+      await pressButton(app, 'Simpan Semua');
+      const failure = await app.waitFor(() => dialogText(app, 'alertdialog'), { what: 'the dialog of the failed save' });
+      // The batch names the change that failed: the only one here.
+      assert.ok(failure.includes(`Gagal menyimpan: change 0: ${coreText}`), failure);
+      await pressButton(app, 'Tutup');
+      await app.waitFor(async () => (await dialogText(app, 'alertdialog')) === null, { what: 'the dialog to close' });
       assert.equal(await pending(app), '1');
       await app.waitFor(async () => (await pageText(app, 'body')).includes('Simpan Semua'), { what: 'the save button back' });
     } finally {

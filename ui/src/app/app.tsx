@@ -1,25 +1,43 @@
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
-import { BrowserRouter } from "react-router";
+import { useState } from "react";
+import { createBrowserRouter, RouterProvider } from "react-router";
 import { AppContent } from "./app-content";
 import { LinkInterceptor } from "@/shell/link-interceptor";
 import { ThemeProvider } from "@/shell/theme-provider";
 import { TickerStoreProvider, type TickerStore } from "@/shell/ticker-store";
 import { Toaster } from "@/shell/toaster";
+import { UnsavedChangesProvider } from "@/shell/unsaved-changes";
+
+/**
+ * One route that holds the whole content, whose own routes are matched inside it. A data router,
+ * so that the unsaved-changes guard can hold a navigation until the user has answered.
+ */
+function createAppRouter() {
+  return createBrowserRouter([
+    {
+      path: "*",
+      element: (
+        <UnsavedChangesProvider>
+          <AppContent />
+        </UnsavedChangesProvider>
+      ),
+    },
+  ]);
+}
 
 /**
  * Providers from the outside in. The toaster stays mounted on every screen, so that the toasts of
  * the default-ticker step show even while the start-up screens replace the layout.
  */
 export function App({ queryClient, store }: { queryClient: QueryClient; store: TickerStore }) {
+  const [router] = useState(createAppRouter);
   return (
     <QueryClientProvider client={queryClient}>
       <ThemeProvider>
         <LinkInterceptor>
           <TickerStoreProvider store={store}>
             <div className="h-screen w-full overflow-auto overscroll-y-none">
-              <BrowserRouter>
-                <AppContent />
-              </BrowserRouter>
+              <RouterProvider router={router} />
             </div>
             <Toaster />
           </TickerStoreProvider>

@@ -35,3 +35,10 @@ export function invoke<T>(
     return Promise.reject(e instanceof Error ? e : new Error(String(e)));
   }
 }
+
+/** Subscribes to a host event; returns the unsubscribe function (a no-op outside the host). */
+export function listenHost(event: string, handler: (payload: unknown) => void): () => void {
+  const bridge = typeof window !== "undefined" ? window.__FISKORA__ : undefined;
+  if (!bridge || typeof bridge.listen !== "function") return () => {};
+  return bridge.listen(event, handler);
+}

@@ -89,6 +89,20 @@ export async function updateEntity(id: string, input: { data: Record<string, unk
   return invokeChecked("update_entity", { id, input }, EntitySchema, "entity");
 }
 
+/** One item of a batch save: an update of the entity `id`, or a new entity when there is no id. */
+export type EntityChange =
+  | { id: string; input: { data: Record<string, unknown> } }
+  | { input: CreateEntityInput };
+
+/**
+ * Writes every change in one transaction: all of them or none. The reply holds the stored entities
+ * in the order of the changes; a failure rejects with "change N: " and that change's error.
+ */
+export async function saveEntities(changes: readonly EntityChange[]): Promise<CommandReply<Entity[]>> {
+  requireDesktopHost();
+  return invokeChecked("save_entities", { changes }, z.array(EntitySchema), "entity");
+}
+
 /** Soft-deletes an entity; the core answers true also when no row matched. */
 export async function deleteEntity(id: string): Promise<CommandReply<boolean>> {
   requireDesktopHost();

@@ -57,26 +57,40 @@ describe("log panel", () => {
     expect(shown.at(-1)).toBe(`[DEBUG] line ${LOG_LINES_KEPT + 5}`);
   });
 
-  it("copies the shown lines for support, and says so when the copy fails", async () => {
-    // user-event puts a clipboard of its own in place; ours comes after it.
+  it("copies the shown lines for support with the copy command or the clipboard, and says when both fail", async () => {
+    // user-event puts a clipboard of its own in place; ours come after it.
     const user = userEvent.setup();
-    const copied: string[] = [];
-    withClipboard(async (text) => {
-      copied.push(text);
-    });
     render(<LogPanel />);
     act(() => {
-      host.emit(LOG, { message: "Opening database at: \"/tmp/x\"", level: 3 });
+      host.emit(LOG, { message: 'Opening database at: "/tmp/x"', level: 3 });
       host.emit(LOG, { message: "disk I/O error", level: 4 });
     });
+    const expected = '[INFO] Opening database at: "/tmp/x"\n[WARN] disk I/O error';
+
+    const byCommand: string[] = [];
+    document.execCommand = (command: string) => {
+      const event = new Event("copy") as ClipboardEvent;
+      Object.defineProperty(event, "clipboardData", { value: { setData: (_type: string, text: string) => byCommand.push(text) } });
+      document.dispatchEvent(event);
+      return command === "copy";
+    };
     await user.click(copyButton());
-    expect(copied).toEqual(['[INFO] Opening database at: "/tmp/x"\n[WARN] disk I/O error']);
+    expect(byCommand).toEqual([expected]);
     expect(toast.success).toHaveBeenCalledWith("Log disalin", { description: "2 baris log." });
 
-    withClipboard(() => Promise.reject(new Error("denied")));
+    const byClipboard: string[] = [];
     document.execCommand = () => false;
+    withClipboard(async (text) => {
+      byClipboard.push(text);
+    });
+    await user.click(copyButton());
+    expect(byClipboard).toEqual([expected]);
+    expect(toast.success).toHaveBeenCalledTimes(2);
+
+    withClipboard(() => Promise.reject(new Error("denied")));
     await user.click(copyButton());
     expect(toast.error).toHaveBeenCalledWith("Gagal menyalin log");
+    expect(byCommand).toHaveLength(1);
   });
 
   it("shows nothing and fails nothing outside the desktop host", () => {

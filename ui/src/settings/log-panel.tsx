@@ -13,29 +13,29 @@ export function logText(lines: readonly LogLine[]): string {
 }
 
 /**
- * Puts a text on the clipboard. The clipboard API needs a secure context, which the page's own
- * scheme may not count as; the copy command of a click works in every web view.
+ * Puts a text on the clipboard. The copy command works in the web view, but only while the click
+ * that asked for it is being handled, so it goes first, before anything waits; the clipboard API
+ * (which the web view refuses to the page) is the fallback.
  */
 async function copyText(text: string): Promise<boolean> {
-  try {
-    if (navigator.clipboard?.writeText) {
-      await navigator.clipboard.writeText(text);
-      return true;
-    }
-  } catch {
-    // fall back to the copy command
-  }
   const onCopy = (e: ClipboardEvent) => {
     e.clipboardData?.setData("text/plain", text);
     e.preventDefault();
   };
   document.addEventListener("copy", onCopy);
   try {
-    return document.execCommand("copy");
+    if (document.execCommand("copy")) return true;
   } catch {
-    return false;
+    // no copy command here: try the clipboard API
   } finally {
     document.removeEventListener("copy", onCopy);
+  }
+  try {
+    if (!navigator.clipboard?.writeText) return false;
+    await navigator.clipboard.writeText(text);
+    return true;
+  } catch {
+    return false;
   }
 }
 

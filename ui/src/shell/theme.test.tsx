@@ -33,6 +33,9 @@ describe("theme key rule", () => {
     ["a select list", "<select data-t></select>"],
     ["inside an editable element", '<div contenteditable="true"><span data-t>x</span></div>'],
     ["an open drop-down list", '<div role="listbox"><div role="option" data-t>2024</div></div>'],
+    ["a focused editing grid", '<div role="grid" tabindex="0" data-t><div data-row="0">NORMAL</div></div>'],
+    ["a cell of a grid", '<div role="grid"><span data-t>1.500</span></div>'],
+    ["a box drawn by the page", '<div role="textbox" tabindex="0" data-t></div>'],
   ])("is ignored when typed into %s", (_name, html) => {
     expect(isThemeToggleKey(key({ target: element(html) }))).toBe(false);
   });

@@ -66,8 +66,13 @@ function isEditableTarget(target: EventTarget | null): boolean {
   if (target.isContentEditable) return true;
   const tag = target.tagName;
   if (tag === "INPUT" || tag === "TEXTAREA" || tag === "SELECT") return true;
-  // Drop-down lists drawn by the page (role listbox/combobox) take letters for type-ahead.
-  return target.closest("[contenteditable='true'], [role='listbox'], [role='combobox']") !== null;
+  // Drop-down lists drawn by the page (role listbox/combobox) take letters for type-ahead; a grid
+  // takes them as the start of a cell's text, and the text roles are boxes drawn by the page.
+  return (
+    target.closest(
+      "[contenteditable='true'], [role='listbox'], [role='combobox'], [role='grid'], [role='gridcell'], [role='textbox'], [role='searchbox'], [role='spinbutton'], [role='menu']",
+    ) !== null
+  );
 }
 
 /** The theme key: "d" in either case, not repeated, no Meta/Ctrl/Alt, not typed into a field. */

@@ -92,6 +92,26 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       e.updated_at = stamp();
       return { ...e };
     },
+    // All or nothing: each change runs on a copy of the rows, which replaces them only if all pass.
+    save_entities(args) {
+      if (!Array.isArray(args.changes)) throw "invalid args `changes` for command `save_entities`";
+      const before = entities.map((e) => ({ ...e }));
+      try {
+        return args.changes.map((change: unknown, n: number) => {
+          const item = isRecord(change) ? change : {};
+          try {
+            return "id" in item && item.id != null
+              ? handlers.update_entity!({ id: item.id, input: item.input })
+              : handlers.create_entity!({ input: item.input });
+          } catch (e) {
+            throw `change ${n}: ${String(e)}`;
+          }
+        });
+      } catch (e) {
+        entities.splice(0, entities.length, ...before);
+        throw e;
+      }
+    },
     delete_entity(args) {
       const e = entities.find((x) => x.id === args.id);
       if (e) {

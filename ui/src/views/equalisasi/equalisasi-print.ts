@@ -1,8 +1,8 @@
-// The equalisation paper as printed.
+// The equalisation working paper for print, with its reconciliation.
 import { YEARS } from "@/data/periods";
 import { formatCurrency } from "@/views/shared/formats";
 import type { PrintModel, PrintRow } from "@/views/shared/print/print-model";
-import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-rows";
+import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./equalisasi-formulas";
 import { EQUALISASI_ROWS } from "./equalisasi-rows";
 import { categoryLabel, type ItemDraft, type YearReconciliation } from "./reconciliation";

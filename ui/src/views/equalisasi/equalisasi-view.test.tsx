@@ -129,7 +129,7 @@ describe("equalisation view", () => {
 
     // With the VAT map cached, a fresh mount draws at once.
     const queryClient = first.queryClient;
-    queryClient.setQueryData(sptPpnKey("other"), new Map([["Juli 2026", vatMonth("Juli 2026", 9)]]));
+    queryClient.setQueryData(sptPpnKey("other"), { docs: new Map([["Juli 2026", vatMonth("Juli 2026", 9)]]), ids: new Map() });
     renderWithApp(<EqualisasiView tickerId="other" />, { queryClient });
     expect(screen.queryByText("Memuat data equalisasi...")).toBeNull();
     expect(rowCells("ppn_jul")[0]).toBe(rp("9"));

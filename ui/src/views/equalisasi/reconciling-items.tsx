@@ -8,7 +8,7 @@ import { toast } from "sonner";
 import { Button } from "@/shell/ui/button";
 import { Input } from "@/shell/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
-import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/editing/editing-grid";
+import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import type { EditingSession } from "@/views/shared/editing/use-editing-session";
 import { formatCurrency } from "@/views/shared/formats";
 import { YEARS } from "@/data/periods";
@@ -130,7 +130,7 @@ export function ReconcilingItems({
   );
 
   const cell = useCallback(
-    (row: RowDefinition, col: number): CellSpec | null => {
+    (row: RowDefinition, col: number): CellContent | null => {
       const item = working.get(row.id);
       if (!item) return null;
       if (col === 1) return { value: item.jumlah, kind: "number", inputs: true };

@@ -1,8 +1,8 @@
-// The ratio paper as printed.
+// The ratio working paper for print.
 import { YEARS } from "@/data/periods";
 import type { SptTahunanMap } from "@/views/shared/loaders";
 import type { PrintModel } from "@/views/shared/print/print-model";
-import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-rows";
+import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
 import { formatRatio, ratioAverage, ratioSeries } from "./ratio-formulas";
 import { RATIO_ROWS } from "./ratio-rows";
 

@@ -151,4 +151,55 @@ describe("ratio view", () => {
     await waitFor(() => expect(shownValues("gross_profit_margin")[4]).toBe("48.00%"));
     expect(screen.queryByRole("alert")).toBeNull();
   });
+  it("shows a benchmark column once one is set, marks the years outside it and refuses a benchmark that is no number", async () => {
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2025, { ...WORKED, peredaran_usaha: 1_200_000 }));
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2024, WORKED));
+    renderWithApp(<RatioView tickerId={TICKER} />);
+    await waitFor(() => expect(shownValues("gross_profit_margin")[3]).toBe("48.00%"));
+    expect(screen.queryByRole("columnheader", { name: "Benchmark" })).toBeNull();
+
+    await userEvent.click(screen.getByRole("button", { name: "Benchmark" }));
+    const dialog = await screen.findByRole("dialog");
+    const field = (name: string) => within(dialog).getByRole("textbox", { name });
+    await userEvent.type(field("Benchmark Gross Profit Margin"), "50");
+    await userEvent.type(field("Toleransi Gross Profit Margin"), "5");
+    await userEvent.type(field("Benchmark Rasio BU/PU"), "sepuluh");
+    await userEvent.click(within(dialog).getByRole("button", { name: "Simpan" }));
+    expect(within(dialog).getByText("Bukan angka.")).toBeTruthy();
+    expect(bridge.entities.filter((e) => e.entity_type === "benchmark_rasio")).toHaveLength(0);
+
+    await userEvent.clear(field("Benchmark Rasio BU/PU"));
+    await userEvent.click(within(dialog).getByRole("button", { name: "Simpan" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    const stored = bridge.entities.filter((e) => e.entity_type === "benchmark_rasio");
+    expect(stored.map((e) => [e.parent_id, JSON.parse(e.data_json)])).toEqual([
+      [TICKER, { rasio: "gross_profit_margin", nilai: 50, toleransi: 5 }],
+    ]);
+
+    // 2025 (56.67 %) lies above 50 ± 5, 2024 (48 %) inside; years without a return are not marked.
+    await screen.findByRole("columnheader", { name: "Benchmark" });
+    expect(row("gross_profit_margin").querySelector("[data-benchmark-value]")?.textContent).toBe("50.00% ± 5.00");
+    expect(row("rasio_bu_pu").querySelector("[data-benchmark-value]")?.textContent).toBe("-");
+    const mark = (year: number) => row("gross_profit_margin").querySelector(`td[data-year="${year}"]`)?.getAttribute("data-benchmark");
+    expect([mark(2025), mark(2024), mark(2023)]).toEqual(["above", "within", null]);
+    expect(row("gross_profit_margin").querySelector('td[data-year="2025"]')?.getAttribute("title")).toBe("Di atas benchmark 50.00% ± 5.00");
+  });
+
+  it("keeps a note per ratio and year, shown on hover", async () => {
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2024, WORKED));
+    renderWithApp(<RatioView tickerId={TICKER} />);
+    await userEvent.click(await screen.findByRole("button", { name: "Catatan Gross Profit Margin 2024" }));
+    const dialog = await screen.findByRole("dialog");
+    await userEvent.type(within(dialog).getByRole("textbox", { name: "Catatan" }), "Harga bahan baku naik; bukti faktur Q3");
+    await userEvent.click(within(dialog).getByRole("button", { name: "Simpan" }));
+    await waitFor(() =>
+      expect(row("gross_profit_margin").querySelector('td[data-year="2024"]')?.getAttribute("title")).toBe(
+        "Catatan: Harga bahan baku naik; bukti faktur Q3",
+      ),
+    );
+    const notes = bridge.entities.filter((e) => e.entity_type === "catatan_rasio").map((e) => JSON.parse(e.data_json));
+    expect(notes).toEqual([{ rasio: "gross_profit_margin", tahun: 2024, catatan: "Harga bahan baku naik; bukti faktur Q3" }]);
+    // No note can be attached to a year without a return.
+    expect(screen.queryByRole("button", { name: "Catatan Gross Profit Margin 2023" })).toBeNull();
+  });
 });

@@ -1,6 +1,8 @@
-import { Info, RefreshCw } from "lucide-react";
-import { useMemo } from "react";
+import { Info, RefreshCw, StickyNote } from "lucide-react";
+import { useMemo, useState } from "react";
 import { Button } from "@/shell/ui/button";
+import { cn } from "@/shell/ui/cn";
+import { Dialog } from "@/shell/ui/dialog";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shell/ui/tooltip";
 import { useSptTahunanMap, type SptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
@@ -19,6 +21,16 @@ import {
 import { formatRatio, ratioAverage, ratioSeries } from "./ratio-formulas";
 import { ErrorPanel } from "@/views/shared/error-panel";
 import { RATIO_ROWS, type RatioRow } from "./ratio-rows";
+import { benchmarkStatus, type Benchmark } from "./benchmarks";
+import {
+  BenchmarkButton,
+  benchmarkOf,
+  formatBenchmark,
+  NoteDialog,
+  noteKey,
+  useRatioAnnotations,
+  type NoteTarget,
+} from "./ratio-annotations";
 import { ratioPrint } from "./ratio-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 
@@ -59,8 +71,8 @@ function LoadErrorPanel({ error, onRetry }: { error: unknown; onRetry: () => voi
   );
 }
 
-function RatioLabelCell({ row }: { row: RatioRow }) {
-  if (row.isHeader) return <ViewLabelCell row={row} colSpan={YEARS.length + 2} />;
+function RatioLabelCell({ row, colSpan }: { row: RatioRow; colSpan: number }) {
+  if (row.isHeader) return <ViewLabelCell row={row} colSpan={colSpan} />;
   return (
     <Tooltip>
       <TooltipTrigger asChild>
@@ -78,10 +90,74 @@ function RatioLabelCell({ row }: { row: RatioRow }) {
   );
 }
 
-/** Eleven financial ratios of the annual returns over the year list, with their averages. */
+function YearCell({
+  row,
+  year,
+  value,
+  previous,
+  benchmark,
+  note,
+  onNote,
+}: {
+  row: RatioRow;
+  year: number;
+  value: number | null;
+  previous: number | null | undefined;
+  benchmark: Benchmark | undefined;
+  note: string | undefined;
+  onNote: () => void;
+}) {
+  const percent = row.isPercentage === true;
+  const status = benchmarkStatus(value, benchmark);
+  const outside = status?.outside === true && benchmark !== undefined;
+  const hover = [
+    outside
+      ? `${status.direction === "below" ? "Di bawah" : "Di atas"} benchmark ${formatBenchmark(benchmark, percent)}`
+      : null,
+    note ? `Catatan: ${note}` : null,
+  ]
+    .filter(Boolean)
+    .join("\n");
+  return (
+    <ViewValueCell
+      className={cn(
+        "px-3 py-1.5 font-mono tabular-nums",
+        outside && "bg-amber-100 text-amber-950 dark:bg-amber-950/50 dark:text-amber-100",
+      )}
+      data-year={year}
+      data-benchmark={status?.direction}
+      title={hover || undefined}
+    >
+      <span className="inline-flex items-center justify-end gap-1.5">
+        {value !== null && (
+          <button
+            type="button"
+            aria-label={`Catatan ${row.uraian} ${year}`}
+            data-note={note ? "" : undefined}
+            onClick={onNote}
+            className={cn(
+              "rounded-sm p-0.5 text-muted-foreground focus-visible:opacity-100 focus-visible:outline-2",
+              note ? "text-sky-600 dark:text-sky-400" : "opacity-0 group-hover:opacity-100",
+            )}
+          >
+            <StickyNote className="size-3.5" aria-hidden="true" />
+          </button>
+        )}
+        <TrendMarker current={value} previous={previous} />
+        <span>{formatRatio(value, percent)}</span>
+      </span>
+    </ViewValueCell>
+  );
+}
+
+/** Eleven financial ratios of the annual returns over the year list, with their averages, benchmarks and notes. */
 export function RatioView({ tickerId }: { tickerId: string }) {
   const tahunan = useSptTahunanMap(tickerId);
   const lines = useMemo(() => ratioLines(tahunan.data), [tahunan.data]);
+  const annotations = useRatioAnnotations(tickerId);
+  const [noteTarget, setNoteTarget] = useState<NoteTarget | null>(null);
+  const ratioRows = useMemo(() => RATIO_ROWS.filter((r) => !r.isHeader), []);
+  const hasBenchmarks = annotations.benchmarks.size > 0;
   const printModel = useMemo(() => ratioPrint(tahunan.data), [tahunan.data]);
 
   if (tahunan.isLoading && tahunan.data.size === 0) return <ViewLoading text="Memuat data rasio..." />;
@@ -90,11 +166,14 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   return (
     <TooltipProvider delayDuration={300}>
       <div className="flex h-full flex-col">
-        <ViewTableBar title="Rasio Keuangan" actions={<WorkingPaperActions tickerId={tickerId} print={printModel} />} />
+        <ViewTableBar title="Rasio Keuangan" actions={<WorkingPaperActions tickerId={tickerId} print={printModel} />}>
+          <BenchmarkButton tickerId={tickerId} rows={ratioRows} annotations={annotations} />
+        </ViewTableBar>
         <ViewTable minColumnWidth={120}>
           <ViewTableHead>
             <ViewLabelHeaderCell>Indikator Rasio</ViewLabelHeaderCell>
             <ViewValueHeaderCell className="w-32 min-w-32">Rata-rata</ViewValueHeaderCell>
+            {hasBenchmarks && <ViewValueHeaderCell className="w-36 min-w-36">Benchmark</ViewValueHeaderCell>}
             {YEARS.map((year) => (
               <ViewValueHeaderCell key={year}>{year}</ViewValueHeaderCell>
             ))}
@@ -103,27 +182,43 @@ export function RatioView({ tickerId }: { tickerId: string }) {
             {RATIO_ROWS.map((row) => {
               const line = lines.get(row.id);
               const percent = row.isPercentage === true;
+              const benchmark = benchmarkOf(annotations, row.id);
               return (
                 <ViewRow key={row.id} isHeader={row.isHeader} data-row-id={row.id}>
-                  <RatioLabelCell row={row} />
+                  <RatioLabelCell row={row} colSpan={YEARS.length + (hasBenchmarks ? 3 : 2)} />
                   {line && (
                     <ViewValueCell className="w-32 min-w-32 px-3 py-1.5 font-mono font-medium tabular-nums" data-average>
                       {formatRatio(line.average, percent)}
                     </ViewValueCell>
                   )}
-                  {line?.values.map((value, i) => (
-                    <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 font-mono tabular-nums" data-year={YEARS[i]}>
-                      <span className="inline-flex items-center justify-end gap-1.5">
-                        {i < YEARS.length - 1 && <TrendMarker current={value} previous={line.values[i + 1]} />}
-                        <span>{formatRatio(value, percent)}</span>
-                      </span>
+                  {line && hasBenchmarks && (
+                    <ViewValueCell className="w-36 min-w-36 px-3 py-1.5 font-mono tabular-nums text-muted-foreground" data-benchmark-value>
+                      {benchmark ? formatBenchmark(benchmark, percent) : "-"}
                     </ViewValueCell>
+                  )}
+                  {line?.values.map((value, i) => (
+                    <YearCell
+                      key={YEARS[i]}
+                      row={row}
+                      year={YEARS[i]!}
+                      value={value}
+                      // No marker in the oldest column.
+                      previous={i < YEARS.length - 1 ? line.values[i + 1] : undefined}
+                      benchmark={benchmark}
+                      note={annotations.notes.get(noteKey(row.id, YEARS[i]!))?.doc.catatan}
+                      onNote={() => setNoteTarget({ row, year: YEARS[i]! })}
+                    />
                   ))}
                 </ViewRow>
               );
             })}
           </tbody>
         </ViewTable>
+        <Dialog open={noteTarget !== null} onOpenChange={(open) => !open && setNoteTarget(null)}>
+          {noteTarget && (
+            <NoteDialog tickerId={tickerId} target={noteTarget} annotations={annotations} onClose={() => setNoteTarget(null)} />
+          )}
+        </Dialog>
       </div>
     </TooltipProvider>
   );

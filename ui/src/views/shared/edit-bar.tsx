@@ -12,12 +12,24 @@ export interface EditBarProps {
   onSave: () => void;
   /** Extra controls placed after the title (for instance a year list). */
   children?: ReactNode;
+  /** Controls beside the save button, shown in edit mode only. */
+  editActions?: ReactNode;
   /** Buttons at the right end of the title bar (export, print). */
   actions?: ReactNode;
 }
 
 /** The bar above an editing view's table: title, pending count, Edit/View toggle and save. */
-export function EditBar({ title, pendingCount, isEditing, isSaving, onToggleEdit, onSave, children, actions }: EditBarProps) {
+export function EditBar({
+  title,
+  pendingCount,
+  isEditing,
+  isSaving,
+  onToggleEdit,
+  onSave,
+  children,
+  editActions,
+  actions,
+}: EditBarProps) {
   return (
     <ViewTitleBar title={title} actions={actions}>
       {children}
@@ -29,6 +41,7 @@ export function EditBar({ title, pendingCount, isEditing, isSaving, onToggleEdit
           {isEditing ? <Eye /> : <Pencil />}
           {isEditing ? "View" : "Edit"}
         </Button>
+        {isEditing && editActions}
         {isEditing && (
           <Button size="sm" onClick={onSave} disabled={isSaving}>
             <Save />

@@ -18,7 +18,7 @@ function parseDataJson(entity: Entity): unknown {
  * check is kept as stored under `tahun` (or `tahun_pajak`). The list comes newest first and the
  * first document of a year wins, so the view shows the document that a save then updates.
  */
-export function buildSptTahunanMap(entities: readonly Entity[]): Map<number, SptTahunan> {
+export function buildSptTahunanMap(entities: readonly Entity[], ids?: Map<number, string>): Map<number, SptTahunan> {
   const map = new Map<number, SptTahunan>();
   entities.forEach((entity, index) => {
     let parsed: unknown;
@@ -40,7 +40,10 @@ export function buildSptTahunanMap(entities: readonly Entity[]): Map<number, Spt
       if (year === 0) return;
       doc = parsed as SptTahunan;
     }
-    if (!map.has(year)) map.set(year, doc);
+    if (!map.has(year)) {
+      map.set(year, doc);
+      ids?.set(year, entity.id);
+    }
   });
   return map;
 }
@@ -66,14 +69,17 @@ export function readEntityDocument(entity: Entity): unknown {
 }
 
 /** Period key ("Maret 2024") → VAT document; documents without `masa_pajak` are skipped, newest wins. */
-export function buildSptPpnMap(entities: readonly Entity[]): Map<string, SptPpn> {
+export function buildSptPpnMap(entities: readonly Entity[], ids?: Map<string, string>): Map<string, SptPpn> {
   const map = new Map<string, SptPpn>();
   for (const entity of entities) {
     const doc = readEntityDocument(entity);
     if (!isRecord(doc)) continue;
     const key = doc.masa_pajak;
     if (typeof key !== "string" || key === "") continue;
-    if (!map.has(key)) map.set(key, doc as SptPpn);
+    if (!map.has(key)) {
+      map.set(key, doc as SptPpn);
+      ids?.set(key, entity.id);
+    }
   }
   return map;
 }
@@ -88,23 +94,64 @@ export interface MapQuery<M> {
   refetch: () => Promise<unknown>;
 }
 
+/** What the cache holds for a map: the documents and, under the same keys, their entity ids. */
+export interface CachedMap<K, D> {
+  docs: ReadonlyMap<K, D>;
+  ids: ReadonlyMap<K, string>;
+}
+
+export interface DocumentMapQuery<K, D> extends MapQuery<ReadonlyMap<K, D>> {
+  /** The entity id of each document of the map, so that a save needs no read to find them. */
+  ids: ReadonlyMap<K, string>;
+}
+
+type Builder<K, D> = (entities: readonly Entity[], ids: Map<K, string>) => Map<K, D>;
+
+function cachedMap<K, D>(entities: readonly Entity[], build: Builder<K, D>): CachedMap<K, D> {
+  const ids = new Map<K, string>();
+  return { docs: build(entities, ids), ids };
+}
+
+/**
+ * The cached map with the entities that a save returned laid over it: each takes its key's place,
+ * as a later read would give it (a save writes the documents that the map shows).
+ */
+export function withSavedEntities<K, D>(
+  cached: CachedMap<K, D> | undefined,
+  saved: readonly Entity[],
+  build: Builder<K, D>,
+): CachedMap<K, D> {
+  const docs = new Map(cached?.docs);
+  const ids = new Map(cached?.ids);
+  const fresh = cachedMap(saved, build);
+  for (const [key, doc] of fresh.docs) {
+    docs.set(key, doc);
+    ids.set(key, fresh.ids.get(key)!);
+  }
+  return { docs, ids };
+}
+
+const NO_IDS = new Map<never, string>();
 const EMPTY_TAHUNAN: SptTahunanMap = new Map();
 const EMPTY_PPN: SptPpnMap = new Map();
 
-export function useSptTahunanMap(tickerId: string): MapQuery<SptTahunanMap> {
+export function useSptTahunanMap(tickerId: string): DocumentMapQuery<number, SptTahunan> {
   const q = useQuery({
     queryKey: sptTahunanKey(tickerId),
-    queryFn: async () => buildSptTahunanMap(validReply(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId }))),
+    queryFn: async () =>
+      cachedMap(validReply(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId })), buildSptTahunanMap),
     enabled: tickerId !== "",
   });
-  return { data: q.data ?? EMPTY_TAHUNAN, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
+  const d = q.data;
+  return { data: d?.docs ?? EMPTY_TAHUNAN, ids: d?.ids ?? NO_IDS, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
 }
 
-export function useSptPpnMap(tickerId: string): MapQuery<SptPpnMap> {
+export function useSptPpnMap(tickerId: string): DocumentMapQuery<string, SptPpn> {
   const q = useQuery({
     queryKey: sptPpnKey(tickerId),
-    queryFn: async () => buildSptPpnMap(validReply(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId }))),
+    queryFn: async () => cachedMap(validReply(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId })), buildSptPpnMap),
     enabled: tickerId !== "",
   });
-  return { data: q.data ?? EMPTY_PPN, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
+  const d = q.data;
+  return { data: d?.docs ?? EMPTY_PPN, ids: d?.ids ?? NO_IDS, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
 }

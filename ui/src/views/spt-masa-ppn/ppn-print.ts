@@ -1,8 +1,8 @@
-// The SPT Masa PPN paper as printed.
+// The SPT Masa PPN working paper for print.
 import { MONTH_NAMES, periodKey } from "@/data/periods";
 import { formatAmount } from "@/views/shared/formats";
 import type { PrintModel } from "@/views/shared/print/print-model";
-import { printRow } from "@/views/shared/print/print-rows";
+import { printRow } from "@/views/shared/print/print-row";
 import { ppnCellValue, type PpnDocument } from "./ppn-document";
 import { PPN_ROWS } from "./ppn-rows";
 import { annualTotal } from "./vat-check";

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { toast } from "sonner";
 import { SptPpnSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
-import { cellOf, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
+import { cellOf, failedSaveText, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { PPN_ROWS, STATUS_ROW_ID } from "./ppn-rows";
 import { initialYear, SptMasaPpnView } from "./spt-masa-ppn-view";
 
@@ -100,6 +100,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     typeInto(cell(STATUS_ROW_ID, 2), "PEMBETULAN 1"); // Maret 2024
     typeInto(cell(PPN, 2), "7");
     expect(pendingText()).toBe("2 perubahan belum disimpan");
+    env.bridge.calls.length = 0;
     save();
     await waitFor(() => expect(pendingText()).toBeNull());
 
@@ -114,53 +115,55 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     const mar = stored.find((s) => s.doc.masa_pajak === "Maret 2024")!;
     expect(mar.id).toBe(march.id);
     expect(mar.doc).toMatchObject({ status_spt: "PEMBETULAN 1", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { ppn: 7 } } } });
-    // One fresh read, then the writes in first-change order.
-    const writes = env.bridge.calls.filter((c) => c.cmd !== "get_entities").map((c) => c.cmd);
-    expect(writes).toEqual(["create_entity", "update_entity"]);
-    expect(env.bridge.calls.find((c) => c.cmd === "create_entity")!.args).toMatchObject({ input: { entity_type: "spt_ppn", parent_id: T } });
-    // The map is read again: the saved figures stay on screen.
+    // One batch in first-change order, with the id the map holds; no list is read before or after.
+    expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["save_entities"]);
+    expect(env.bridge.calls[0]!.args).toMatchObject({
+      changes: [{ input: { entity_type: "spt_ppn", parent_id: T } }, { id: march.id }],
+    });
+    // The reply refreshes the map: the saved figures stay on screen.
     expect(textOf(cell(PPN, 2))).toBe("7");
   });
 
-  it("counts a cell opened and left unchanged as a change of its month", async () => {
+  it("adds no change for a cell opened and left, or given the value it has", async () => {
     await openView();
     edit();
     fireEvent.click(cell(PPNBM, 5));
     fireEvent.blur(within(cell(PPNBM, 5)).getByRole("textbox"));
+    typeInto(cell(PPNBM, 6), "0");
+    typeInto(cell(STATUS_ROW_ID, 7), "NORMAL");
+    fireEvent.click(cell(PPNBM, 8));
+    fireEvent.keyDown(within(cell(PPNBM, 8)).getByRole("textbox"), { key: "Escape" });
+    expect(pendingText()).toBeNull();
+    expect(gridOf().querySelector("[data-changed]")).toBeNull();
+    // A real change is marked until it is saved.
+    typeInto(cell(PPNBM, 5), "7");
     expect(pendingText()).toBe("1 perubahan belum disimpan");
-    // Escape closes without committing.
-    fireEvent.click(cell(PPNBM, 6));
-    fireEvent.keyDown(within(cell(PPNBM, 6)).getByRole("textbox"), { key: "Escape" });
-    expect(pendingText()).toBe("1 perubahan belum disimpan");
+    expect(cell(PPNBM, 5).dataset.changed).toBe("true");
+    expect(cell(PPNBM, 6).dataset.changed).toBeUndefined();
     save();
     await waitFor(() => expect(storedPpn()).toHaveLength(1));
-    expect(storedPpn()[0]!.doc).toEqual(SptPpnSchema.parse({ masa_pajak: "Juni 2026", identitas_pkp: { ticker: T } }));
+    await waitFor(() => expect(gridOf().querySelector("[data-changed]")).toBeNull());
   });
 
-  it("keeps every pending month when a save fails halfway, and writes them again as updates", async () => {
+  it("writes nothing and keeps every pending month when the store refuses one of them", async () => {
     await openView();
     edit();
     typeInto(cell(DPP, 0), "1");
     typeInto(cell(DPP, 1), "2");
     typeInto(cell(DPP, 2), "3");
-    env.bridge.calls.length = 0;
-    let creates = 0;
-    const bridgeInvoke = window.__FISKORA__!.invoke;
-    window.__FISKORA__!.invoke = (cmd, args, ev) => {
-      if (cmd === "create_entity" && ++creates === 2) return Promise.reject("attempt to write a readonly database");
-      return bridgeInvoke(cmd, args, ev);
-    };
+    env.bridge.failNext("save_entities", "change 1: attempt to write a readonly database");
     save();
-    await waitFor(() => expect(env.alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
+    expect(await failedSaveText()).toBe("Gagal menyimpan: change 1: attempt to write a readonly database");
+    expect(env.alert).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole("button", { name: "Tutup" }));
     expect(pendingText()).toBe("3 perubahan belum disimpan");
     expect(screen.getByRole("button", { name: "Simpan Semua" })).toHaveProperty("disabled", false);
-    expect(storedPpn().map((s) => s.doc.masa_pajak)).toEqual(["Januari 2026"]);
+    expect(storedPpn()).toHaveLength(0);
 
-    window.__FISKORA__!.invoke = bridgeInvoke;
     env.bridge.calls.length = 0;
     save();
     await waitFor(() => expect(pendingText()).toBeNull());
-    expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["get_entities", "update_entity", "create_entity", "create_entity", "get_entities"]);
+    expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["save_entities"]);
     expect(storedPpn()).toHaveLength(3);
   });
 
@@ -168,7 +171,7 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     await openView();
     edit();
     typeInto(cell(DPP, 0), "1");
-    const hold = holdCommand("create_entity");
+    const hold = holdCommand("save_entities");
     save();
     await waitFor(() => expect(hold.waiting()).toBe(1));
     expect(screen.getByRole("button", { name: "Menyimpan..." })).toHaveProperty("disabled", true);
@@ -225,17 +228,102 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     expect(textOf(cell(PPN, 1))).toBe("0");
   });
 
-  it("pastes a spreadsheet block into the cells right and below, reading amounts as typed", async () => {
+  it("pastes a spreadsheet block into the cells right and below, and says what it left out", async () => {
     const warn = vi.spyOn(toast, "warning");
+    const info = vi.spyOn(toast, "info");
     await openView();
     edit();
     fireEvent.click(cell(DPP, 10));
     fireEvent.keyDown(within(cell(DPP, 10)).getByRole("textbox"), { key: "Escape" });
-    pasteInto(gridOf(), "10\t1.25.000\t99\n20,5\t\t7\n");
+    // Column 12 is the year's total, which takes no input; the fourth column falls outside.
+    pasteInto(gridOf(), "10\t1.25.000\t0\t99\n20,5\t\t0\t7\n");
     expect([textOf(cell(DPP, 10)), textOf(cell(DPP, 11))]).toEqual(["10", "0"]); // unreadable figure skipped
     expect([textOf(cell(PPN, 10)), textOf(cell(PPN, 11))]).toEqual(["20,5", "0"]);
-    expect(pendingText()).toBe("2 perubahan belum disimpan"); // Nov and Dec; 99 and 7 fall outside
-    expect(warn).toHaveBeenCalledWith("Format angka tidak dikenali", expect.anything());
+    // December's blank reads as the 0 it holds: no change there.
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+    expect(warn).toHaveBeenCalledWith("Jumlah tidak dikenali", {
+      description: expect.stringContaining('"1.25.000" bukan jumlah yang terbaca') as unknown,
+    });
+    expect(info).toHaveBeenCalledWith("Sebagian tempelan di luar tabel", {
+      description: "2 sel tidak ditempel karena jatuh di luar tabel.",
+    });
+  });
+
+  it("undoes a paste as one step, selects a block with Shift, copies it, and clears it as one change", async () => {
+    await openView();
+    edit();
+    const values = () => [DPP, PPN].map((r) => [0, 1, 2].map((c) => textOf(cell(r, c))));
+    fireEvent.click(cell(DPP, 0));
+    fireEvent.keyDown(within(cell(DPP, 0)).getByRole("textbox"), { key: "Escape" });
+    pasteInto(gridOf(), "1\t2\t3\n4\t5\t6");
+    expect(values()).toEqual([["1", "2", "3"], ["4", "5", "6"]]);
+    expect(pendingText()).toBe("3 perubahan belum disimpan");
+
+    const key = (k: string, mods: Partial<Record<"ctrlKey" | "shiftKey", boolean>> = {}) => fireEvent.keyDown(gridOf(), { key: k, ...mods });
+    key("z", { ctrlKey: true });
+    expect(values()).toEqual([["0", "0", "0"], ["0", "0", "0"]]);
+    expect(pendingText()).toBeNull();
+    key("y", { ctrlKey: true });
+    expect(values()).toEqual([["1", "2", "3"], ["4", "5", "6"]]);
+    key("Z", { ctrlKey: true, shiftKey: true }); // nothing more to redo
+    expect(pendingText()).toBe("3 perubahan belum disimpan");
+
+    // Shift+arrows from January's DPP, then Shift+click, make the block Jan–Feb × DPP–PPN.
+    key("ArrowRight", { shiftKey: true });
+    key("ArrowRight", { shiftKey: true });
+    fireEvent.click(cell(PPN, 1), { shiftKey: true });
+    expect(gridOf().querySelector("input")).toBeNull();
+    expect(gridOf().querySelectorAll("[data-in-block]")).toHaveLength(4);
+    const setData = vi.fn();
+    fireEvent.copy(document, { clipboardData: { setData } });
+    expect(setData).toHaveBeenCalledWith("text/plain", "1\t2\n4\t5");
+
+    key("Delete");
+    expect(values()).toEqual([["0", "0", "3"], ["0", "0", "6"]]);
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+    key("z", { ctrlKey: true });
+    expect(values()).toEqual([["1", "2", "3"], ["4", "5", "6"]]);
+  });
+
+  it("lists a cell's earlier values (Riwayat) and puts one back as a pending change", async () => {
+    const jan = env.bridge.seed("spt_ppn", T, SptPpnSchema.parse({ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 300 } } } }));
+    const version = (at: string, dpp: number, ppn = 0) => ({
+      id: 1,
+      entity_id: jan.id,
+      changed_at: at,
+      change_kind: "update",
+      before: null,
+      after: { ...jan, data_json: JSON.stringify({ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp, ppn } } } }) },
+      changed_by: "ana",
+      origin: "app",
+    });
+    env.bridge.replyWith("get_entity_history", [
+      version("2026-12-16T03:00:00+00:00", 300),
+      version("2026-12-16T02:00:00+00:00", 200, 9), // only the PPN cell changed here
+      version("2026-12-16T01:00:00+00:00", 200),
+      version("2026-12-16T00:00:00+00:00", 100),
+    ]);
+    await openView();
+    await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("300"));
+    edit();
+    fireEvent.contextMenu(cell(DPP, 0));
+    fireEvent.click(screen.getByRole("menuitem", { name: /Riwayat/ }));
+    const dialog = await screen.findByRole("dialog");
+    await waitFor(() => expect(within(dialog).getAllByRole("listitem")).toHaveLength(3));
+    expect(within(dialog).getAllByRole("listitem").map((li) => li.dataset.historyValue)).toEqual(["300", "200", "100"]);
+    expect(env.bridge.calls.find((c) => c.cmd === "get_entity_history")!.args).toEqual({ id: jan.id });
+    // The value shown now has nothing to put back.
+    expect(within(dialog).getAllByRole("button", { name: "Pulihkan" })).toHaveLength(2);
+    fireEvent.click(within(dialog).getAllByRole("button", { name: "Pulihkan" })[1]!);
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(textOf(cell(DPP, 0))).toBe("100");
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+
+    // Ctrl+H on a month that was never saved says so.
+    fireEvent.click(cell(DPP, 1));
+    fireEvent.keyDown(within(cell(DPP, 1)).getByRole("textbox"), { key: "Escape" });
+    fireEvent.keyDown(gridOf(), { key: "h", ctrlKey: true });
+    expect(await screen.findByText(/belum pernah disimpan/)).toBeTruthy();
   });
 
   it("takes a block pasted into an open box, text cells as typed, rows laid out as on screen", async () => {

@@ -2,14 +2,15 @@ import { useCallback, useMemo, useState } from "react";
 import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
-import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/editing/editing-grid";
+import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
-import { useSptPpnMap } from "@/views/shared/loaders";
+import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
 import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
-import { applyPpnChange, ppnCellValue, type PpnDocument } from "./ppn-document";
+import { applyPpnChange, newPpnDocument, ppnCellValue, type PpnDocument } from "./ppn-document";
 import { PPN_ROWS } from "./ppn-rows";
 import { ppnSavePlan } from "./ppn-save";
 import { sptMasaPpnPrint } from "./ppn-print";
@@ -28,32 +29,38 @@ export function initialYear(now: Date = new Date()): number {
 }
 
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
-  const { data: stored, isLoading } = useSptPpnMap(tickerId);
+  const { data: stored, ids, isLoading } = useSptPpnMap(tickerId);
   const [year, setYear] = useState(() => initialYear());
+  const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
     stored,
+    ids,
+    blank,
+    build: buildSptPpnMap,
     queryKey: sptPpnKey,
     planSave: ppnSavePlan,
   });
-  const { working, commitDocs } = session;
+  const { working, pending, commitDocs } = session;
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
   const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
 
   const cell = useCallback(
-    (row: RowDefinition, col: number): CellSpec | null => {
+    (row: RowDefinition, col: number): CellContent | null => {
       if (col === keys.length) {
         const total = annualTotal(keys.map((k) => working.get(k)), row);
         return total === null ? null : { value: total, kind: "number", inputs: false, calculated: true };
       }
-      const doc = working.get(keys[col]!);
+      const key = keys[col]!;
+      const doc = working.get(key);
       const value = ppnCellValue(doc, row);
       if (value === null) return null;
+      const changed = pending.has(key) && value !== ppnCellValue(stored.get(key), row);
       const check = vatCheckMarker(row.id, doc);
-      return { value, kind: row.type === "text" ? "text" : "number", inputs: true, ...(check ? { check } : {}) };
+      return { value, kind: row.type === "text" ? "text" : "number", inputs: true, changed, ...(check ? { check } : {}) };
     },
-    [working, keys],
+    [working, pending, stored, keys],
   );
 
   const onChanges = useCallback(
@@ -81,9 +88,18 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     [working, keys, tickerId, commitDocs],
   );
 
+  const loadHistory = useCallback(
+    (row: RowDefinition, col: number) => {
+      const key = keys[col];
+      if (key === undefined) return Promise.resolve("Jumlah setahun dihitung dari bulan-bulannya dan tidak disimpan.");
+      return loadCellHistory(ids.get(key), (doc) => ppnCellValue(doc as PpnDocument, row));
+    },
+    [keys, ids],
+  );
+
   const printModel = useMemo(() => sptMasaPpnPrint(working, year), [working, year]);
   const { save } = session;
-  const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+  const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
   if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Masa PPN..." />;
 
@@ -92,7 +108,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       <SessionEditBar
         title="SPT Masa PPN"
         session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />}
+        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
       />
       <div className="flex items-center gap-3 border-b px-4 py-2">
         <span className="text-sm text-muted-foreground">Tahun</span>
@@ -118,6 +134,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
         isEditing={session.isEditing}
         cell={cell}
         onChanges={onChanges}
+        loadHistory={loadHistory}
       />
     </div>
   );

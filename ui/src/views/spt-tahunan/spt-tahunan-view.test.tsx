@@ -4,7 +4,7 @@ import { toast } from "sonner";
 import { describe, expect, it, vi } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
-import { cellOf, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
+import { cellOf, failedSaveText, gridOf, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { SptTahunanView } from "./spt-tahunan-view";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 
@@ -86,11 +86,13 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     expect(textOf(cell("laba_netto_setelah_pajak", 2025))).toBe("323.000");
     expect(pendingText()).toBe("2 perubahan belum disimpan");
 
+    env.bridge.calls.length = 0;
     save();
     await waitFor(() => expect(pendingText()).toBeNull());
-    const writes = env.bridge.calls.filter((c) => c.cmd === "update_entity" || c.cmd === "create_entity");
-    expect(writes.map((c) => c.cmd)).toEqual(["update_entity", "create_entity"]);
-    expect(writes[0]!.args.id).toBe(y2022.id);
+    // One batch, oldest year first, with the id the map holds; no list is read before or after.
+    expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["save_entities"]);
+    const changes = env.bridge.calls[0]!.args.changes as Array<{ id?: string; input: { data: { tahun: number } } }>;
+    expect(changes.map((c) => [c.id, c.input.data.tahun])).toEqual([[y2022.id, 2022], [undefined, 2025]]);
     const docs = stored();
     expect(docs).toHaveLength(2);
     const d2022 = docs.find((d) => d.id === y2022.id)!.doc;
@@ -143,11 +145,11 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     edit();
     typeInto(cell("peredaran_usaha", 2021), "1");
     typeInto(cell("peredaran_usaha", 2026), "2");
-    env.bridge.failAlways("create_entity", "attempt to write a readonly database");
+    env.bridge.failAlways("save_entities", "change 0: attempt to write a readonly database");
     save();
-    await waitFor(() => expect(env.alert).toHaveBeenCalledWith("Gagal menyimpan: attempt to write a readonly database"));
+    expect(await failedSaveText()).toBe("Gagal menyimpan: change 0: attempt to write a readonly database");
     expect(pendingText()).toBe("2 perubahan belum disimpan");
-    expect(env.bridge.calls.filter((c) => c.cmd === "create_entity").map((c) => (c.args.input as { data: { tahun: number } }).data.tahun)).toEqual([2021]);
+    expect(stored()).toHaveLength(0);
   });
   it("checks the typed income tax against the year's own figures and follows the client's tax settings", async () => {
     const year = (tahun: number, lk: Record<string, unknown>) => env.bridge.seed("spt_tahunan", T, { tahun, laporan_keuangan: lk });

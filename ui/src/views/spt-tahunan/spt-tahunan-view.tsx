@@ -1,14 +1,15 @@
 import { useCallback, useMemo } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
-import { EditingGrid, type CellChange, type CellSpec } from "@/views/shared/editing/editing-grid";
+import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
-import { useSptTahunanMap } from "@/views/shared/loaders";
+import { buildSptTahunanMap, useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
-import { applyTahunanChange, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
+import { applyTahunanChange, blankTahunanDocument, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
 import { sptTahunanPrint } from "./tahunan-print";
@@ -20,25 +21,30 @@ import { shownStatement } from "@/views/shared/financial-statement";
 const COLUMNS = YEARS.map(String);
 
 export function SptTahunanView({ tickerId }: { tickerId: string }) {
-  const { data: stored, isLoading } = useSptTahunanMap(tickerId);
+  const { data: stored, ids, isLoading } = useSptTahunanMap(tickerId);
   const session = useEditingSession<number, TahunanDocument>({
     tickerId,
     stored,
+    ids,
+    blank: blankTahunanDocument,
+    build: buildSptTahunanMap,
     queryKey: sptTahunanKey,
     planSave: tahunanSavePlan,
   });
-  const { working, commitDocs } = session;
+  const { working, pending, commitDocs } = session;
 
   const isEditing = session.isEditing;
   const tax = useTaxSettings(tickerId);
   const taxSettings = tax.settings;
   const cell = useCallback(
-    (row: RowDefinition, col: number): CellSpec => {
-      const doc = working.get(YEARS[col]!);
+    (row: RowDefinition, col: number): CellContent => {
+      const year = YEARS[col]!;
+      const doc = working.get(year);
       // A year without a return reads "-" outside edit mode; in edit mode its cells take input.
       if (doc === undefined && !isEditing) {
         return { value: "-", kind: "text", inputs: false, calculated: row.isCalculated ?? false };
       }
+      const value = tahunanCellValue(doc, row);
       const older = YEARS[col + 1];
       const olderDoc = older === undefined ? undefined : working.get(older);
       // A marker compares two years that both have a return; none in the oldest column.
@@ -46,16 +52,17 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
       const check = incomeTaxMarker(row.id, YEARS[col]!, shownStatement(doc), taxSettings);
       return {
-        value: tahunanCellValue(doc, row),
+        value,
         kind: "number",
         inputs: !row.isCalculated,
         calculated: row.isCalculated ?? false,
+        changed: pending.has(year) && value !== tahunanCellValue(stored.get(year), row),
         trendPrevious,
         invertPolarity: row.invertPolarity ?? false,
         ...(check ? { check } : {}),
       };
     },
-    [working, isEditing, taxSettings],
+    [working, pending, stored, isEditing, taxSettings],
   );
 
   const onChanges = useCallback(
@@ -79,9 +86,14 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [working, commitDocs],
   );
 
+  const loadHistory = useCallback(
+    (row: RowDefinition, col: number) => loadCellHistory(ids.get(YEARS[col]!), (doc) => tahunanCellValue(doc as TahunanDocument, row)),
+    [ids],
+  );
+
   const printModel = useMemo(() => sptTahunanPrint(working), [working]);
   const { save } = session;
-  const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+  const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
   if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Tahunan..." />;
 
@@ -90,7 +102,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       <SessionEditBar
         title="SPT Tahunan PPh Badan"
         session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />}
+        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
       />
       <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
       <EditingGrid
@@ -100,6 +112,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         isEditing={session.isEditing}
         cell={cell}
         onChanges={onChanges}
+        loadHistory={loadHistory}
       />
     </div>
   );

@@ -39,6 +39,11 @@ export function tahunanCellValue(doc: TahunanDocument | undefined, row: RowDefin
   return readAmount(valueAtPath(doc, row.id));
 }
 
+/** A year with nothing stored, as a first change would make it before setting its figure. */
+export function blankTahunanDocument(year: number): SptTahunan {
+  return SptTahunanSchema.parse({ tahun: year, laporan_keuangan: recalculate({}) });
+}
+
 export type ChangeResult = { ok: true; doc: SptTahunan } | { ok: false; reason: string };
 
 /** Sets one input of the statement on a copy, creating the objects on its path as needed. */

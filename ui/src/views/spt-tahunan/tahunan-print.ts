@@ -1,8 +1,8 @@
-// The SPT Tahunan paper as printed.
+// The SPT Tahunan working paper for print.
 import { YEARS } from "@/data/periods";
 import { formatAmount } from "@/views/shared/formats";
 import type { PrintModel } from "@/views/shared/print/print-model";
-import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-rows";
+import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
 import { tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 

@@ -2,15 +2,14 @@
 // facility may be used, and how each year is taxed. One `pengaturan_pph`
 // document under the ticker.
 
-import { useQueryClient } from "@tanstack/react-query";
 import { Settings2 } from "lucide-react";
 import { useMemo, useState } from "react";
-import { toast } from "sonner";
 import { PENGATURAN_PPH_TYPE, PengaturanPphSchema, type PengaturanPph } from "@/data/analysis-schemas";
 import { Button } from "@/shell/ui/button";
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
-import { analysisKey, useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
+import { useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
+import { SaveFooter, useDialogSave } from "@/views/shared/save-dialog";
 import { YEARS } from "@/data/periods";
 import { DEFAULT_TAX_SETTINGS, type TaxRegime, type TaxSettings } from "./income-tax";
 
@@ -51,25 +50,16 @@ function TaxSettingsDialog({
   settings: TaxSettings;
   onClose: () => void;
 }) {
-  const queryClient = useQueryClient();
   const [facility, setFacility] = useState(settings.fasilitas31e);
   const [regimes, setRegimes] = useState<Record<string, TaxRegime>>({ ...settings.rezim });
-  const [saving, setSaving] = useState(false);
+  const { saving, run } = useDialogSave(PENGATURAN_PPH_TYPE, tickerId, "Gagal menyimpan pengaturan PPh", onClose);
 
-  const save = async () => {
-    setSaving(true);
-    const rezim = Object.fromEntries(Object.entries(regimes).filter(([, r]) => r !== "umum"));
-    const doc: PengaturanPph = { fasilitas_31e: facility, rezim };
-    try {
+  const save = () =>
+    run(async () => {
+      const rezim = Object.fromEntries(Object.entries(regimes).filter(([, r]) => r !== "umum"));
+      const doc: PengaturanPph = { fasilitas_31e: facility, rezim };
       await writeDocument(PENGATURAN_PPH_TYPE, tickerId, id, doc);
-      await queryClient.invalidateQueries({ queryKey: analysisKey(PENGATURAN_PPH_TYPE, tickerId) });
-      onClose();
-    } catch (error) {
-      toast.error("Gagal menyimpan pengaturan PPh", { description: String(error) });
-    } finally {
-      setSaving(false);
-    }
-  };
+    });
 
   return (
     <DialogContent>
@@ -116,14 +106,7 @@ function TaxSettingsDialog({
           </div>
         ))}
       </div>
-      <DialogFooter>
-        <Button variant="outline" onClick={onClose}>
-          Batal
-        </Button>
-        <Button onClick={() => void save()} disabled={saving}>
-          {saving ? "Menyimpan..." : "Simpan"}
-        </Button>
-      </DialogFooter>
+      <SaveFooter saving={saving} onCancel={onClose} onSave={() => void save()} />
     </DialogContent>
   );
 }

@@ -3,7 +3,7 @@ import { formatAmount } from "@/views/shared/formats";
 import { CheckMarker, type CellCheck } from "@/views/shared/check-marker";
 import { TrendMarker } from "@/views/shared/trend-marker";
 import { cn } from "@/shell/ui/cn";
-import { readStoredNumber } from "./amount-text";
+import { readAmount } from "@/data/amount";
 import { boxKey, type Direction } from "./grid-keys";
 
 export interface GridCellProps {
@@ -14,6 +14,10 @@ export interface GridCellProps {
   editable: boolean;
   calculated: boolean;
   selected: boolean;
+  /** Part of a selected block of several cells. */
+  inBlock: boolean;
+  /** Differs from the stored document. */
+  changed: boolean;
   open: boolean;
   /** Text the box opens with when it was opened by typing a character. */
   openText: string | undefined;
@@ -22,7 +26,8 @@ export interface GridCellProps {
   invertPolarity?: boolean;
   /** The outcome of a check on the figure, shown as a marker. */
   check?: CellCheck | undefined;
-  onClick: (row: number, col: number) => void;
+  /** `shift`: the click extends the selection to a block. */
+  onClick: (row: number, col: number, shift: boolean) => void;
   /** The box closes with its text committed, then the selection moves if `then` is given. */
   onCommit: (row: number, col: number, text: string, then?: Direction) => void;
   onCancel: () => void;
@@ -39,7 +44,7 @@ function rawText(value: string | number): string {
  * the grid's selection so that keys can open, commit and move.
  */
 export const GridCell = memo(function GridCell(props: GridCellProps) {
-  const { row, col, value, kind, editable, calculated, selected, open, openText } = props;
+  const { row, col, value, kind, editable, calculated, selected, inBlock, changed, open, openText } = props;
   const [text, setText] = useState(() => rawText(value));
   const [wasOpen, setWasOpen] = useState(open);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -96,7 +101,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
   const marker =
     props.trendPrevious === undefined ? null : (
       <TrendMarker
-        current={readStoredNumber(value)}
+        current={readAmount(value)}
         previous={props.trendPrevious}
         invertPolarity={props.invertPolarity ?? false}
       />
@@ -107,14 +112,21 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       data-row={row}
       data-col={col}
       data-selected={selected || undefined}
+      data-in-block={inBlock || undefined}
+      data-changed={changed || undefined}
       className={cn(
-        "flex min-h-7 items-center justify-end gap-1 rounded-sm",
+        // A fixed height and strict containment: what happens inside a cell (a new figure, a
+        // marker, the box) lays out that cell alone, never the rows and columns around it.
+        "flex h-7 items-center justify-end gap-1 overflow-hidden rounded-sm [contain:strict]",
+        inBlock && "bg-primary/10",
+        // A change not saved yet: a bar at the cell's left edge and a warm tint.
+        changed && "border-l-2 border-amber-500 bg-amber-500/10",
         // The marker sits beside its value, not at the far edge next to the column before.
         !open && "pl-1",
         editable && !open && "cursor-pointer hover:bg-accent",
         selected && "ring-2 ring-inset ring-primary",
       )}
-      onClick={() => props.onClick(row, col)}
+      onClick={(e) => props.onClick(row, col, e.shiftKey)}
     >
       {props.check !== undefined && <CheckMarker check={props.check} />}
       {marker}
@@ -140,7 +152,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
             calculated && "text-muted-foreground",
           )}
         >
-          {kind === "number" ? formatAmount(readStoredNumber(value)) : rawText(value)}
+          {kind === "number" ? formatAmount(readAmount(value)) : rawText(value)}
         </span>
       )}
     </div>

@@ -20,6 +20,10 @@ export interface KeyInput {
 /** What a key does while a cell is selected and no box is open. */
 export type SelectionAction =
   | { kind: "move"; direction: Direction }
+  /** Shift+arrow: the selection grows or shrinks towards `direction`, the anchor stays. */
+  | { kind: "extend"; direction: Direction }
+  /** Delete or Backspace: the selected amounts become 0. */
+  | { kind: "clear" }
   | { kind: "open"; text?: string }
   | { kind: "none" };
 
@@ -58,13 +62,15 @@ export function move(
 /** Characters that start an amount; a text cell opens on any printable character. */
 function startsValue(key: string, kind: "number" | "text"): boolean {
   if (key.length !== 1) return false;
-  return kind === "number" ? /[0-9.\-]/.test(key) : key >= " ";
+  // An amount may start with a sign, a bracket of a negative amount or a decimal mark.
+  return kind === "number" ? /[0-9.,(\-]/.test(key) : key >= " ";
 }
 
 export function selectionKey(input: KeyInput, kind: "number" | "text"): SelectionAction {
   if (input.ctrlKey || input.metaKey || input.altKey) return { kind: "none" };
   const arrow = ARROWS[input.key];
-  if (arrow) return { kind: "move", direction: arrow };
+  if (arrow) return { kind: input.shiftKey ? "extend" : "move", direction: arrow };
+  if (input.key === "Delete" || input.key === "Backspace") return { kind: "clear" };
   if (input.key === "Tab") return { kind: "move", direction: input.shiftKey ? "left" : "right" };
   if (input.key === "Enter" || input.key === "F2") return { kind: "open" };
   if (startsValue(input.key, kind)) return { kind: "open", text: input.key };

@@ -6,12 +6,14 @@ import type { CellCheck } from "@/views/shared/check-marker";
 import { GridCell, type GridCellProps } from "./grid-cell";
 
 /** What one cell shows and whether it takes input (in edit mode). */
-export interface CellSpec {
+export interface CellContent {
   value: string | number;
   kind: "number" | "text";
   /** Takes input in edit mode. */
   inputs: boolean;
   calculated?: boolean;
+  /** Differs from the stored document (a change not saved yet). */
+  changed?: boolean;
   trendPrevious?: number;
   invertPolarity?: boolean;
   /** The outcome of a check on the cell's figure, shown as a marker beside it. */
@@ -27,15 +29,18 @@ export interface GridRowProps extends CellHandlers {
   /** Position among the rows that carry cells. */
   index: number;
   /** Same array as before while nothing in the row changed, so unchanged rows skip drawing. */
-  cells: readonly (CellSpec | null)[];
+  cells: readonly (CellContent | null)[];
   isEditing: boolean;
   selectedCol: number | null;
+  /** The columns of a selected block that cross this row (null: none). */
+  blockFrom: number | null;
+  blockTo: number | null;
   openCol: number | null;
   openText: string | undefined;
 }
 
 export const GridRow = memo(function GridRow(props: GridRowProps) {
-  const { row, index, cells, isEditing, selectedCol, openCol, openText } = props;
+  const { row, index, cells, isEditing, selectedCol, blockFrom, blockTo, openCol, openText } = props;
   return (
     <ViewRow>
       <ViewLabelCell row={row} adornment={props.adornment} />
@@ -52,6 +57,8 @@ export const GridRow = memo(function GridRow(props: GridRowProps) {
               editable={cell.inputs && isEditing}
               calculated={cell.calculated ?? false}
               selected={selectedCol === c}
+              inBlock={blockFrom !== null && blockTo !== null && c >= blockFrom && c <= blockTo}
+              changed={cell.changed ?? false}
               open={isOpen}
               openText={isOpen ? openText : undefined}
               trendPrevious={cell.trendPrevious}
@@ -78,22 +85,22 @@ export const HeaderRow = memo(function HeaderRow({ row, colSpan }: { row: RowDef
   );
 });
 
-function specKey(cell: CellSpec | null): string {
+function cellKey(cell: CellContent | null): string {
   if (!cell) return "-";
   // Text values are quoted so that no text can pass for another cell's fields.
   const value = typeof cell.value === "string" ? JSON.stringify(cell.value) : String(cell.value);
-  return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.trendPrevious} ${cell.invertPolarity} ${JSON.stringify(cell.check ?? null)}`;
+  return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.changed} ${cell.trendPrevious} ${cell.invertPolarity} ${JSON.stringify(cell.check ?? null)}`;
 }
 
 /**
  * Keeps each row's cell array while its content stays the same, so that a
  * change redraws only the rows it touches.
  */
-export class RowSpecCache {
-  private readonly entries = new Map<string, { key: string; cells: readonly (CellSpec | null)[] }>();
+export class RowCellsCache {
+  private readonly entries = new Map<string, { key: string; cells: readonly (CellContent | null)[] }>();
 
-  get(rowId: string, cells: readonly (CellSpec | null)[]): readonly (CellSpec | null)[] {
-    const key = cells.map(specKey).join("|");
+  get(rowId: string, cells: readonly (CellContent | null)[]): readonly (CellContent | null)[] {
+    const key = cells.map(cellKey).join("|");
     const previous = this.entries.get(rowId);
     if (previous && previous.key === key) return previous.cells;
     this.entries.set(rowId, { key, cells });

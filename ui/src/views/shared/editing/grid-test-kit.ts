@@ -54,6 +54,12 @@ export function typeInto(el: HTMLElement, text: string, key = "Enter"): void {
   fireEvent.keyDown(input, { key });
 }
 
+/** The text of the dialog that a failed save shows (it waits for the dialog). */
+export async function failedSaveText(): Promise<string> {
+  const dialog = await screen.findByRole("alertdialog");
+  return within(dialog).getByText(/^Gagal menyimpan: /).textContent ?? "";
+}
+
 export function pasteInto(target: HTMLElement, text: string): void {
   fireEvent.paste(target, { clipboardData: { getData: () => text } });
 }

@@ -1,5 +1,8 @@
-// The write loop shared by the two editing views: read the stored list afresh,
-// then one awaited update or create per pending document, in the given order.
+// A write loop for documents that a batch save cannot express (a removal):
+// read the stored list afresh, then one awaited update, removal or create per
+// pending document, in the given order.
+
+import type { Entity } from "@/data/schemas";
 
 /** The part of a stored entity that the loop needs. */
 export interface StoredEntity {
@@ -25,7 +28,8 @@ export interface SavePlan<K, D> {
 }
 
 export type SaveOutcome<K, D> =
-  | { ok: true; written: Map<K, D> }
+  /** `saved`: the stored entities in the order written, when the save's reply holds them. */
+  | { ok: true; written: Map<K, D>; saved?: Entity[] | null }
   | { ok: false; error: string };
 
 /** The text of a failure: the core rejects with a plain string. */

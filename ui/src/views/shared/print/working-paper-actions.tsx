@@ -13,7 +13,7 @@ import type { PrintModel } from "./print-model";
 export interface PendingChanges {
   count: number;
   /** Writes them; resolves when done (a failed save leaves them pending). */
-  save: () => Promise<void>;
+  save: () => Promise<unknown>;
 }
 
 export interface WorkingPaperActionsProps {

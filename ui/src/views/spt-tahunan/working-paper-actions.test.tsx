@@ -4,8 +4,8 @@ import { useState } from "react";
 import { Toaster } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
-import type { PrintModel } from "./print-model";
-import { defaultWorkbookName, WorkingPaperActions, type PendingChanges } from "./working-paper-actions";
+import { sptTahunanPrint } from "./tahunan-print";
+import { defaultWorkbookName, WorkingPaperActions, type PendingChanges } from "@/views/shared/print/working-paper-actions";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -18,19 +18,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-// A paper of two pages: 30 rows, one with an amount.
-const model: PrintModel = {
-  title: "SPT Tahunan PPh Badan",
-  period: "Tahun 2026 – 2021",
-  labelHeader: "Uraian",
-  labelWidth: 300,
-  blocks: [
-    {
-      columns: ["2026"],
-      rows: Array.from({ length: 30 }, (_, i) => ({ label: `r${i}`, level: 1 as const, kind: "row" as const, cells: [i === 0 ? "1.250.000,5" : "0"] })),
-    },
-  ],
-};
+const model = sptTahunanPrint(new Map([[2026, { tahun: 2026, laporan_keuangan: { peredaran_usaha: 1250000.5 } }]]));
 
 async function setup(pending?: PendingChanges) {
   const view = renderWithApp(

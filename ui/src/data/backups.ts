@@ -1,0 +1,44 @@
+import * as z from "zod/mini";
+import { invokeChecked, validReply } from "./commands";
+import { listenHost } from "./bridge";
+
+// The store's backups and restore (docs/backups-and-history.md).
+
+export const BackupFileSchema = z.object({
+  path: z.string(),
+  time: z.string(),
+  size: z.number(),
+  kind: z.nullable(z.enum(["daily", "before_restore"])),
+});
+export type BackupFile = z.output<typeof BackupFileSchema>;
+
+const RestoredSchema = z.object({ path: z.string(), previous: z.string() });
+export type Restored = z.output<typeof RestoredSchema>;
+
+/** Writes a consistent copy of the store to `path`; resolves with the absolute path written. */
+export function backupStore(path: string): Promise<string> {
+  return invokeChecked("backup_store", { path }, z.string(), "entity").then(validReply);
+}
+
+/** The automatic backups beside the store, newest first. */
+export function listBackups(): Promise<BackupFile[]> {
+  return invokeChecked("list_backups", {}, z.array(BackupFileSchema), "entity").then(validReply);
+}
+
+/** Checks a file without changing anything and describes it (its date for the confirmation). */
+export function checkRestoreFile(path: string): Promise<BackupFile> {
+  return invokeChecked("restore_store", { path, checkOnly: true }, BackupFileSchema, "entity").then(validReply);
+}
+
+/** Replaces the store with the file at `path` after saving the current one. */
+export function restoreStore(path: string): Promise<Restored> {
+  return invokeChecked("restore_store", { path }, RestoredSchema, "entity").then(validReply);
+}
+
+/** The host event of a failed automatic backup (sent at most once per run). */
+export function onAutomaticBackupFailed(handler: (message: string) => void): () => void {
+  return listenHost("backup://failed", (payload) => {
+    const message = (payload as { message?: unknown } | null)?.message;
+    handler(typeof message === "string" ? message : String(payload));
+  });
+}

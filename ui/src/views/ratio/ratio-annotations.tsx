@@ -1,0 +1,214 @@
+// What the consultant adds to the ratio view: a benchmark (with tolerance) per
+// ratio and a note per ratio and year, stored as `benchmark_rasio` and
+// `catatan_rasio` documents under the ticker.
+
+import { Target } from "lucide-react";
+import { useId, useMemo, useState } from "react";
+import {
+  BENCHMARK_RASIO_TYPE,
+  BenchmarkRasioSchema,
+  CATATAN_RASIO_TYPE,
+  CatatanRasioSchema,
+  type BenchmarkRasio,
+  type CatatanRasio,
+} from "@/data/analysis-schemas";
+import { Button } from "@/shell/ui/button";
+import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { Input } from "@/shell/ui/input";
+import { SaveFooter, useDialogSave } from "@/views/shared/save-dialog";
+import {
+  removeDocument,
+  useAnalysisDocuments,
+  writeDocument,
+  type StoredDocument,
+} from "@/views/shared/analysis-documents";
+import { readBenchmark, type Benchmark, type BenchmarkInput } from "./benchmarks";
+import type { RatioRow } from "./ratio-rows";
+
+export const noteKey = (rasio: string, tahun: number) => `${rasio} ${tahun}`;
+
+export interface RatioAnnotations {
+  benchmarks: ReadonlyMap<string, StoredDocument<BenchmarkRasio>>;
+  notes: ReadonlyMap<string, StoredDocument<CatatanRasio>>;
+}
+
+/** The ticker's benchmarks by ratio and notes by ratio and year; the newest document wins. */
+export function useRatioAnnotations(tickerId: string): RatioAnnotations {
+  const benchmarks = useAnalysisDocuments(BENCHMARK_RASIO_TYPE, tickerId, BenchmarkRasioSchema).data;
+  const notes = useAnalysisDocuments(CATATAN_RASIO_TYPE, tickerId, CatatanRasioSchema).data;
+  return useMemo(() => {
+    const byRatio = new Map<string, StoredDocument<BenchmarkRasio>>();
+    for (const b of benchmarks) if (!byRatio.has(b.doc.rasio)) byRatio.set(b.doc.rasio, b);
+    const byYear = new Map<string, StoredDocument<CatatanRasio>>();
+    for (const n of notes) {
+      const key = noteKey(n.doc.rasio, n.doc.tahun);
+      if (!byYear.has(key)) byYear.set(key, n);
+    }
+    return { benchmarks: byRatio, notes: byYear };
+  }, [benchmarks, notes]);
+}
+
+export function benchmarkOf(annotations: RatioAnnotations, rasio: string): Benchmark | undefined {
+  return annotations.benchmarks.get(rasio)?.doc;
+}
+
+export function formatBenchmark(b: Benchmark, isPercentage: boolean): string {
+  const value = `${b.nilai.toFixed(2)}${isPercentage ? "%" : ""}`;
+  return b.toleransi ? `${value} ± ${b.toleransi.toFixed(2)}` : value;
+}
+
+function textOf(b: StoredDocument<BenchmarkRasio> | undefined): BenchmarkInput {
+  return { nilai: b ? String(b.doc.nilai) : "", toleransi: b?.doc.toleransi != null ? String(b.doc.toleransi) : "" };
+}
+
+function BenchmarkForm({
+  tickerId,
+  rows,
+  annotations,
+  onClose,
+}: {
+  tickerId: string;
+  rows: readonly RatioRow[];
+  annotations: RatioAnnotations;
+  onClose: () => void;
+}) {
+  const id = useId();
+  const [inputs, setInputs] = useState<Record<string, BenchmarkInput>>(() =>
+    Object.fromEntries(rows.map((r) => [r.id, textOf(annotations.benchmarks.get(r.id))])),
+  );
+  const [errors, setErrors] = useState<Record<string, Partial<Record<keyof BenchmarkInput, string>>>>({});
+  const { saving, run } = useDialogSave(BENCHMARK_RASIO_TYPE, tickerId, "Gagal menyimpan benchmark", onClose);
+
+  const change = (rasio: string, field: keyof BenchmarkInput, value: string) => {
+    setInputs((all) => ({ ...all, [rasio]: { ...all[rasio]!, [field]: value } }));
+    setErrors((all) => ({ ...all, [rasio]: { ...all[rasio], [field]: undefined } }));
+  };
+
+  const save = async () => {
+    const read = rows.map((r) => [r, readBenchmark(inputs[r.id]!)] as const);
+    const found = Object.fromEntries(read.filter(([, f]) => "errors" in f).map(([r, f]) => [r.id, "errors" in f ? f.errors : {}]));
+    // Nothing is stored while any field is refused.
+    if (Object.keys(found).length > 0) {
+      setErrors(found);
+      return;
+    }
+    await run(async () => {
+      for (const [row, field] of read) {
+        if (!("value" in field)) continue;
+        const stored = annotations.benchmarks.get(row.id);
+        if (field.value === null) {
+          if (stored) await removeDocument(stored.id);
+          continue;
+        }
+        if (stored && stored.doc.nilai === field.value.nilai && stored.doc.toleransi === field.value.toleransi) continue;
+        await writeDocument(BENCHMARK_RASIO_TYPE, tickerId, stored?.id, { rasio: row.id, ...field.value });
+      }
+    });
+  };
+
+  return (
+    <DialogContent className="max-w-2xl">
+      <DialogHeader>
+        <DialogTitle>Benchmark Rasio</DialogTitle>
+        <DialogDescription>
+          Misalnya benchmark kantor pajak untuk KLU klien. Toleransi dalam satuan rasio (poin persen untuk rasio %); tahun
+          di luar toleransi ditandai.
+        </DialogDescription>
+      </DialogHeader>
+      <div className="grid max-h-[60vh] grid-cols-[1fr_8rem_8rem] items-start gap-x-3 gap-y-2 overflow-auto text-sm">
+        <span className="font-semibold">Rasio</span>
+        <span className="font-semibold">Benchmark</span>
+        <span className="font-semibold">Toleransi</span>
+        {rows.map((row) => (
+          <div key={row.id} className="contents">
+            <span className="pt-2">
+              {row.uraian} {row.isPercentage ? "(%)" : ""}
+            </span>
+            {(["nilai", "toleransi"] as const).map((field) => (
+              <div key={field}>
+                <Input
+                  aria-label={`${field === "nilai" ? "Benchmark" : "Toleransi"} ${row.uraian}`}
+                  inputMode="decimal"
+                  className="text-right font-mono"
+                  value={inputs[row.id]![field]}
+                  onChange={(e) => change(row.id, field, e.target.value)}
+                  aria-invalid={errors[row.id]?.[field] ? true : undefined}
+                  aria-describedby={`${id}-${row.id}-${field}`}
+                />
+                {errors[row.id]?.[field] && (
+                  <p id={`${id}-${row.id}-${field}`} role="alert" className="mt-1 text-xs text-destructive">
+                    {errors[row.id]![field]}
+                  </p>
+                )}
+              </div>
+            ))}
+          </div>
+        ))}
+      </div>
+      <SaveFooter saving={saving} onCancel={onClose} onSave={() => void save()} />
+    </DialogContent>
+  );
+}
+
+export function BenchmarkButton(props: { tickerId: string; rows: readonly RatioRow[]; annotations: RatioAnnotations }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <Dialog open={open} onOpenChange={setOpen}>
+      <Button variant="outline" size="sm" onClick={() => setOpen(true)}>
+        <Target />
+        Benchmark
+      </Button>
+      {open && <BenchmarkForm {...props} onClose={() => setOpen(false)} />}
+    </Dialog>
+  );
+}
+
+export interface NoteTarget {
+  row: RatioRow;
+  year: number;
+}
+
+/** The note of one ratio and year: written, changed, or removed by saving it empty. */
+export function NoteDialog({
+  tickerId,
+  target,
+  annotations,
+  onClose,
+}: {
+  tickerId: string;
+  target: NoteTarget;
+  annotations: RatioAnnotations;
+  onClose: () => void;
+}) {
+  const stored = annotations.notes.get(noteKey(target.row.id, target.year));
+  const [text, setText] = useState(stored?.doc.catatan ?? "");
+  const { saving, run } = useDialogSave(CATATAN_RASIO_TYPE, tickerId, "Gagal menyimpan catatan", onClose);
+
+  const save = () =>
+    run(async () => {
+      const catatan = text.trim();
+      if (catatan === "") {
+        if (stored) await removeDocument(stored.id);
+      } else if (catatan !== stored?.doc.catatan) {
+        await writeDocument(CATATAN_RASIO_TYPE, tickerId, stored?.id, { rasio: target.row.id, tahun: target.year, catatan });
+      }
+    });
+
+  return (
+    <DialogContent>
+      <DialogHeader>
+        <DialogTitle>
+          Catatan {target.row.uraian} {target.year}
+        </DialogTitle>
+        <DialogDescription>Misalnya mengapa margin turun dan bukti apa yang mendukungnya.</DialogDescription>
+      </DialogHeader>
+      <textarea
+        aria-label="Catatan"
+        className="min-h-32 w-full rounded-md border bg-background px-3 py-2 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring"
+        value={text}
+        onChange={(e) => setText(e.target.value)}
+      />
+      <SaveFooter saving={saving} onCancel={onClose} onSave={() => void save()} />
+    </DialogContent>
+  );
+}
