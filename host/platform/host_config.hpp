@@ -18,6 +18,9 @@ struct WindowConfig {
     std::string title;
     int width = 800; // logical pixels
     int height = 600;
+    // The window never opens below this size (0: no minimum), even where the screen is smaller.
+    int min_width = 0;
+    int min_height = 0;
     bool resizable = true;
     // Painted before the page's first frame, so showing the window does not flash.
     double background_rgb[3] = {1.0, 1.0, 1.0};

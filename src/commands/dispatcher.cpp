@@ -10,7 +10,7 @@
 namespace fiskora::commands {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Handler>, 26> command_table = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 27> command_table = {{
     {"greet", greet},
     {"create_entity", create_entity},
     {"get_entities", get_entities},
@@ -37,6 +37,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 26> command_table = {
     {"list_backups", list_backups},
     {"restore_store", restore_store},
     {"get_entity_history", get_entity_history},
+    {"restore_entity", restore_entity},
 }};
 
 } // namespace

@@ -133,6 +133,12 @@ host::Reply delete_entity(DbState& state, const host::CommandArgs& args) {
     });
 }
 
+host::Reply restore_entity(DbState& state, const host::CommandArgs& args) {
+    return with_text(args, "id", [&](const std::string& value) {
+        return to_reply(mark_entity_active(state, value));
+    });
+}
+
 host::Reply hard_delete_entity(DbState& state, const host::CommandArgs& args) {
     return with_text(args, "id", [&](const std::string& value) {
         return to_reply(remove_entity(state, value));

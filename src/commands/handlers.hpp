@@ -23,6 +23,7 @@ host::Reply get_ticker_with_children(DbState& state, const host::CommandArgs& ar
 host::Reply update_entity(DbState& state, const host::CommandArgs& args);
 host::Reply delete_entity(DbState& state, const host::CommandArgs& args);
 host::Reply hard_delete_entity(DbState& state, const host::CommandArgs& args);
+host::Reply restore_entity(DbState& state, const host::CommandArgs& args);
 host::Reply get_all_entities_by_type(DbState& state, const host::CommandArgs& args);
 host::Reply save_entities(DbState& state, const host::CommandArgs& args);
 

@@ -388,6 +388,19 @@ Result<bool> mark_entity_deleted(DbState& state, std::string_view id) {
     });
 }
 
+Result<bool> mark_entity_active(DbState& state, std::string_view id) {
+    return state.with_connection([&](db::Connection& conn) -> Result<bool> {
+        auto done = execute(conn,
+                            "UPDATE entities SET entity_status = 'active', updated_at = ?1 "
+                            "WHERE id = ?2 AND entity_status <> 'active'",
+                            timestamp_now(), id);
+        if (!done) {
+            return Error{done.error()};
+        }
+        return sqlite3_changes(conn.get()) != 0;
+    });
+}
+
 Result<bool> remove_entity(DbState& state, std::string_view id) {
     return state.with_connection([&](db::Connection& conn) -> Result<bool> {
         auto done = execute(conn, "DELETE FROM entities WHERE id = ?1", id);

@@ -68,6 +68,8 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
 
 // Soft delete; true whether or not a row matched.
 Result<bool> mark_entity_deleted(DbState& state, std::string_view id);
+// Brings a soft-deleted entity back; false when there is no such entity or it is active already.
+Result<bool> mark_entity_active(DbState& state, std::string_view id);
 
 // Hard delete of the row alone; whether a row was removed.
 Result<bool> remove_entity(DbState& state, std::string_view id);

@@ -42,7 +42,8 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "backup_store",
                                                     "list_backups",
                                                     "restore_store",
-                                                    "get_entity_history"};
+                                                    "get_entity_history",
+                                                    "restore_entity"};
     EXPECT_EQ(commands::command_names(), expected);
 }
 
@@ -120,6 +121,13 @@ TEST_F(EntityCommands, SoftAndHardDelete) {
               std::vector<std::string>{id});
     EXPECT_EQ(ids_of(ok("get_ticker_with_children", {{"tickerId", id}})),
               (std::vector<std::string>{id, child["id"]}));
+
+    // Brought back once: the second call and an unknown id change nothing.
+    EXPECT_EQ(ok("restore_entity", {{"id", id}}), true);
+    EXPECT_EQ(ok("restore_entity", {{"id", id}}), false);
+    EXPECT_EQ(ok("restore_entity", {{"id", "missing"}}), false);
+    EXPECT_EQ(ids_of(ok("get_tickers", json::object())), std::vector<std::string>{id});
+    ASSERT_EQ(ok("delete_entity", {{"id", id}}), true);
 
     EXPECT_EQ(ok("hard_delete_entity", {{"id", id}}), true);
     EXPECT_EQ(ok("hard_delete_entity", {{"id", id}}), false);

@@ -22,6 +22,7 @@
 //   clickButton(label)            clicks the first button whose trimmed text is label (throws when none)
 //   waitFor(fn, {timeout, interval}) polls an async or sync fn until it returns a truthy value
 //   screenshot(file)              writes the window's PNG to file
+//   displayShot(file)             the same, taken from the X display (when WebDriver's screenshot stalls)
 //   windowRect()                  {x, y, width, height} of the window
 //   output()                      what the program (and the driver) wrote to stdout/stderr so far
 //   windowShownAt                 Date.now() when the window was first seen mapped (polled), or null
@@ -307,6 +308,14 @@ class App {
     const png = await this.webdriver.request('GET', `${this.session}/screenshot`);
     mkdirSync(path.dirname(file), { recursive: true });
     writeFileSync(file, Buffer.from(png, 'base64'));
+    return file;
+  }
+
+  // Taken from the X display: WebDriver's screenshot can stall once the window has been idle.
+  async displayShot(file) {
+    mkdirSync(path.dirname(file), { recursive: true });
+    const shot = spawnSync('import', ['-display', this.display, '-window', 'Fiskora', file], { encoding: 'utf8', timeout: 30000 });
+    if (shot.status !== 0) throw new Error(`import failed: ${shot.stderr}`);
     return file;
   }
 

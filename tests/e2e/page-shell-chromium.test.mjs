@@ -123,7 +123,7 @@ test("first start, restart, reload on a settings page, theme key", async () => {
   await page.getByText("Inisialisasi Ticker Berhasil").waitFor();
   await page.getByText("Ticker FSK siap digunakan.").waitFor();
   await page.waitForURL(`${base}/ratio`);
-  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   assert.equal(await page.title(), "Fiskora");
   assert.equal(await tickerCount(page), 1);
   assert.ok(logs.some((l) => l.startsWith("[AppContent] Rendering LoadingState")));
@@ -136,24 +136,24 @@ test("first start, restart, reload on a settings page, theme key", async () => {
   assert.ok(fonts.includes("Geist 400"), `fonts: ${fonts}`);
 
   await page.reload();
-  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   assert.equal(await tickerCount(page), 1);
 
   await page.goto(`${base}/settings/ticker`);
-  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   await page.reload();
-  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   assert.equal(new URL(page.url()).pathname, "/settings/ticker");
 
   await page.goto(`${base}/ratio`);
-  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   const before = await page.evaluate(() => document.documentElement.className);
   await page.locator("body").press("d");
   const afterToggle = await page.evaluate(() => document.documentElement.className);
   assert.notEqual(afterToggle, before);
   assert.equal(await page.evaluate(() => localStorage.getItem("theme")), afterToggle);
   await page.reload();
-  await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+  await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   assert.equal(await page.evaluate(() => document.documentElement.className), afterToggle);
   await page.close();
 });
@@ -164,10 +164,10 @@ test("screenshots of the layout in light and dark", async () => {
     await page.goto(`${base}/ratio`);
     await page.evaluate((m) => localStorage.setItem("theme", m), mode);
     await page.reload();
-    await page.getByRole("button", { name: "FS", exact: true }).waitFor();
+    await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
     await page.getByRole("button", { name: "Settings" }).hover();
     await page.waitForTimeout(400);
-    await page.getByRole("button", { name: "FS", exact: true }).hover();
+    await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).hover();
     await page.waitForTimeout(400);
     await page.screenshot({ path: join(shots, `page-shell-chromium-${mode}.png`) });
   }

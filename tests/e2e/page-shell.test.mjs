@@ -15,7 +15,7 @@ const ORIGIN = 'fiskora://localhost';
 const pathname = (app) => app.execute('return location.pathname');
 const bodyText = (app) => app.execute('return document.body.textContent');
 const rootClass = (app) => app.execute('return document.documentElement.className');
-// The rail's one ticker button holds the first two characters of the code.
+// The rail's client buttons show the client codes.
 const railButton = (app) =>
   app.execute(
     'const rail = document.querySelector(\'nav[aria-label="Ticker"]\'); return rail ? [...rail.querySelectorAll("button")].map((b) => b.textContent.trim()).filter(Boolean) : null;',
@@ -23,7 +23,7 @@ const railButton = (app) =>
 
 async function waitForLayout(app, path) {
   await app.waitFor(async () => (await pathname(app)) === path, { what: `the page at ${path}` });
-  await app.waitFor(async () => (await railButton(app))?.includes('FS'), { what: 'the FS button in the rail' });
+  await app.waitFor(async () => (await railButton(app))?.includes('FSK'), { what: 'the FSK button in the rail' });
 }
 
 async function tickers(app) {

@@ -5,6 +5,7 @@
 #include "host/platform/events.hpp"
 #include "host/platform/page_scripts.hpp"
 #include "print_operation.hpp"
+#include "window_placement.hpp"
 #include "window_plugin.hpp"
 
 #include <gtk/gtk.h>
@@ -54,6 +55,12 @@ public:
         exit_code_ = code;
         // Leave after the current callback has finished (the reply is on its way).
         post_to_main([] { gtk_main_quit(); });
+    }
+
+    void present_window() override {
+        if (window_ != nullptr && gtk_widget_get_visible(window_)) {
+            gtk_window_present(GTK_WINDOW(window_));
+        }
     }
 
 private:
@@ -152,8 +159,7 @@ void WebKitHost::build() {
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), config_.window.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window_), config_.window.width, config_.window.height);
-    gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+    place_window(GTK_WINDOW(window_), config_.window);
     gtk_window_set_resizable(GTK_WINDOW(window_), config_.window.resizable ? TRUE : FALSE);
     if (!config_.window.icon_png.empty()) {
         auto* stream = g_memory_input_stream_new_from_data(config_.window.icon_png.data(),

@@ -64,12 +64,15 @@ function requireDesktopHost(): void {
 export interface EntityQuery {
   entity_type: string;
   parent_id?: string;
+  /** "active" when absent; "deleted" lists the soft-deleted ones. */
+  entity_status?: string;
 }
 
 export async function getEntities(query: EntityQuery): Promise<CommandReply<Entity[]>> {
   requireDesktopHost();
   const q: Record<string, unknown> = { entity_type: query.entity_type };
   if (query.parent_id !== undefined) q.parent_id = query.parent_id;
+  if (query.entity_status !== undefined) q.entity_status = query.entity_status;
   return invokeChecked("get_entities", { query: q }, z.array(EntitySchema), "entity");
 }
 
@@ -109,6 +112,23 @@ export async function deleteEntity(id: string): Promise<CommandReply<boolean>> {
   return invokeChecked("delete_entity", { id }, z.boolean(), "entity");
 }
 
+/** Brings a soft-deleted entity back; false when there was nothing to bring back. */
+export async function restoreEntity(id: string): Promise<CommandReply<boolean>> {
+  requireDesktopHost();
+  return invokeChecked("restore_entity", { id }, z.boolean(), "entity");
+}
+
+/** The soft-deleted (archived) tickers, newest first. */
+export async function getArchivedTickers(): Promise<CommandReply<UserTicker[]>> {
+  requireDesktopHost();
+  return invokeChecked(
+    "get_entities",
+    { query: { entity_type: "ticker", entity_status: "deleted" } },
+    z.array(UserTickerSchema),
+    "ticker",
+  );
+}
+
 export function getTickers(): Promise<CommandReply<UserTicker[]>> {
   return invokeChecked("get_tickers", {}, z.array(UserTickerSchema), "ticker");
 }
@@ -118,6 +138,10 @@ export interface CreateTickerData {
   ticker: string;
   nama_perusahaan: string;
   status_pkp: string;
+  npwp?: string;
+  klu?: string;
+  alamat?: string;
+  telepon?: string;
 }
 
 export function createTicker(data: CreateTickerData): Promise<CommandReply<UserTicker>> {

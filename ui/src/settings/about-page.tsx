@@ -13,9 +13,11 @@ import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "@
 
 const NO_NOTES = "Peningkatan performa dan perbaikan bug.";
 
-// None of the dialogs closes by the cross, Escape or a click outside: the
-// update dialog has its own buttons, the other two end with the download.
+// None of the dialogs closes by Escape or a click outside, and none shows a
+// cross that would do nothing: the update dialog has its own buttons, the
+// other two end with the download.
 const keepOpen = {
+  showClose: false,
   onEscapeKeyDown: (e: Event) => e.preventDefault(),
   onPointerDownOutside: (e: Event) => e.preventDefault(),
   onInteractOutside: (e: Event) => e.preventDefault(),

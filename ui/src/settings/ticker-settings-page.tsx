@@ -1,13 +1,14 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { toast } from "sonner";
-import { Building2, Hash, Loader2, MapPin, Phone, Save, ShieldCheck } from "lucide-react";
+import { Archive, Building2, Hash, Loader2, MapPin, Phone, Save, ShieldCheck } from "lucide-react";
 import { updateEntity, validReply } from "@/data/commands";
 import { useTickerStore } from "@/shell/ticker-store";
 import { Button } from "@/shell/ui/button";
 import { ActiveClientIdentity } from "@/shell/view-title-bar";
+import { useMaybeClientDialogs } from "@/shell/client-dialogs";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
 import { Input } from "@/shell/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
+import { StatusPkpSelect } from "@/shell/status-pkp-select";
 import { reloadPage } from "./reload-page";
 import {
   emptyTickerForm,
@@ -22,6 +23,7 @@ type TextField = Exclude<keyof TickerForm, "status_pkp">;
 
 export function TickerSettingsPage() {
   const { activeTicker, reloadAfterTickerChange } = useTickerStore();
+  const dialogs = useMaybeClientDialogs();
   const identity = readTickerIdentity(activeTicker);
   const [form, setForm] = useState<TickerForm>(() => identity?.form ?? emptyTickerForm);
   const [saving, setSaving] = useState(false);
@@ -67,10 +69,9 @@ export function TickerSettingsPage() {
     }
   }
 
-  // As high as the page area leaves (header 3.5rem, margins, card border), so
-  // the head and the foot bar stay while the body scrolls.
+  // As high as the page's card, so the head and the foot bar stay while the body scrolls.
   return (
-    <div className="flex h-[calc(100vh-6.5rem-2px)] min-h-[28rem] flex-col md:h-[calc(100vh-7.5rem-2px)]">
+    <div className="flex h-full min-h-[28rem] flex-col">
       <header className="shrink-0 border-b px-6 pt-6 pb-4">
         <h1 className="text-3xl font-bold uppercase italic tracking-tight text-primary">Ticker Info</h1>
         <p className="mt-1 text-sm text-muted-foreground">Kelola identitas dan detil legalitas WP.</p>
@@ -126,15 +127,7 @@ export function TickerSettingsPage() {
                   />
                 </Field>
                 <Field label="Status PKP" htmlFor="ticker-status">
-                  <Select value={form.status_pkp} onValueChange={(v) => setField("status_pkp", v)}>
-                    <SelectTrigger id="ticker-status" className="w-full">
-                      <SelectValue placeholder="Pilih status" />
-                    </SelectTrigger>
-                    <SelectContent>
-                      <SelectItem value="pkp">Pengusaha Kena Pajak (PKP)</SelectItem>
-                      <SelectItem value="non_pkp">Non-PKP</SelectItem>
-                    </SelectContent>
-                  </Select>
+                  <StatusPkpSelect id="ticker-status" value={form.status_pkp} onChange={(v) => setField("status_pkp", v)} />
                 </Field>
                 <Field label="Alamat Lengkap" htmlFor="ticker-alamat" icon={<MapPin />} wide>
                   <textarea
@@ -156,6 +149,12 @@ export function TickerSettingsPage() {
       </div>
 
       <footer className="flex shrink-0 justify-end gap-3 border-t px-6 py-4">
+        {dialogs && activeTicker && (
+          <Button variant="ghost" className="mr-auto text-destructive" onClick={() => dialogs.confirmArchive(activeTicker)}>
+            <Archive aria-hidden />
+            Arsipkan Klien
+          </Button>
+        )}
         <Button variant="outline" disabled={saving} onClick={reloadPage}>
           Batalkan
         </Button>

@@ -1,4 +1,4 @@
-import { Bell, ChevronRight } from "lucide-react";
+import { ChevronRight, Search } from "lucide-react";
 import { useEffect } from "react";
 import { useLocation } from "react-router";
 import { SidebarTrigger, useSidebar } from "./sidebar";
@@ -13,7 +13,7 @@ export function crumbLabel(segment: string): string {
     .join(" ");
 }
 
-export function AppHeader() {
+export function AppHeader({ onOpenPalette }: { onOpenPalette(): void }) {
   const { pathname } = useLocation();
   const { state, open } = useSidebar();
   const segments = pathname.split("/").filter(Boolean);
@@ -27,7 +27,7 @@ export function AppHeader() {
       <SidebarTrigger onClick={() => console.log("[AppHeader] SidebarTrigger clicked")} />
       <nav aria-label="Breadcrumb" className="hidden items-center gap-1.5 text-sm text-muted-foreground md:flex">
         {/* A plain link on purpose: it reloads the page at "/". */}
-        <a href="/" className="hover:text-foreground">
+        <a href="/" className="rounded-sm outline-none hover:text-foreground focus-visible:ring-2 focus-visible:ring-ring">
           Home
         </a>
         {segments.map((s, i) => (
@@ -38,8 +38,10 @@ export function AppHeader() {
         ))}
       </nav>
       <div className="ml-auto">
-        <Button variant="ghost" size="icon" aria-label="Notifications">
-          <Bell />
+        <Button variant="outline" size="sm" onClick={onOpenPalette} className="gap-2 text-muted-foreground">
+          <Search />
+          Cari klien atau tampilan
+          <kbd className="rounded border bg-muted px-1.5 font-sans text-[10px] font-semibold">Ctrl K</kbd>
         </Button>
       </div>
     </header>

@@ -1,4 +1,4 @@
-import { Calculator, FileBarChart, FileText, Info, Receipt, Settings, type LucideIcon } from "lucide-react";
+import { Calculator, Database, FileBarChart, FileText, Info, Receipt, Settings, type LucideIcon } from "lucide-react";
 
 export interface NavItem {
   label: string;
@@ -35,12 +35,9 @@ export const TAX_MODULE_GROUPS: NavGroup[] = [
 export const CONFIGURATION_GROUPS: NavGroup[] = [
   {
     title: "System Settings",
-    items: [{ label: "About", path: "/settings/about", icon: Info }],
+    items: [
+      { label: "Data", path: "/settings/data", icon: Database },
+      { label: "About", path: "/settings/about", icon: Info },
+    ],
   },
 ];
-
-/** Which groups the module panel shows for the hovered rail item and the current path. */
-export function showsConfiguration(hovered: string | null, pathname: string): boolean {
-  if (hovered === "settings") return true;
-  return pathname.startsWith("/settings") && !pathname.includes("/settings/ticker");
-}

@@ -4,47 +4,32 @@ import { Button } from "./ui/button";
 
 export const SIDEBAR_COOKIE = "sidebar_state";
 const SIDEBAR_COOKIE_MAX_AGE = 60 * 60 * 24 * 7;
-const MOBILE_QUERY = "(max-width: 767px)";
 
 interface SidebarContextValue {
+  /** The module panel is pinned open beside the page (otherwise it lies over the page on demand). */
   open: boolean;
-  openMobile: boolean;
-  isMobile: boolean;
   state: "expanded" | "collapsed";
   toggleSidebar(): void;
 }
 
 const SidebarContext = createContext<SidebarContextValue | null>(null);
 
-function useIsMobile(): boolean {
-  const [mobile, setMobile] = useState(() => typeof window.matchMedia === "function" && window.matchMedia(MOBILE_QUERY).matches);
-  useEffect(() => {
-    if (typeof window.matchMedia !== "function") return;
-    const mql = window.matchMedia(MOBILE_QUERY);
-    const onChange = () => setMobile(mql.matches);
-    mql.addEventListener("change", onChange);
-    return () => mql.removeEventListener("change", onChange);
-  }, []);
-  return mobile;
+/** The pinned flag as the cookie last recorded it; unpinned when there is none. */
+export function readPinnedCookie(cookie: string): boolean {
+  return cookie.split(";").some((part) => part.trim() === `${SIDEBAR_COOKIE}=true`);
 }
 
-/** Holds the header's open flag. The cookie is written for the record only; nothing reads it. */
+/** Holds the module panel's pinned flag; the cookie keeps it for the next start. */
 export function SidebarProvider({ children }: { children: ReactNode }) {
-  const isMobile = useIsMobile();
-  const [open, setOpen] = useState(true);
-  const [openMobile, setOpenMobile] = useState(false);
+  const [open, setOpen] = useState(() => readPinnedCookie(document.cookie));
 
   const toggleSidebar = useCallback(() => {
-    if (isMobile) {
-      setOpenMobile((o) => !o);
-      return;
-    }
     setOpen((o) => {
       const next = !o;
       document.cookie = `${SIDEBAR_COOKIE}=${next}; path=/; max-age=${SIDEBAR_COOKIE_MAX_AGE}`;
       return next;
     });
-  }, [isMobile]);
+  }, []);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -58,8 +43,8 @@ export function SidebarProvider({ children }: { children: ReactNode }) {
   }, [toggleSidebar]);
 
   const value = useMemo<SidebarContextValue>(
-    () => ({ open, openMobile, isMobile, state: open ? "expanded" : "collapsed", toggleSidebar }),
-    [open, openMobile, isMobile, toggleSidebar],
+    () => ({ open, state: open ? "expanded" : "collapsed", toggleSidebar }),
+    [open, toggleSidebar],
   );
   return <SidebarContext.Provider value={value}>{children}</SidebarContext.Provider>;
 }
@@ -71,12 +56,14 @@ export function useSidebar(): SidebarContextValue {
 }
 
 export function SidebarTrigger({ onClick }: { onClick?: () => void }) {
-  const { toggleSidebar } = useSidebar();
+  const { toggleSidebar, open } = useSidebar();
   return (
     <Button
       variant="ghost"
       size="icon"
       className="size-8"
+      aria-pressed={open}
+      title={open ? "Lepas panel modul (Ctrl+B)" : "Sematkan panel modul (Ctrl+B)"}
       onClick={() => {
         onClick?.();
         toggleSidebar();

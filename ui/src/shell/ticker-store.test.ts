@@ -2,6 +2,7 @@ import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createQueryClient } from "@/data/query-client";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
+import { emptyNewClientForm } from "./client-rules";
 import { createTickerStore } from "./ticker-store";
 
 let bridge: FakeBridge;
@@ -145,5 +146,99 @@ describe("active-ticker store", () => {
     bridge.failNext("get_tickers", "locked");
     await store.reloadAfterTickerChange();
     expect(store.getState().activeTicker).toMatchObject({ id: e.id, alamat: "Jl. Baru 1" });
+  });
+});
+
+describe("clients in the active-ticker store", () => {
+  const form = (code: string, name = `PT ${code}`) => ({ ...emptyNewClientForm, ticker: code, nama_perusahaan: name });
+
+  it("adds clients in rail order, switches, and remembers the active one for the next start", async () => {
+    const store = createTickerStore(createQueryClient({ retry: false }));
+    await store.load(); // first start: FSK
+    const a = await store.addClient({ ...form("abc", "PT Abadi"), npwp: "01.234.567.8-901.000" });
+    expect(a.errors).toEqual({});
+    const b = await store.addClient(form("XYZ"));
+    expect(store.getState().tickers.map((t) => t.ticker)).toEqual(["FSK", "ABC", "XYZ"]);
+    expect(store.getState().activeTicker!.id).toBe(b.created!.id);
+    expect(JSON.parse(bridge.entities.find((e) => e.id === a.created!.id)!.data_json)).toMatchObject({
+      ticker: "ABC",
+      nama_perusahaan: "PT Abadi",
+      npwp: "01.234.567.8-901.000",
+    });
+
+    expect(await store.switchTo(a.created!.id)).toBe(true);
+    const next = createTickerStore(createQueryClient({ retry: false }));
+    await next.load();
+    expect(next.getState().activeTicker!.id).toBe(a.created!.id);
+
+    // A remembered client that is gone falls back to the newest.
+    await next.archiveClient(a.created!.id);
+    const third = createTickerStore(createQueryClient({ retry: false }));
+    await third.load();
+    expect(third.getState().activeTicker!.ticker).toBe("FSK"); // handed over to the first left
+    window.localStorage.clear();
+    const fourth = createTickerStore(createQueryClient({ retry: false }));
+    await fourth.load();
+    expect(fourth.getState().activeTicker!.ticker).toBe("XYZ");
+  });
+
+  it("refuses a bad client with messages per field and creates nothing", async () => {
+    bridge.seed("ticker", null, ticker("SMK"));
+    const store = createTickerStore(createQueryClient({ retry: false }));
+    await store.load();
+    const { created, errors } = await store.addClient({ ...form("smk", ""), npwp: "123" });
+    expect(created).toBeNull();
+    expect(errors).toEqual({
+      ticker: "Kode SMK sudah dipakai klien lain.",
+      nama_perusahaan: "Nama perusahaan wajib diisi.",
+      npwp: "NPWP harus 15 atau 16 digit.",
+    });
+    expect(bridge.calls.some((c) => c.cmd === "create_ticker")).toBe(false);
+  });
+
+  it("archives without deleting documents, lists archived clients and brings them back", async () => {
+    const a = bridge.seed("ticker", null, ticker("AAA"));
+    const b = bridge.seed("ticker", null, ticker("BBB"));
+    const doc = bridge.seed("spt_tahunan", a.id, { tahun: 2024 });
+    const store = createTickerStore(createQueryClient({ retry: false }));
+    await store.load();
+    await store.switchTo(a.id);
+
+    expect(await store.archiveClient(a.id)).toBe(true);
+    expect(store.getState().tickers.map((t) => t.id)).toEqual([b.id]);
+    expect(store.getState().activeTicker!.id).toBe(b.id);
+    expect(bridge.entities.find((e) => e.id === doc.id)!.entity_status).toBe("active");
+    expect(bridge.calls.some((c) => c.cmd === "hard_delete_entity")).toBe(false);
+    expect((await store.listArchived()).map((t) => t.id)).toEqual([a.id]);
+
+    // Archiving every client and starting again does not make the default client.
+    await store.archiveClient(b.id);
+    expect(store.getState().activeTicker).toBeNull();
+    const next = createTickerStore(createQueryClient({ retry: false }));
+    await next.load();
+    expect(bridge.calls.some((c) => c.cmd === "create_ticker")).toBe(false);
+    expect(next.getState()).toMatchObject({ tickers: [], activeTicker: null, error: null });
+
+    const archived = await next.listArchived();
+    expect(await next.restoreClient(archived.find((t) => t.id === a.id)!)).toBe(true);
+    expect(next.getState().activeTicker!.id).toBe(a.id);
+    // A code taken again in the meantime blocks the way back.
+    await next.addClient(form("BBB", "PT Baru"));
+    const old = (await next.listArchived()).find((t) => t.id === b.id)!;
+    await expect(next.restoreClient(old)).rejects.toThrow("Kode BBB sudah dipakai PT Baru.");
+  });
+
+  it("a switch guard that says no keeps the active client", async () => {
+    const a = bridge.seed("ticker", null, ticker("AAA"));
+    bridge.seed("ticker", null, ticker("BBB"));
+    const store = createTickerStore(createQueryClient({ retry: false }));
+    await store.load();
+    let allow = false;
+    store.setSwitchGuard(async () => allow);
+    expect(await store.switchTo(a.id)).toBe(false);
+    expect(store.getState().activeTicker!.ticker).toBe("BBB");
+    allow = true;
+    expect(await store.switchTo(a.id)).toBe(true);
+    expect(store.getState().activeTicker!.ticker).toBe("AAA");
   });
 });

@@ -1,10 +1,22 @@
 import { createContext, createElement, useContext, useMemo, useSyncExternalStore, type ReactNode } from "react";
 import type { QueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
-import { createTicker, getTickers, UnexpectedReplyError, type CommandReply } from "@/data/commands";
+import {
+  createTicker,
+  deleteEntity,
+  getArchivedTickers,
+  getTickers,
+  restoreEntity,
+  UnexpectedReplyError,
+  validReply,
+  type CommandReply,
+} from "@/data/commands";
 import { LOCAL_USER_ID, readUncheckedTicker, type UserTicker } from "@/data/schemas";
+import { readRememberedClient, rememberClient } from "./active-client-memory";
+import { clientOrder, normalCode, restoreConflict, validateNewClient, type NewClientErrors, type NewClientForm } from "./client-rules";
 
 export interface TickerState {
+  /** The active clients in the rail's order (oldest first). */
   tickers: UserTicker[];
   activeTicker: UserTicker | null;
   loading: boolean;
@@ -18,7 +30,25 @@ export interface TickerActions {
   createDefaultTicker(): Promise<void>;
   /** Reads the tickers again and replaces the active ticker by its fresh record. */
   reloadAfterTickerChange(): Promise<void>;
+  /**
+   * Makes another client active, after the switch guard (pending edits) agrees. Resolves to
+   * whether the switch happened.
+   */
+  switchTo(id: string): Promise<boolean>;
+  /** Checks and creates a client, then makes it active. Errors are per field; nothing is created then. */
+  addClient(form: NewClientForm): Promise<{ created: UserTicker | null; errors: NewClientErrors }>;
+  /** Soft-deletes a client; its documents stay stored. The active one hands over to the first left. */
+  archiveClient(id: string): Promise<boolean>;
+  /** The archived clients, newest first. */
+  listArchived(): Promise<UserTicker[]>;
+  /** Brings an archived client back and makes it active; refused while its code is in use. */
+  restoreClient(archived: UserTicker): Promise<boolean>;
+  /** Installs the check that runs before the active client changes (null removes it). */
+  setSwitchGuard(guard: SwitchGuard | null): void;
 }
+
+/** Answers whether the active client may change now (false keeps it). */
+export type SwitchGuard = () => boolean | Promise<boolean>;
 
 export interface TickerStore extends TickerActions {
   getState(): TickerState;
@@ -49,6 +79,13 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
     listeners.forEach((l) => l());
   };
 
+  let guard: SwitchGuard | null = null;
+
+  const activate = (ticker: UserTicker | null) => {
+    set({ activeTicker: ticker });
+    rememberClient(ticker?.id ?? null);
+  };
+
   const createDefaultTicker = async () => {
     if (state.tickers.length > 0) return;
     set({ loading: true });
@@ -58,7 +95,8 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
       const made = created.valid ? created.value : readUncheckedTicker(created.raw);
       const tickers = tickersOf(await getTickers());
       const active = tickers.find((t) => t.id === made?.id) ?? tickers[0] ?? null;
-      set({ tickers, activeTicker: active });
+      set({ tickers: clientOrder(tickers) });
+      activate(active);
       await queryClient.invalidateQueries();
       toast.success("Inisialisasi Ticker Berhasil", {
         description: `Ticker ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
@@ -77,12 +115,17 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
     set({ loading: true });
     try {
       const tickers = tickersOf(await getTickers());
-      set({ tickers });
+      set({ tickers: clientOrder(tickers) });
       if (tickers.length === 0) {
-        await createDefaultTicker();
+        // Only a store that never had a client gets the default one; archived clients count.
+        if (tickersOf(await getArchivedTickers()).length === 0) await createDefaultTicker();
         return;
       }
-      if (!state.activeTicker) set({ activeTicker: tickers[0] ?? null });
+      if (!state.activeTicker) {
+        const remembered = readRememberedClient();
+        // The core lists newest first: without a remembered client the newest is active.
+        set({ activeTicker: tickers.find((t) => t.id === remembered) ?? tickers[0] ?? null });
+      }
     } catch (e) {
       set({ error: e instanceof Error ? e.message : "Failed to load tickers" });
     } finally {
@@ -95,11 +138,68 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
       const tickers = tickersOf(await getTickers());
       const id = state.activeTicker?.id;
       const fresh = tickers.find((t) => t.id === id);
-      set({ tickers, activeTicker: fresh ?? state.activeTicker });
+      set({ tickers: clientOrder(tickers), activeTicker: fresh ?? state.activeTicker });
     } catch (e) {
       // The save itself went through; the store keeps its records until the next load.
       console.error("[TickerStore] Reload after ticker change failed:", e);
     }
+  };
+
+  const mayLeave = async () => (guard ? await guard() : true);
+
+  const switchTo = async (id: string) => {
+    if (state.activeTicker?.id === id) return true;
+    const target = state.tickers.find((t) => t.id === id);
+    if (!target || !(await mayLeave())) return false;
+    activate(target);
+    return true;
+  };
+
+  const refreshList = async () => {
+    const tickers = clientOrder(tickersOf(await getTickers()));
+    set({ tickers });
+    return tickers;
+  };
+
+  const addClient = async (form: NewClientForm) => {
+    const errors = validateNewClient(form, state.tickers);
+    if (Object.keys(errors).length > 0) return { created: null, errors };
+    const reply = await createTicker({
+      ticker: normalCode(form.ticker),
+      nama_perusahaan: form.nama_perusahaan,
+      npwp: form.npwp,
+      klu: form.klu,
+      status_pkp: form.status_pkp,
+      alamat: form.alamat,
+      telepon: form.telepon,
+    });
+    const created = reply.valid ? reply.value : readUncheckedTicker(reply.raw);
+    if (!created) throw new UnexpectedReplyError(reply as Extract<CommandReply<unknown>, { valid: false }>);
+    const tickers = await refreshList();
+    const fresh = tickers.find((t) => t.id === created.id);
+    if (fresh && (await mayLeave())) activate(fresh);
+    toast.success("Klien ditambahkan", { description: `${normalCode(created.ticker)} · ${created.nama_perusahaan}` });
+    return { created, errors };
+  };
+
+  const archiveClient = async (id: string) => {
+    const wasActive = state.activeTicker?.id === id;
+    if (wasActive && !(await mayLeave())) return false;
+    validReply(await deleteEntity(id));
+    const tickers = await refreshList();
+    if (wasActive) activate(tickers[0] ?? null);
+    return true;
+  };
+
+  const restoreClient = async (archived: UserTicker) => {
+    const conflict = restoreConflict(archived, state.tickers);
+    if (conflict) throw new Error(conflict);
+    if (!(await mayLeave())) return false;
+    validReply(await restoreEntity(archived.id));
+    const tickers = await refreshList();
+    const back = tickers.find((t) => t.id === archived.id);
+    if (back) activate(back);
+    return back !== undefined;
   };
 
   return {
@@ -111,6 +211,14 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
     load,
     createDefaultTicker,
     reloadAfterTickerChange,
+    switchTo,
+    addClient,
+    archiveClient,
+    listArchived: async () => tickersOf(await getArchivedTickers()),
+    restoreClient,
+    setSwitchGuard: (g) => {
+      guard = g;
+    },
   };
 }
 
@@ -131,6 +239,12 @@ export function useTickerStore(): TickerState & TickerActions {
       load: store.load,
       createDefaultTicker: store.createDefaultTicker,
       reloadAfterTickerChange: store.reloadAfterTickerChange,
+      switchTo: store.switchTo,
+      addClient: store.addClient,
+      archiveClient: store.archiveClient,
+      listArchived: store.listArchived,
+      restoreClient: store.restoreClient,
+      setSwitchGuard: store.setSwitchGuard,
     }),
     [state, store],
   );

@@ -72,7 +72,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       return newestFirst(
         entities.filter(
           (e) =>
-            e.entity_status === "active" &&
+            e.entity_status === (typeof q.entity_status === "string" ? q.entity_status : "active") &&
             (q.entity_type == null || e.entity_type === q.entity_type) &&
             (q.parent_id == null || e.parent_id === q.parent_id),
         ),
@@ -118,6 +118,13 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
         e.entity_status = "deleted";
         e.updated_at = stamp();
       }
+      return true;
+    },
+    restore_entity(args) {
+      const e = entities.find((x) => x.id === args.id);
+      if (!e || e.entity_status === "active") return false;
+      e.entity_status = "active";
+      e.updated_at = stamp();
       return true;
     },
     get_tickers() {

@@ -114,7 +114,7 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
               <ViewLabelCell row={row} title={row.uraian} colSpan={row.isHeader ? YEARS.length + 1 : undefined} />
               {!row.isHeader &&
                 cells.get(row.id)?.map((text, i) => (
-                  <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 font-mono tabular-nums">
+                  <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 tabular-nums">
                     {text}
                   </ViewValueCell>
                 ))}

@@ -12,7 +12,7 @@ function itemLabel(item: ItemDraft): string {
 
 function UnexplainedCell({ year, r }: { year: number; r: YearReconciliation }) {
   if (!r.hasData) {
-    return <ViewValueCell className="px-3 py-1.5 font-mono tabular-nums" data-year={year}>-</ViewValueCell>;
+    return <ViewValueCell className="px-3 py-1.5 tabular-nums" data-year={year}>-</ViewValueCell>;
   }
   if (r.reconciled) {
     return (
@@ -31,7 +31,7 @@ function UnexplainedCell({ year, r }: { year: number; r: YearReconciliation }) {
   }
   return (
     <ViewValueCell
-      className="bg-amber-100 px-3 py-1.5 font-mono font-semibold tabular-nums text-amber-900 dark:bg-amber-950/50 dark:text-amber-200"
+      className="bg-amber-100 px-3 py-1.5 font-semibold tabular-nums text-amber-900 dark:bg-amber-950/50 dark:text-amber-200"
       data-year={year}
       data-state="unexplained"
     >
@@ -53,7 +53,7 @@ export function ReconciliationRows({
 }) {
   const cells = (value: (year: number, r: YearReconciliation) => string) =>
     YEARS.map((year) => (
-      <ViewValueCell key={year} className="px-3 py-1.5 font-mono tabular-nums" data-year={year}>
+      <ViewValueCell key={year} className="px-3 py-1.5 tabular-nums" data-year={year}>
         {value(year, reconciliations.get(year)!)}
       </ViewValueCell>
     ));

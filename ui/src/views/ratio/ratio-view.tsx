@@ -121,7 +121,7 @@ function YearCell({
   return (
     <ViewValueCell
       className={cn(
-        "px-3 py-1.5 font-mono tabular-nums",
+        "px-3 py-1.5 tabular-nums",
         outside && "bg-amber-100 text-amber-950 dark:bg-amber-950/50 dark:text-amber-100",
       )}
       data-year={year}
@@ -187,12 +187,12 @@ export function RatioView({ tickerId }: { tickerId: string }) {
                 <ViewRow key={row.id} isHeader={row.isHeader} data-row-id={row.id}>
                   <RatioLabelCell row={row} colSpan={YEARS.length + (hasBenchmarks ? 3 : 2)} />
                   {line && (
-                    <ViewValueCell className="w-32 min-w-32 px-3 py-1.5 font-mono font-medium tabular-nums" data-average>
+                    <ViewValueCell className="w-32 min-w-32 px-3 py-1.5 font-medium tabular-nums" data-average>
                       {formatRatio(line.average, percent)}
                     </ViewValueCell>
                   )}
                   {line && hasBenchmarks && (
-                    <ViewValueCell className="w-36 min-w-36 px-3 py-1.5 font-mono tabular-nums text-muted-foreground" data-benchmark-value>
+                    <ViewValueCell className="w-36 min-w-36 px-3 py-1.5 tabular-nums text-muted-foreground" data-benchmark-value>
                       {benchmark ? formatBenchmark(benchmark, percent) : "-"}
                     </ViewValueCell>
                   )}

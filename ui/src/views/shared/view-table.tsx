@@ -18,13 +18,15 @@ export interface ViewTableProps extends HTMLAttributes<HTMLTableElement> {
 }
 
 /**
- * The table frame. It scrolls in both directions inside its own area so that the header row and
- * the label column can stay in place.
+ * The table frame. It takes the height its view leaves and scrolls in both directions inside it,
+ * so the page has no second vertical scroll bar and the header row and the label column stay in
+ * place. Value columns shrink to 7rem when the window is narrow (an amount in the billions still
+ * fits), so a laptop screen shows as many months as it can.
  */
 export function ViewTable({ minColumnWidth, className, style, children, ...props }: ViewTableProps) {
-  const vars = { "--view-col-min": `${minColumnWidth}px` } as CSSProperties;
+  const vars = { "--view-col-min": `min(${minColumnWidth}px, 7rem)` } as CSSProperties;
   return (
-    <div className="max-h-[calc(100vh-12rem)] w-full overflow-auto overscroll-contain" style={vars}>
+    <div className="min-h-0 w-full flex-1 overflow-auto overscroll-contain" style={vars}>
       <table className={cn("w-full min-w-max border-separate border-spacing-0 text-sm", className)} style={style} {...props}>
         {children}
       </table>
@@ -45,7 +47,8 @@ export function ViewLabelHeaderCell({ className, ...props }: ThHTMLAttributes<HT
   return (
     <th
       className={cn(
-        "sticky left-0 z-30 w-[18rem] min-w-[18rem] max-w-[18rem] border-b border-r bg-card px-4 py-2 text-left font-bold",
+        "sticky left-0 z-30 border-b border-r bg-card px-4 py-2 text-left font-bold",
+        LABEL_WIDTH,
         className,
       )}
       {...props}
@@ -56,7 +59,7 @@ export function ViewLabelHeaderCell({ className, ...props }: ThHTMLAttributes<HT
 export function ViewValueHeaderCell({ className, ...props }: ThHTMLAttributes<HTMLTableCellElement>) {
   return (
     <th
-      className={cn("min-w-[var(--view-col-min)] border-b bg-card px-3 py-2 text-right font-bold", className)}
+      className={cn("min-w-[var(--view-col-min)] border-b bg-card px-3 py-2 text-right font-bold whitespace-nowrap", className)}
       {...props}
     />
   );
@@ -71,6 +74,9 @@ export function ViewRow({
 }
 
 const INDENT = ["", "pl-8", "pl-12"] as const;
+
+// Narrower on a laptop screen; long labels wrap instead of being cut.
+const LABEL_WIDTH = "w-[15rem] min-w-[15rem] max-w-[15rem] 2xl:w-[18rem] 2xl:min-w-[18rem] 2xl:max-w-[18rem]";
 
 export interface ViewLabelCellProps extends TdHTMLAttributes<HTMLTableCellElement> {
   row: Pick<RowDefinition, "uraian" | "kode" | "indent" | "isHeader" | "category">;
@@ -92,16 +98,17 @@ export function ViewLabelCell({ row, categoryWeight = "semibold", adornment, cla
   return (
     <td
       className={cn(
-        "sticky left-0 z-10 w-[18rem] min-w-[18rem] max-w-[18rem] border-b border-r px-4 py-1.5",
+        "sticky left-0 z-10 border-b border-r px-4 py-1.5",
+        LABEL_WIDTH,
         row.isHeader ? "bg-muted" : "bg-card group-hover:bg-accent",
         INDENT[indentLevel(row.indent)],
         className,
       )}
       {...props}
     >
-      <div className={cn("flex items-center gap-2 whitespace-nowrap", weight)}>
-        {row.kode && <span className="w-8 shrink-0 font-mono text-xs text-muted-foreground">{row.kode}</span>}
-        <span className="truncate">{row.uraian}</span>
+      <div className={cn("flex items-center gap-2", weight)}>
+        {row.kode && <span className="w-8 shrink-0 text-xs text-muted-foreground tabular-nums">{row.kode}</span>}
+        <span className="min-w-0 break-words">{row.uraian}</span>
         {adornment}
       </div>
     </td>
@@ -109,5 +116,10 @@ export function ViewLabelCell({ row, categoryWeight = "semibold", adornment, cla
 }
 
 export function ViewValueCell({ className, ...props }: TdHTMLAttributes<HTMLTableCellElement>) {
-  return <td className={cn("min-w-[var(--view-col-min)] border-b px-1 py-0.5 text-right", className)} {...props} />;
+  return (
+    <td
+      className={cn("min-w-[var(--view-col-min)] border-b px-1 py-0.5 text-right whitespace-nowrap tabular-nums", className)}
+      {...props}
+    />
+  );
 }

@@ -143,12 +143,12 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
           // A one-character intrinsic width keeps the open box from widening its column, which
           // would lay out the whole table again on every open and close.
           size={1}
-          className="w-full min-w-0 rounded-sm border border-ring bg-background px-2 py-1 text-right font-mono tabular-nums text-sm outline-none"
+          className="w-full min-w-0 rounded-sm border border-ring bg-background px-2 py-1 text-right tabular-nums text-sm outline-none"
         />
       ) : (
         <span
           className={cn(
-            "whitespace-nowrap px-2 py-1 text-right font-mono tabular-nums text-sm",
+            "whitespace-nowrap px-2 py-1 text-right tabular-nums text-sm",
             calculated && "text-muted-foreground",
           )}
         >
