@@ -10,7 +10,7 @@ packages=(
   libwebkit2gtk-4.1-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsodium-dev minisign openssl
   libxlsxwriter-dev python3-openpyxl gnumeric poppler-utils
-  xvfb xauth x11-utils webkit2gtk-driver imagemagick chromium
+  xvfb xauth x11-utils xdotool webkit2gtk-driver imagemagick chromium
   nodejs
   desktop-file-utils appstream lintian dpkg-dev file
 )

@@ -23,6 +23,8 @@ public:
     virtual void emit(std::string_view event, std::string json_payload) = 0;
     // Ends the event loop and the process with the given code.
     virtual void exit(int code) = 0;
+    // Brings the main window to the front (once it is shown).
+    virtual void present_window() {}
 };
 
 // One host operation call from the page ("plugin:updater|check" and friends).

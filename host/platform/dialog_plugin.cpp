@@ -34,8 +34,8 @@ std::optional<std::string> read_filters(const nlohmann::json& args, const std::s
     if (it == args.end() || it->is_null()) {
         return std::nullopt;
     }
-    const std::string error = "invalid args `filters` for command `" + op +
-                              "`: expected a list of {name, extensions}";
+    const std::string error =
+        "invalid args `filters` for command `" + op + "`: expected a list of {name, extensions}";
     if (!it->is_array()) {
         return error;
     }

@@ -20,8 +20,8 @@ enum class FileDialogKind { save, open };
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::open;
     std::string title;
-    std::string default_name;   // save only
-    std::string start_folder;   // empty: the dialog's own choice
+    std::string default_name; // save only
+    std::string start_folder; // empty: the dialog's own choice
     std::vector<FileFilter> filters;
 };
 

@@ -28,24 +28,23 @@ bool PrintPlugin::handle(OpCall& call) {
     }
     if (dialog) {
         busy_ = true;
-        printer_.with_dialog([this, respond = std::move(call.respond)](std::string error,
-                                                                       bool printed) {
-            busy_ = false;
-            respond(error.empty() ? Reply::success(printed ? "true" : "false")
-                                  : Reply::failure(std::move(error)));
-        });
+        printer_.with_dialog(
+            [this, respond = std::move(call.respond)](std::string error, bool printed) {
+                busy_ = false;
+                respond(error.empty() ? Reply::success(printed ? "true" : "false")
+                                      : Reply::failure(std::move(error)));
+            });
         return true;
     }
     const auto it = call.args.find("path");
     if (it == call.args.end() || !it->is_string()) {
-        call.respond(
-            Reply::failure("invalid args `path` for command `to_pdf`: expected a string"));
+        call.respond(Reply::failure("invalid args `path` for command `to_pdf`: expected a string"));
         return true;
     }
     const std::filesystem::path path(it->get<std::string>());
     if (!path.is_absolute() || path.filename().empty()) {
-        call.respond(Reply::failure("The PDF path must be an absolute file path: " +
-                                    path.string()));
+        call.respond(
+            Reply::failure("The PDF path must be an absolute file path: " + path.string()));
         return true;
     }
     if (!std::filesystem::is_directory(path.parent_path())) {

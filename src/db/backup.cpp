@@ -281,6 +281,21 @@ std::vector<BackupFile> list_backups(const fs::path& folder) {
     return files;
 }
 
+void remove_stale_temporaries(const fs::path& folder) {
+    static const std::regex temporary(R"(\.fsk[^/]*\.db\.[A-Za-z0-9]{6})");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::error_code ec;
+    for (const auto& place : {folder, folder / backups_folder_name}) {
+        for (const auto& entry : fs::directory_iterator(place, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (std::regex_match(name, temporary) && entry.is_regular_file(ec) &&
+                entry.last_write_time(ec) < old) {
+                fs::remove(entry.path(), ec);
+            }
+        }
+    }
+}
+
 std::string local_day_today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -62,6 +62,11 @@ daily_backup(const Connection& conn, const std::filesystem::path& folder, std::s
 // them, and the newest 4 taken before a restore; removes the rest.
 void prune_backups(const std::filesystem::path& backups_folder);
 
+// Removes temporary copies (".fsk.db.XXXXXX" beside the store, ".fsk-*.db.XXXXXX"
+// in the backups) that a run killed in the middle of a copy left behind, once
+// they are an hour old, so a copy still being written is never touched.
+void remove_stale_temporaries(const std::filesystem::path& folder);
+
 // Today in local time, "YYYY-MM-DD" (the day of an automatic backup).
 std::string local_day_today();
 

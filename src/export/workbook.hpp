@@ -18,12 +18,12 @@ struct ClientIdentity {
 struct WorkbookInput {
     ClientIdentity client;
     ClientDocuments documents;
-    std::vector<int> years;    // newest first, no repeats
-    std::string exported_at;   // "16-12-2026 13:05", as shown in every header block
+    std::vector<int> years;  // newest first, no repeats
+    std::string exported_at; // "16-12-2026 13:05", as shown in every header block
 };
 
 inline constexpr std::array<std::string_view, 4> sheet_names = {"SPT Masa PPN", "SPT Tahunan",
-                                                                 "Equalisasi", "Rasio Keuangan"};
+                                                                "Equalisasi", "Rasio Keuangan"};
 
 // Writes the four working papers into `target`: first into a temporary file
 // beside it, then renamed over it, so a failure leaves an existing file as it

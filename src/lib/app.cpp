@@ -7,6 +7,12 @@
 #include "page_load_hook.hpp"
 #include "setup.hpp"
 
+#include "auto_backup.hpp"
+#include "store_guard.hpp"
+#include "store_instance.hpp"
+#include "store_plugin.hpp"
+
+#include "host/backend/webkitgtk/question_dialog.hpp"
 #include "host/backend/webkitgtk/uri_launcher.hpp"
 #include "host/backend/webkitgtk/webkit_host.hpp"
 #include "host/base/logger.hpp"
@@ -62,6 +68,30 @@ int run(int argc, char** argv) {
         std::cerr << "Logging to standard output only: " << log_dir.error() << '\n';
     }
 
+    // One program per store, and a damaged store is never written.
+    std::unique_ptr<StoreInstance> instance;
+    if (auto folder = host::app_data_dir(config::identifier)) {
+        auto claimed = StoreInstance::claim(folder.value());
+        if (!claimed) {
+            host::logger("fiskora_core")->warn("Running without the store's lock: {}", claimed.error());
+        } else if (!claimed.value()) {
+            auto asked = StoreInstance::ask_first_to_show(folder.value(), std::chrono::seconds(10));
+            std::cerr << "Fiskora already runs on " << folder.value().string() << ": "
+                      << (asked ? std::string("its window was brought to the front")
+                                : asked.error())
+                      << '\n';
+            return EXIT_SUCCESS;
+        } else {
+            instance = std::move(claimed).value();
+        }
+        const auto stop = guard_store_at_start(folder.value(), [](const StartupQuestion& q) {
+            return host::webkitgtk::ask_question(q.title, q.text, q.buttons);
+        });
+        if (stop) {
+            return *stop;
+        }
+    }
+
     // Plugins in their order: logger, opener, updater, process, external navigation.
     host::PluginRegistry plugins;
     plugins.add(std::make_unique<LogPlugin>());
@@ -82,6 +112,9 @@ int run(int argc, char** argv) {
     plugins.add(std::make_unique<host::AppPlugin>(std::string(build.version),
                                                   std::string(config::identifier)));
     plugins.add(std::make_unique<host::EventPlugin>());
+    auto store_plugin_owned = std::make_unique<StorePlugin>(instance.get());
+    auto& store_plugin = *store_plugin_owned;
+    plugins.add(std::move(store_plugin_owned));
 
     // The set-up hook runs before the window exists, so its fatal failures
     // never show one.
@@ -91,6 +124,9 @@ int run(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     auto* db = state.try_get<DbState>();
+    auto auto_backup = std::make_shared<AutoBackup>(
+        [&store_plugin](const std::string& message) { store_plugin.backup_failed(message); });
+    auto_backup->at_start(*db);
     const auto data_dir = host::app_data_dir(config::identifier).value();
 
     std::map<std::string, std::filesystem::path> directories{
@@ -129,8 +165,10 @@ int run(int argc, char** argv) {
     };
 
     // The command table: every call goes to the core's dispatcher with DbState.
-    auto commands = [db](std::string_view name, const nlohmann::json& arguments) {
-        return commands::dispatch(*db, name, arguments);
+    auto commands = [db, auto_backup](std::string_view name, const nlohmann::json& arguments) {
+        auto reply = commands::dispatch(*db, name, arguments);
+        auto_backup->after_command(*db, name, reply.ok);
+        return reply;
     };
 
     std::string startup_error;

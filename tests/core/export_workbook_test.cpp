@@ -63,13 +63,15 @@ protected:
 
     void annual(const json& document) { child("spt_tahunan", document); }
 
-    void month(const std::string& period, double dpp, double untaxed, const char* status = nullptr) {
-        json document = {{"masa_pajak", period},
-                         {"data_keuangan",
-                          {{"penyerahan_barang_jasa",
-                            {{"penyerapan_terutang", {{"dpp", dpp}, {"ppn", dpp * 0.11}, {"ppnbm", 0}}},
-                             {"penyerahaan_tidak_terutang", untaxed}}},
-                           {"perhitungan_kurang_lebih_bayar", {{"ppn_kurang_bayar", 12.5}}}}}};
+    void month(const std::string& period, double dpp, double untaxed,
+               const char* status = nullptr) {
+        json document = {
+            {"masa_pajak", period},
+            {"data_keuangan",
+             {{"penyerahan_barang_jasa",
+               {{"penyerapan_terutang", {{"dpp", dpp}, {"ppn", dpp * 0.11}, {"ppnbm", 0}}},
+                {"penyerahaan_tidak_terutang", untaxed}}},
+              {"perhitungan_kurang_lebih_bayar", {{"ppn_kurang_bayar", 12.5}}}}}};
         if (status != nullptr) {
             document["status_spt"] = status;
         }
@@ -85,30 +87,31 @@ protected:
     // (2025), an empty year (2024), a sparse year (2023) and VAT months, one of
     // them in 2020 (outside the years: the 2021 change compares with it).
     void seed() {
-        annual({{"tahun", 2026},
-                {"laporan_keuangan",
-                 {{"peredaran_usaha", 1000000},
-                  {"pembelian", 400000},
-                  {"biaya_produksi",
-                   {{"total", 100250.38},
-                    {"rincian", {{"biaya_gaji", 100000.125}, {"biaya_bahan_baku", 250.25}}}}},
-                  {"persediaan_awal", 50000},
-                  {"persediaan_akhir", 30000},
-                  {"harga_pokok_penjualan", 520250.38},
-                  {"laba_bruto", 479749.62},
-                  {"biaya_usaha_lain", {{"total", 80000.5}, {"rincian", {{"biaya_sewa", 80000.5}}}}},
-                  {"laba_netto_usaha", 399749.12},
-                  {"penghasilan_dari_luar_usaha", 20000},
-                  {"biaya_dari_luar_usaha", {{"total", 10000}, {"rincian", json::object()}}},
-                  {"laba_netto_komersial", 409749.12},
-                  {"penyesuaian_fiskal_positif", 5000},
-                  {"penyesuaian_fiskal_negatif", 15000},
-                  {"penghasilan_netto_fiskal", 399749.12},
-                  {"kompensasi_kerugian_fiskal", 50000},
-                  {"penghasilan_kena_pajak", 349749.12},
-                  {"pph_terutang", 77000},
-                  {"pph_final", 0},
-                  {"laba_netto_setelah_pajak", 322749.12}}}});
+        annual(
+            {{"tahun", 2026},
+             {"laporan_keuangan",
+              {{"peredaran_usaha", 1000000},
+               {"pembelian", 400000},
+               {"biaya_produksi",
+                {{"total", 100250.38},
+                 {"rincian", {{"biaya_gaji", 100000.125}, {"biaya_bahan_baku", 250.25}}}}},
+               {"persediaan_awal", 50000},
+               {"persediaan_akhir", 30000},
+               {"harga_pokok_penjualan", 520250.38},
+               {"laba_bruto", 479749.62},
+               {"biaya_usaha_lain", {{"total", 80000.5}, {"rincian", {{"biaya_sewa", 80000.5}}}}},
+               {"laba_netto_usaha", 399749.12},
+               {"penghasilan_dari_luar_usaha", 20000},
+               {"biaya_dari_luar_usaha", {{"total", 10000}, {"rincian", json::object()}}},
+               {"laba_netto_komersial", 409749.12},
+               {"penyesuaian_fiskal_positif", 5000},
+               {"penyesuaian_fiskal_negatif", 15000},
+               {"penghasilan_netto_fiskal", 399749.12},
+               {"kompensasi_kerugian_fiskal", 50000},
+               {"penghasilan_kena_pajak", 349749.12},
+               {"pph_terutang", 77000},
+               {"pph_final", 0},
+               {"laba_netto_setelah_pajak", 322749.12}}}});
         annual({{"tahun", 2025},
                 {"laporan_keuangan",
                  {{"peredaran_usaha", 500000},
@@ -125,6 +128,27 @@ protected:
         month("Desember 2025", 300000, 0);
         month("Januari 2021", 80000, 0);
         month("Januari 2020", 100000, 0);
+        child("equalisasi_item", {{"kunci", "k1"},
+                                  {"tahun", 2026},
+                                  {"kategori", "lainnya"},
+                                  {"uraian", "Penjualan aset"},
+                                  {"jumlah", 50000.5},
+                                  {"referensi", ""}});
+        child("equalisasi_item", {{"kunci", "k2"},
+                                  {"tahun", 2026},
+                                  {"kategori", "uang_muka"},
+                                  {"uraian", "DP proyek"},
+                                  {"jumlah", 150000},
+                                  {"referensi", "Faktur 12"}});
+        child("equalisasi_item", {{"kunci", "k3"},
+                                  {"tahun", 2025},
+                                  {"kategori", "retur"},
+                                  {"uraian", ""},
+                                  {"jumlah", -1000},
+                                  {"referensi", ""}});
+        child("catatan_rasio", {{"rasio", "gross_profit_margin"},
+                                {"tahun", 2026},
+                                {"catatan", "Harga bahan baku naik"}});
     }
 
     std::string ticker_;
@@ -180,7 +204,7 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
             EXPECT_LE(std::fabs(a - b), 1e-9 * std::max(1.0, std::fabs(a)))
                 << name << " " << cell["formula"] << " stored " << a << " recomputed " << b;
         }
-        EXPECT_EQ(formulas > 0, sheet != "SPT Masa PPN"); // the VAT returns are typed only
+        EXPECT_GT(formulas, 0);
     }
 
     // SPT Tahunan: columns B..G are 2026..2021; rows from 10.
@@ -237,6 +261,13 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     EXPECT_EQ(ppn["B13"]["stored"], 1000.5);
     EXPECT_EQ(ppn["A31"]["stored"], "Tahun 2025");
     EXPECT_EQ(ppn["M35"]["stored"], 300000);
+    // The year's total of each amount row; none in a year without returns.
+    EXPECT_EQ(ppn["N8"]["stored"], "Jumlah");
+    EXPECT_EQ(ppn["N13"]["formula"], "=SUM(B13:M13)");
+    EXPECT_EQ(ppn["N13"]["stored"], 501000.5);
+    EXPECT_FALSE(ppn.contains("N10")); // the status has no total
+    EXPECT_EQ(ppn["A53"]["stored"], "Tahun 2024");
+    EXPECT_FALSE(ppn.contains("N57"));
 
     // Equalisasi: columns C..H are 2026..2021.
     const auto& eq = book["cells"]["Equalisasi"];
@@ -245,7 +276,7 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     EXPECT_EQ(eq["C12"]["formula"], "='SPT Masa PPN'!B13+'SPT Masa PPN'!B16");
     EXPECT_EQ(eq["C11"]["formula"], "=SUM(C12:C23)");
     EXPECT_EQ(eq["C11"]["stored"], 601200.5);
-    EXPECT_EQ(eq["C25"]["stored"], 398799.5);  // annual return above the VAT returns
+    EXPECT_EQ(eq["C25"]["stored"], 398799.5); // annual return above the VAT returns
     EXPECT_EQ(eq["C24"]["stored"], 0);
     EXPECT_EQ(eq["C27"]["format"], "0.00%");
     EXPECT_NEAR(eq["C27"]["stored"].get<double>(), (601200.5 - 300000) / 300000, 1e-12);
@@ -253,32 +284,57 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     // 2021 compares with 2020, which is not in the workbook.
     EXPECT_EQ(eq["H27"]["formula"], "=IF(100000=0,0,(H11-100000)/100000)");
     EXPECT_NEAR(eq["H27"]["stored"].get<double>(), -0.2, 1e-12);
-    for (int row = 10; row <= 27; ++row) {
+    for (int row = 10; row <= 34; ++row) {
         EXPECT_FALSE(eq.contains("E" + std::to_string(row))) << "E" << row; // 2024
     }
+    // The reconciling items, newest year first and in category order, explain the difference.
+    EXPECT_EQ(eq["B28"]["stored"], "B. REKONSILIASI SELISIH");
+    EXPECT_EQ(eq["C29"]["formula"], "=C11-C10");
+    EXPECT_EQ(eq["B30"]["stored"], "Uang muka diterima: DP proyek");
+    EXPECT_EQ(eq["B30"]["comment"], "Bukti: Faktur 12");
+    EXPECT_EQ(eq["C30"]["stored"], 150000);
+    EXPECT_EQ(eq["B31"]["stored"], "Lainnya: Penjualan aset");
+    EXPECT_EQ(eq["B32"]["stored"], "Retur dan nota kredit");
+    EXPECT_EQ(eq["D32"]["stored"], -1000);
+    EXPECT_FALSE(eq.contains("C32"));
+    EXPECT_EQ(eq["B33"]["stored"], "Jumlah Pos Rekonsiliasi");
+    EXPECT_EQ(eq["C33"]["formula"], "=SUM(C30:C32)");
+    EXPECT_EQ(eq["C33"]["stored"], 200000.5);
+    EXPECT_EQ(eq["B34"]["stored"], "Selisih yang belum dijelaskan");
+    EXPECT_EQ(eq["C34"]["formula"], "=ROUND(C29-C33,2)");
+    EXPECT_EQ(eq["C34"]["stored"], 601200.5 - 1000000 - 200000.5);
+    EXPECT_EQ(eq["D34"]["stored"], 300000 - 500000 + 1000);
+    EXPECT_EQ(eq["C34"]["format"], "\"Rp \"#,##0;(\"Rp \"#,##0);\"Sesuai\"");
 
     // Rasio Keuangan: columns C..H are 2026..2021, B the average.
     const auto& ratio = book["cells"]["Rasio Keuangan"];
     EXPECT_EQ(ratio["A10"]["stored"], "Gross Profit Margin");
     EXPECT_EQ(ratio["C10"]["format"], "0.00%");
-    EXPECT_EQ(ratio["C10"]["formula"], "=IF('SPT Tahunan'!B10=0,0,'SPT Tahunan'!B26/'SPT Tahunan'!B10)");
+    EXPECT_EQ(ratio["C10"]["formula"],
+              "=IF('SPT Tahunan'!B10=0,0,'SPT Tahunan'!B26/'SPT Tahunan'!B10)");
     EXPECT_NEAR(ratio["C10"]["stored"].get<double>(), 0.479749625, 1e-12);
     // Net profit margin divides the profit after tax.
-    EXPECT_EQ(ratio["C13"]["formula"], "=IF('SPT Tahunan'!B10=0,0,'SPT Tahunan'!B53/'SPT Tahunan'!B10)");
+    EXPECT_EQ(ratio["C13"]["formula"],
+              "=IF('SPT Tahunan'!B10=0,0,'SPT Tahunan'!B53/'SPT Tahunan'!B10)");
     // The average is over the years with a return (2026, 2025, 2023), not over six.
-    const double average = (ratio["C10"]["stored"].get<double>() + ratio["D10"]["stored"].get<double>() +
-                            ratio["F10"]["stored"].get<double>()) / 3;
+    const double average =
+        (ratio["C10"]["stored"].get<double>() + ratio["D10"]["stored"].get<double>() +
+         ratio["F10"]["stored"].get<double>()) /
+        3;
     EXPECT_NEAR(ratio["B10"]["stored"].get<double>(), average, 1e-12);
     EXPECT_FALSE(ratio.contains("E10"));
+    EXPECT_EQ(ratio["C10"]["comment"], "Catatan: Harga bahan baku naik");
     EXPECT_FALSE(ratio.contains("G10"));
     EXPECT_EQ(ratio["C22"]["formula"], "=IF(C21=0,0,365/C21)");
-    EXPECT_EQ(ratio["D19"]["formula"], "=IF('SPT Tahunan'!C10=0,0,('SPT Tahunan'!C42+500)/'SPT Tahunan'!C10)");
+    EXPECT_EQ(ratio["D19"]["formula"],
+              "=IF('SPT Tahunan'!C10=0,0,('SPT Tahunan'!C42+500)/'SPT Tahunan'!C10)");
     EXPECT_NEAR(ratio["D19"]["stored"].get<double>(), 0.003, 1e-12);
 }
 
 TEST_F(ExportWorkbook, WithoutAnyReturnTheAveragesShowADash) {
     const auto target = dir_.path() / "kosong.xlsx";
-    ok("export_workbook", {{"tickerId", ticker_}, {"path", target.string()}, {"years", {2024, 2025}}});
+    ok("export_workbook",
+       {{"tickerId", ticker_}, {"path", target.string()}, {"years", {2024, 2025}}});
     const auto book = read_back(target);
     const auto& ratio = book["cells"]["Rasio Keuangan"];
     EXPECT_EQ(book["cells"]["SPT Tahunan"]["A5"]["stored"], "Tahun 2025 \xE2\x80\x93 2024");
@@ -299,8 +355,7 @@ TEST_F(ExportWorkbook, BadInputIsRefusedAndNothingIsWritten) {
          "Folder not found: " + (folder / "missing").string()},
         {{{"tickerId", ticker_}, {"path", "a.xlsx"}},
          "The workbook path must be an absolute file path: a.xlsx"},
-        {{{"tickerId", ticker_}, {"path", folder.string()}},
-         "Not a file: " + folder.string()},
+        {{{"tickerId", ticker_}, {"path", folder.string()}}, "Not a file: " + folder.string()},
         {{{"tickerId", "no-such-id"}, {"path", good}}, "Ticker not found: no-such-id"},
         {{{"tickerId", spt}, {"path", good}}, "Ticker not found: " + spt.get<std::string>()},
         {{{"tickerId", ticker_}, {"path", good}, {"years", {2026, 1899}}},

@@ -2,7 +2,8 @@
 // stored as typed, survives a restart, and "Batalkan" brings back the stored
 // values; the about page shows the installed version and, in a build without
 // a release endpoint (as with the network down), the manual check ends in its
-// error toast while the silent check at start shows nothing.
+// error toast while the silent check at start shows nothing; its Log panel shows
+// the program's log lines as they are written.
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/settings.test.mjs
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -118,5 +119,27 @@ describe('settings pages in the real program', () => {
     });
     assert.equal(await app.execute('return document.querySelectorAll("[role=dialog]").length'), 0);
     await app.screenshot(path.join(artifacts, 'settings-about-check-failed.png'));
+  });
+
+  test('about page: the Log panel shows the log lines written while it is open, and copies them', async () => {
+    const logText = () => app.execute('return document.querySelector("pre[aria-label=Log]")?.textContent ?? ""');
+    await app.execute('window.__e2eBefore = true; location.href = arguments[0]', 'fiskora://localhost/settings/about');
+    await app.waitFor(async () => !(await app.execute('return window.__e2eBefore === true')) && (await logText()) !== '', {
+      what: 'the Log panel of the new page',
+    });
+    // A command writes its log line; the host hands it to the page once the page listens, so the
+    // command runs again until its line is there.
+    await app.waitFor(
+      async () => {
+        await app.invoke('get_entities', { query: { entity_type: 'spt_ppn', parent_id: 'log-probe' } });
+        return (await logText()).includes('[INFO] get_entities query: entity_type=Some("spt_ppn"), parent_id=Some("log-probe")');
+      },
+      { what: "the command's log line in the panel" },
+    );
+    // A real click: the web view lets the page copy only while it handles one.
+    await app.execute('[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Salin").dataset.e2e = "copy-log"');
+    await app.click('[data-e2e=copy-log]');
+    await app.waitFor(async () => (await bodyText(app)).includes('Log disalin'), { what: 'the copy toast' });
+    await app.screenshot(path.join(artifacts, 'settings-about-log.png'));
   });
 });

@@ -68,7 +68,8 @@ TEST(DialogPlugin, RefusesMalformedArgumentsWithoutShowingADialog) {
     DialogPlugin plugin(dialog.runner());
     const std::vector<std::pair<nlohmann::json, std::string>> cases = {
         {{{"title", 5}}, "invalid args `title` for command `save`: expected a string"},
-        {{{"defaultName", true}}, "invalid args `defaultName` for command `save`: expected a string"},
+        {{{"defaultName", true}},
+         "invalid args `defaultName` for command `save`: expected a string"},
         {{{"filters", "xlsx"}},
          "invalid args `filters` for command `save`: expected a list of {name, extensions}"},
         {{{"filters", {{{"name", "Excel"}, {"extensions", {""}}}}}},
@@ -97,12 +98,9 @@ TEST(DialogPlugin, DefaultNameCannotLeaveTheFolder) {
 TEST(DialogPlugin, FilterExtension) {
     const std::vector<FileFilter> excel{{"Excel", {"xlsx"}}, {"Lama", {"xls"}}};
     const std::vector<std::tuple<std::string, std::vector<FileFilter>, std::string>> cases = {
-        {"/d/a", excel, "/d/a.xlsx"},
-        {"/d/a.xlsx", excel, "/d/a.xlsx"},
-        {"/d/a.XLSX", excel, "/d/a.XLSX"},
-        {"/d/a.xls", excel, "/d/a.xls"},
-        {"/d/a.2026", excel, "/d/a.2026.xlsx"},
-        {"/d/a", {}, "/d/a"},
+        {"/d/a", excel, "/d/a.xlsx"},           {"/d/a.xlsx", excel, "/d/a.xlsx"},
+        {"/d/a.XLSX", excel, "/d/a.XLSX"},      {"/d/a.xls", excel, "/d/a.xls"},
+        {"/d/a.2026", excel, "/d/a.2026.xlsx"}, {"/d/a", {}, "/d/a"},
     };
     for (const auto& [path, filters, expected] : cases) {
         EXPECT_EQ(with_filter_extension(path, filters), expected) << path;
@@ -136,8 +134,8 @@ TEST(PrintPlugin, PdfPathChecksAndOnePrintAtATime) {
 
     const auto target = (folder / "a.pdf").string();
     std::optional<Reply> first;
-    OpCall call{"plugin:print|to_pdf", {{"path", target}}, nullptr,
-                [&](Reply r) { first = std::move(r); }};
+    OpCall call{
+        "plugin:print|to_pdf", {{"path", target}}, nullptr, [&](Reply r) { first = std::move(r); }};
     ASSERT_TRUE(plugin.handle(call));
     EXPECT_FALSE(first); // answers when the backend is done
     auto second = run(plugin, "plugin:print|print", nlohmann::json::object());

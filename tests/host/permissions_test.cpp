@@ -22,8 +22,7 @@ TEST(Permissions, RefusesEverythingElseWithTheAclText) {
          {"plugin:window|set_size", "plugin:window|set_position", "plugin:window|close",
           "plugin:window|hide", "plugin:process|exit", "plugin:menu|new", "plugin:fs|read_file",
           "plugin:shell|execute", "plugin:app|version2", "plugin:app", "plugin:|version",
-          "app|version", "plugin:APP|version", "plugin:dialog|message",
-          "plugin:print|to_file"}) {
+          "app|version", "plugin:APP|version", "plugin:dialog|message", "plugin:print|to_file"}) {
         EXPECT_FALSE(operation_allowed(name)) << name;
         EXPECT_EQ(refuse_operation(name), "Command " + std::string(name) + " not allowed by ACL");
     }

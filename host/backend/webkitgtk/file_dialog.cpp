@@ -51,10 +51,10 @@ FileDialogRunner file_dialog_runner(GtkWindow* parent) {
     return [parent](const FileDialogRequest& request,
                     std::function<void(std::optional<std::string>)> done) {
         const bool saving = request.kind == FileDialogKind::save;
-        auto* native = gtk_file_chooser_native_new(
-            request.title.c_str(), parent,
-            saving ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-            saving ? "_Simpan" : "_Buka", "_Batal");
+        auto* native = gtk_file_chooser_native_new(request.title.c_str(), parent,
+                                                   saving ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                                          : GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                   saving ? "_Simpan" : "_Buka", "_Batal");
         auto* chooser = GTK_FILE_CHOOSER(native);
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
         gtk_file_chooser_set_local_only(chooser, TRUE);

@@ -39,12 +39,14 @@ WebKitPrintOperation* new_operation(WebKitWebView* view, GtkPrintSettings* setti
     g_object_set_data_full(G_OBJECT(op), "fiskora-job", new Job{{}, std::move(done)},
                            [](gpointer data) { delete static_cast<Job*>(data); });
     g_signal_connect(op, "failed", G_CALLBACK(+[](WebKitPrintOperation* self, GError* error) {
-                         auto* job = static_cast<Job*>(g_object_get_data(G_OBJECT(self), "fiskora-job"));
+                         auto* job =
+                             static_cast<Job*>(g_object_get_data(G_OBJECT(self), "fiskora-job"));
                          job->error = error != nullptr ? error->message : "Printing failed";
                      }),
                      nullptr);
     g_signal_connect(op, "finished", G_CALLBACK(+[](WebKitPrintOperation* self) {
-                         auto* job = static_cast<Job*>(g_object_get_data(G_OBJECT(self), "fiskora-job"));
+                         auto* job =
+                             static_cast<Job*>(g_object_get_data(G_OBJECT(self), "fiskora-job"));
                          auto finished = std::move(job->done);
                          auto error = std::move(job->error);
                          g_object_unref(self);
@@ -85,9 +87,10 @@ Printer view_printer(WebKitWebView* view, GtkWindow* parent) {
                 auto shared = std::make_shared<std::function<void(std::string, bool)>>(
                     std::move(request->done));
                 GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
-                auto* op = new_operation(request->view, settings.get(), [shared](std::string error) {
-                    (*shared)(std::move(error), true);
-                });
+                auto* op =
+                    new_operation(request->view, settings.get(), [shared](std::string error) {
+                        (*shared)(std::move(error), true);
+                    });
                 const auto response = webkit_print_operation_run_dialog(op, request->parent);
                 if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
                     // No "finished" follows a cancelled dialog.

@@ -57,6 +57,12 @@ public:
         post_to_main([] { gtk_main_quit(); });
     }
 
+    void present_window() override {
+        if (window_ != nullptr && gtk_widget_get_visible(window_)) {
+            gtk_window_present(GTK_WINDOW(window_));
+        }
+    }
+
 private:
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 

@@ -7,6 +7,7 @@ const TickerSettingsPage = lazy(() =>
   import("@/settings/ticker-settings-page").then((m) => ({ default: m.TickerSettingsPage })),
 );
 const AboutPage = lazy(() => import("@/settings/about-page").then((m) => ({ default: m.AboutPage })));
+const DataPage = lazy(() => import("@/settings/data-page").then((m) => ({ default: m.DataPage })));
 
 export function AppRoutes() {
   return (
@@ -19,6 +20,7 @@ export function AppRoutes() {
         <Route path="/spt-tahunan" element={<ViewHost view="spt-tahunan" />} />
         <Route path="/settings/ticker" element={<TickerSettingsPage />} />
         <Route path="/settings/about" element={<AboutPage />} />
+        <Route path="/settings/data" element={<DataPage />} />
         <Route path="*" element={null} />
       </Routes>
     </Suspense>

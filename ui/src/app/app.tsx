@@ -2,6 +2,7 @@ import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { createBrowserRouter, RouterProvider } from "react-router";
 import { AppContent } from "./app-content";
+import { BackupFailureNotice } from "./backup-failure-notice";
 import { LinkInterceptor } from "@/shell/link-interceptor";
 import { ThemeProvider } from "@/shell/theme-provider";
 import { TickerStoreProvider, type TickerStore } from "@/shell/ticker-store";
@@ -40,6 +41,7 @@ export function App({ queryClient, store }: { queryClient: QueryClient; store: T
               <RouterProvider router={router} />
             </div>
             <Toaster />
+            <BackupFailureNotice />
           </TickerStoreProvider>
         </LinkInterceptor>
       </ThemeProvider>

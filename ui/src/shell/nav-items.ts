@@ -1,4 +1,4 @@
-import { Calculator, FileBarChart, FileText, Info, Receipt, Settings, type LucideIcon } from "lucide-react";
+import { Calculator, Database, FileBarChart, FileText, Info, Receipt, Settings, type LucideIcon } from "lucide-react";
 
 export interface NavItem {
   label: string;
@@ -35,6 +35,9 @@ export const TAX_MODULE_GROUPS: NavGroup[] = [
 export const CONFIGURATION_GROUPS: NavGroup[] = [
   {
     title: "System Settings",
-    items: [{ label: "About", path: "/settings/about", icon: Info }],
+    items: [
+      { label: "Data", path: "/settings/data", icon: Database },
+      { label: "About", path: "/settings/about", icon: Info },
+    ],
   },
 ];

@@ -113,7 +113,7 @@ export const EditingGrid = memo(function EditingGrid({
     const row = latest.current.gridRows[at.row];
     return row ? latest.current.cell(row, at.col) : null;
   };
-  const takesInput = (spec: CellContent | null): spec is CellContent => spec !== null && spec.inputs && latest.current.isEditing;
+  const takesInput = (content: CellContent | null): content is CellContent => content !== null && content.inputs && latest.current.isEditing;
   const currentBlock = (): Block | null => {
     const { selected: focus, anchor: from } = latest.current;
     if (!focus) return null;
@@ -175,13 +175,13 @@ export const EditingGrid = memo(function EditingGrid({
 
   const onCommit = useCallback((row: number, col: number, text: string, then?: Direction) => {
     setBox(null);
-    const spec = cellAt({ row, col });
+    const content = cellAt({ row, col });
     const target = latest.current.gridRows[row];
-    if (takesInput(spec) && target) {
-      const value = spec.kind === "text" ? text : readAmountText(text);
+    if (takesInput(content) && target) {
+      const value = content.kind === "text" ? text : readAmountText(text);
       if (value === null) amountRefused([text]);
       // The value it already has is no change: nothing becomes pending.
-      else if (!sameValue(value, spec.value)) latest.current.onChanges([{ row: target, col, value }]);
+      else if (!sameValue(value, content.value)) latest.current.onChanges([{ row: target, col, value }]);
     }
     if (then) {
       moveTo({ row, col }, then);
@@ -203,11 +203,11 @@ export const EditingGrid = memo(function EditingGrid({
     const changes: CellChange[] = [];
     const unreadable: string[] = [];
     for (const p of placed) {
-      const spec = cellAt(p);
-      if (!takesInput(spec)) continue;
-      const value = spec.kind === "text" ? p.text : readAmountText(p.text);
+      const content = cellAt(p);
+      if (!takesInput(content)) continue;
+      const value = content.kind === "text" ? p.text : readAmountText(p.text);
       if (value === null) unreadable.push(p.text.trim());
-      else if (!sameValue(value, spec.value)) changes.push({ row: all[p.row]!, col: p.col, value });
+      else if (!sameValue(value, content.value)) changes.push({ row: all[p.row]!, col: p.col, value });
     }
     if (changes.length > 0) latest.current.onChanges(changes);
     if (unreadable.length > 0) amountRefused(unreadable);
@@ -227,8 +227,8 @@ export const EditingGrid = memo(function EditingGrid({
     if (!block) return;
     const changes: CellChange[] = [];
     for (const at of blockCells(block)) {
-      const spec = cellAt(at);
-      if (!takesInput(spec) || spec.kind !== "number" || spec.value === 0) continue;
+      const content = cellAt(at);
+      if (!takesInput(content) || content.kind !== "number" || content.value === 0) continue;
       changes.push({ row: latest.current.gridRows[at.row]!, col: at.col, value: 0 });
     }
     if (changes.length > 0) latest.current.onChanges(changes);
@@ -320,8 +320,8 @@ export const EditingGrid = memo(function EditingGrid({
       openHistory(selected);
       return;
     }
-    const spec = cellAt(selected);
-    const action = selectionKey(e, spec?.kind ?? "number");
+    const content = cellAt(selected);
+    const action = selectionKey(e, content?.kind ?? "number");
     if (action.kind === "none") return;
     if (action.kind === "move" || action.kind === "extend") {
       e.preventDefault();
@@ -333,7 +333,7 @@ export const EditingGrid = memo(function EditingGrid({
       if (isEditing) clearBlock();
       return;
     }
-    if (!takesInput(spec)) return;
+    if (!takesInput(content)) return;
     e.preventDefault();
     setAnchor(selected);
     setBox({ at: selected, text: action.text });
