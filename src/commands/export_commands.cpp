@@ -90,6 +90,45 @@ Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_
             input.documents.ppn.emplace(std::move(key), std::move(document));
         }
     }
+    auto items = query_entities(state, "equalisasi_item", ticker_id, "active");
+    if (!items) {
+        return Error{items.error()};
+    }
+    for (const auto& entity : items.value()) {
+        const auto document = parse_document(entity.data_json);
+        if (!document.is_object() || !document.contains("tahun") ||
+            !document.contains("kategori")) {
+            continue;
+        }
+        input.documents.items.push_back(
+            {static_cast<int>(exporting::read_amount(&document["tahun"])),
+             text_member(document, "kategori"), text_member(document, "uraian"),
+             exporting::read_amount(document.contains("jumlah") ? &document["jumlah"] : nullptr),
+             text_member(document, "referensi")});
+    }
+    std::stable_sort(input.documents.items.begin(), input.documents.items.end(),
+                     [](const auto& a, const auto& b) {
+                         return a.year != b.year ? a.year > b.year
+                                                 : exporting::category_order(a.category) <
+                                                       exporting::category_order(b.category);
+                     });
+    auto notes = query_entities(state, "catatan_rasio", ticker_id, "active");
+    if (!notes) {
+        return Error{notes.error()};
+    }
+    for (const auto& entity : notes.value()) {
+        const auto document = parse_document(entity.data_json);
+        if (!document.is_object() || !document.contains("tahun")) {
+            continue;
+        }
+        auto note = text_member(document, "catatan");
+        if (!note.empty()) {
+            input.documents.ratio_notes.emplace(
+                std::pair{text_member(document, "rasio"),
+                          static_cast<int>(exporting::read_amount(&document["tahun"]))},
+                std::move(note));
+        }
+    }
     return input;
 }
 

@@ -20,6 +20,11 @@ CREATE INDEX IF NOT EXISTS idx_entities_type ON entities(entity_type);
 CREATE INDEX IF NOT EXISTS idx_entities_parent ON entities(parent_id);
 CREATE INDEX IF NOT EXISTS idx_entities_status ON entities(entity_status);
 CREATE INDEX IF NOT EXISTS idx_entities_created ON entities(created_at);
+-- Without these the planner takes the status index for every listing (the status is a literal in
+-- the query) and reads every active row: a client's documents, or the client list, cost a scan of
+-- the whole store.
+CREATE INDEX IF NOT EXISTS idx_entities_type_parent_status ON entities(entity_type, parent_id, entity_status);
+CREATE INDEX IF NOT EXISTS idx_entities_type_status ON entities(entity_type, entity_status);
 CREATE TABLE IF NOT EXISTS app_settings (
     id TEXT PRIMARY KEY,
     key TEXT NOT NULL UNIQUE,

@@ -63,6 +63,37 @@ std::string period_key(int month_index, int year) {
     return std::string(month_names.at(static_cast<std::size_t>(month_index))) + " " + digits;
 }
 
+namespace {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> categories = {{
+    {"uang_muka", "Uang muka diterima"},
+    {"beda_waktu", "Beda waktu pengakuan"},
+    {"bukan_objek_ppn", "Bukan objek PPN / dibebaskan"},
+    {"ekspor", "Ekspor"},
+    {"dpp_nilai_lain", "DPP nilai lain (11/12)"},
+    {"retur", "Retur dan nota kredit"},
+    {"selisih_kurs", "Selisih kurs"},
+    {"lainnya", "Lainnya"},
+}};
+} // namespace
+
+std::string category_label(std::string_view code) {
+    for (const auto& [kode, label] : categories) {
+        if (kode == code) {
+            return std::string(label);
+        }
+    }
+    return std::string(code);
+}
+
+int category_order(std::string_view code) {
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        if (categories[i].first == code) {
+            return static_cast<int>(i);
+        }
+    }
+    return 99;
+}
+
 const nlohmann::json* ClientDocuments::annual(int year) const {
     const auto it = tahunan.find(year);
     return it == tahunan.end() ? nullptr : &it->second;

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The figures of the four working papers, read from the stored documents the
 // way the page reads them (docs/working-papers.md), for the workbook export.
@@ -31,9 +33,25 @@ std::string period_key(int month_index, int year);
 
 // The client's stored documents, as the page's two loaders map them: annual
 // returns by `tahun` and VAT returns by `masa_pajak` (the one read last wins).
+// A reconciling item of the equalisation (`equalisasi_item`).
+struct ReconcilingItem {
+    int year = 0;
+    std::string category; // its code, e.g. "uang_muka"
+    std::string description;
+    double amount = 0;
+    std::string reference;
+};
+
+// The label of a reconciling item's category ("Uang muka diterima"), and its place in the list.
+std::string category_label(std::string_view code);
+int category_order(std::string_view code);
+
 struct ClientDocuments {
     std::map<int, nlohmann::json> tahunan;
     std::map<std::string, nlohmann::json> ppn;
+    std::vector<ReconcilingItem> items; // newest year first, then in category order
+    // Notes on the ratios: (ratio row id, year) to the note.
+    std::map<std::pair<std::string, int>, std::string> ratio_notes;
 
     const nlohmann::json* annual(int year) const;
     const nlohmann::json* month(int month_index, int year) const;

@@ -94,6 +94,8 @@ struct Formats {
     lxw_format* calculated[4]; // the same, shaded like the screen's calculated cells
     lxw_format* currency;      // whole rupiah, "-" for 0
     lxw_format* currency_calculated;
+    lxw_format* unexplained; // "Sesuai" for nil
+    lxw_format* attention;
     lxw_format* percent;
     lxw_format* times;
     lxw_format* average_percent;
@@ -142,6 +144,13 @@ struct Formats {
         currency_calculated = make();
         format_set_num_format(currency_calculated, currency_code);
         format_set_bg_color(currency_calculated, 0xF1F5F9);
+        unexplained = make();
+        format_set_num_format(unexplained, "\"Rp \"#,##0;(\"Rp \"#,##0);\"Sesuai\"");
+        format_set_bold(unexplained);
+        format_set_bg_color(unexplained, 0xF1F5F9);
+        attention = make();
+        format_set_bg_color(attention, 0xFEF3C7);
+        format_set_font_color(attention, 0x78350F);
         percent = make();
         format_set_num_format(percent, "0.00%");
         times = make();
@@ -330,6 +339,8 @@ std::map<int, PpnPlace> write_ppn_sheet(Sheet& sheet, const WorkbookInput& input
         sheet.text(heading_row, static_cast<lxw_col_t>(m + 1),
                    month_names[static_cast<std::size_t>(m)], f.heading_right);
     }
+    constexpr lxw_col_t total_col = 13;
+    sheet.text(heading_row, total_col, "Jumlah", f.heading_right);
     std::map<int, PpnPlace> places;
     std::vector<lxw_row_t> breaks;
     lxw_row_t row = first_row;
@@ -340,7 +351,11 @@ std::map<int, PpnPlace> write_ppn_sheet(Sheet& sheet, const WorkbookInput& input
             breaks.push_back(top); // each year's block starts a printed page
         }
         worksheet_write_string(ws, top, 0, ("Tahun " + std::to_string(year)).c_str(), f.section);
-        for (lxw_col_t col = 1; col <= 12; ++col) {
+        bool any_month = false;
+        for (int m = 0; m < 12; ++m) {
+            any_month = any_month || input.documents.month(m, year) != nullptr;
+        }
+        for (lxw_col_t col = 1; col <= total_col; ++col) {
             worksheet_write_blank(ws, top, col, f.section);
         }
         const auto& rows = ppn_rows();
@@ -353,12 +368,13 @@ std::map<int, PpnPlace> write_ppn_sheet(Sheet& sheet, const WorkbookInput& input
             sheet.text(r, 0, def.label, label_format);
             if (def.kind == PpnRow::section || def.kind == PpnRow::group) {
                 if (def.kind == PpnRow::section) {
-                    for (lxw_col_t col = 1; col <= 12; ++col) {
+                    for (lxw_col_t col = 1; col <= total_col; ++col) {
                         worksheet_write_blank(ws, r, col, f.section);
                     }
                 }
                 continue;
             }
+            std::vector<Term> months;
             for (int m = 0; m < 12; ++m) {
                 const auto* document = input.documents.month(m, year);
                 if (document == nullptr) {
@@ -372,8 +388,16 @@ std::map<int, PpnPlace> write_ppn_sheet(Sheet& sheet, const WorkbookInput& input
                                                                     : value->dump();
                     sheet.text(r, col, status, f.text_cell);
                 } else {
-                    sheet.amount(r, col, read_amount(value));
+                    months.push_back(sheet.amount(r, col, read_amount(value)));
                 }
+            }
+            // The year's total of an amount row, over its twelve months.
+            if (def.kind == PpnRow::amount && any_month) {
+                Term total{"SUM(" + cell_name(r, 1) + ":" + cell_name(r, 12) + ")", 0};
+                for (const auto& month : months) {
+                    total.value += month.value;
+                }
+                sheet.calculated_amount(r, total_col, total);
             }
         }
         row = top + 1 + static_cast<lxw_row_t>(ppn_rows().size()) + 1;
@@ -654,11 +678,35 @@ void write_equalisasi_sheet(Sheet& sheet, const WorkbookInput& input, const Form
     label(r_total, "", "Jumlah omset cfm SPT Masa PPN s.d. Masa Pajak terakhir", 1);
     label(r_yoy, "", "Naik / Turun Omset cfm SPT Masa PPN Periode Masa Pajak yang Sama", 1);
 
+    // The reconciling items that explain the difference, year by year.
+    const auto& items = input.documents.items;
+    const lxw_row_t r_section_b = r_yoy + 1;
+    const lxw_row_t r_difference = r_yoy + 2;
+    const lxw_row_t r_item0 = r_yoy + 3;
+    const lxw_row_t r_items_total = r_item0 + static_cast<lxw_row_t>(items.size());
+    const lxw_row_t r_unexplained = r_items_total + 1;
+    sheet.text(r_section_b, 0, "", f.section);
+    sheet.text(r_section_b, 1, "B. REKONSILIASI SELISIH", f.section);
+    label(r_difference, "", "Selisih Omset (A.II. - A.I.)", 1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        const auto r = r_item0 + static_cast<lxw_row_t>(i);
+        const auto category = category_label(item.category);
+        label(r, "", item.description.empty() ? category : category + ": " + item.description, 2);
+        if (!item.reference.empty()) {
+            worksheet_write_comment(ws, r, 1, ("Bukti: " + item.reference).c_str());
+        }
+    }
+    label(r_items_total, "", "Jumlah Pos Rekonsiliasi", 1);
+    sheet.text(r_unexplained, 1, "Selisih yang belum dijelaskan", f.emphasis);
+
     const auto dpp_path = std::string(penyerahan) + "penyerapan_terutang.dpp";
     const auto tt_path = std::string(penyerahan) + "penyerahaan_tidak_terutang";
     std::map<int, Term> vat_by_year; // the II cell of each year with figures
     const auto has_any_document = [&](int year) {
-        if (input.documents.annual(year) != nullptr) {
+        if (input.documents.annual(year) != nullptr ||
+            std::any_of(items.begin(), items.end(),
+                        [&](const auto& item) { return item.year == year; })) {
             return true;
         }
         for (int m = 0; m < 12; ++m) {
@@ -673,7 +721,7 @@ void write_equalisasi_sheet(Sheet& sheet, const WorkbookInput& input, const Form
         const int year = input.years[y];
         const auto col = static_cast<lxw_col_t>(y + 2);
         sheet.text(heading_row, col, std::to_string(year), f.heading_right);
-        for (const auto r : {r_section}) {
+        for (const auto r : {r_section, r_section_b}) {
             worksheet_write_blank(ws, r, col, f.section);
         }
         if (!has_any_document(year)) {
@@ -728,7 +776,32 @@ void write_equalisasi_sheet(Sheet& sheet, const WorkbookInput& input, const Form
                           previous.text + ")",
                       change, f.percent, 2);
         vat_by_year.emplace(year, vat);
+
+        const auto difference = money(r_difference, minus(vat, annual));
+        std::vector<Term> year_items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].year == year) {
+                year_items.push_back(sheet.number(r_item0 + static_cast<lxw_row_t>(i), col,
+                                                  items[i].amount, f.currency, 0));
+            }
+        }
+        const auto items_total =
+            items.empty()
+                ? sheet.number(r_items_total, col, 0, f.currency, 0)
+                : money(r_items_total, sum_rows(year_items, r_item0, r_items_total - 1, col, 0));
+        // Rounded to cents, so that float noise does not read as a difference.
+        const auto left = minus(difference, items_total);
+        sheet.formula(r_unexplained, col, "ROUND(" + left.text + ",2)",
+                      std::round(left.value * 100) / 100, f.unexplained, 0);
     }
+    // A difference that the items do not explain stands out; a nil one reads "Sesuai".
+    lxw_conditional_format highlight{};
+    highlight.type = LXW_CONDITIONAL_TYPE_CELL;
+    highlight.criteria = LXW_CONDITIONAL_CRITERIA_NOT_EQUAL_TO;
+    highlight.value = 0;
+    highlight.format = f.attention;
+    worksheet_conditional_format_range(ws, r_unexplained, 2, r_unexplained,
+                                       static_cast<lxw_col_t>(input.years.size() + 1), &highlight);
     sheet.apply_widths(14, 70);
     worksheet_set_column(ws, 0, 0, 6, nullptr); // the codes: "I", "1)"
 }
@@ -736,6 +809,7 @@ void write_equalisasi_sheet(Sheet& sheet, const WorkbookInput& input, const Form
 // ---------------------------------------------------------------- Rasio Keuangan
 
 struct RatioRow {
+    std::string_view id; // the view's row id, which notes refer to
     std::string_view label;
     std::string_view formula; // empty: section header
     bool percentage;
@@ -743,27 +817,31 @@ struct RatioRow {
 };
 
 const std::vector<RatioRow> ratio_rows = {
-    {"Profitabilitas (Margin Laba)", "", false, ""},
-    {"Gross Profit Margin", "gross_profit_margin", true,
+    {"header1", "Profitabilitas (Margin Laba)", "", false, ""},
+    {"gross_profit_margin", "Gross Profit Margin", "gross_profit_margin", true,
      "Persentase laba kotor dibandingkan dengan total pendapatan."},
-    {"Operational Profit Margin", "operational_profit_margin", true,
+    {"operational_profit_margin", "Operational Profit Margin", "operational_profit_margin", true,
      "Persentase laba dari kegiatan operasional murni sebelum bunga dan pajak."},
-    {"Pretax Profit Margin", "pretax_profit_margin", true,
+    {"pretax_profit_margin", "Pretax Profit Margin", "pretax_profit_margin", true,
      "Persentase laba yang diperoleh perusahaan sebelum dikurangi beban pajak penghasilan."},
-    {"Net Profit Margin", "net_profit_margin", true,
+    {"net_profit_margin", "Net Profit Margin", "net_profit_margin", true,
      "Persentase laba bersih setelah semua biaya dan pajak dikurangi dari pendapatan."},
-    {"Efisiensi Pajak dan Operasional Khusus", "", false, ""},
-    {"Corp. Tax Turn Over Ratio", "corp_tax_turnover", true,
+    {"header2", "Efisiensi Pajak dan Operasional Khusus", "", false, ""},
+    {"corp_tax_turnover", "Corp. Tax Turn Over Ratio", "corp_tax_turnover", true,
      "Rasio yang mengukur hubungan antara beban pajak korporasi terhadap perputaran usaha."},
-    {"Rasio PLU/PU", "plu_pu", true, "Penghasilan Luar Usaha dibandingkan Peredaran Usaha."},
-    {"Rasio BU/PU", "bu_pu", true, "Biaya Produksi (Usaha) dibandingkan Peredaran Usaha."},
-    {"Rasio BUL/PU", "bul_pu", true, "Biaya Usaha Lain dibandingkan Peredaran Usaha."},
-    {"Rasio BLU/PU", "blu_pu", true, "Biaya dari Luar Usaha dibandingkan Peredaran Usaha."},
-    {"Manajemen Persediaan (Inventory)", "", false, ""},
-    {"Inventory Turnover Ratio", "inventory_turnover_ratio", false,
+    {"rasio_plu_pu", "Rasio PLU/PU", "plu_pu", true,
+     "Penghasilan Luar Usaha dibandingkan Peredaran Usaha."},
+    {"rasio_bu_pu", "Rasio BU/PU", "bu_pu", true,
+     "Biaya Produksi (Usaha) dibandingkan Peredaran Usaha."},
+    {"rasio_bul_pu", "Rasio BUL/PU", "bul_pu", true,
+     "Biaya Usaha Lain dibandingkan Peredaran Usaha."},
+    {"rasio_blu_pu", "Rasio BLU/PU", "blu_pu", true,
+     "Biaya dari Luar Usaha dibandingkan Peredaran Usaha."},
+    {"header3", "Manajemen Persediaan (Inventory)", "", false, ""},
+    {"inventory_turnover_ratio", "Inventory Turnover Ratio", "inventory_turnover_ratio", false,
      "Rasio yang mengukur berapa kali persediaan barang dijual dan diganti dalam satu periode "
      "(HPP / Rata-rata Persediaan)."},
-    {"Inventory Turnover", "inventory_turnover", false,
+    {"inventory_turnover", "Inventory Turnover", "inventory_turnover", false,
      "Berapa hari rata-rata persediaan barang berada di gudang sebelum terjual (365 / Inventory "
      "Turnover Ratio)."},
 };
@@ -857,6 +935,10 @@ void write_ratio_sheet(Sheet& sheet, const WorkbookInput& input, const Formats& 
                         ratio.value == 0 ? 0 : 365 / ratio.value};
             }
             sheet.formula(r, col, term.text, term.value, def.percentage ? f.percent : f.times, 2);
+            const auto note = input.documents.ratio_notes.find({std::string(def.id), year});
+            if (note != input.documents.ratio_notes.end()) {
+                worksheet_write_comment(ws, r, col, ("Catatan: " + note->second).c_str());
+            }
             values.push_back(term.value);
         }
         // The mean over the years that have a return; "-" without any.

@@ -128,6 +128,27 @@ protected:
         month("Desember 2025", 300000, 0);
         month("Januari 2021", 80000, 0);
         month("Januari 2020", 100000, 0);
+        child("equalisasi_item", {{"kunci", "k1"},
+                                  {"tahun", 2026},
+                                  {"kategori", "lainnya"},
+                                  {"uraian", "Penjualan aset"},
+                                  {"jumlah", 50000.5},
+                                  {"referensi", ""}});
+        child("equalisasi_item", {{"kunci", "k2"},
+                                  {"tahun", 2026},
+                                  {"kategori", "uang_muka"},
+                                  {"uraian", "DP proyek"},
+                                  {"jumlah", 150000},
+                                  {"referensi", "Faktur 12"}});
+        child("equalisasi_item", {{"kunci", "k3"},
+                                  {"tahun", 2025},
+                                  {"kategori", "retur"},
+                                  {"uraian", ""},
+                                  {"jumlah", -1000},
+                                  {"referensi", ""}});
+        child("catatan_rasio", {{"rasio", "gross_profit_margin"},
+                                {"tahun", 2026},
+                                {"catatan", "Harga bahan baku naik"}});
     }
 
     std::string ticker_;
@@ -183,7 +204,7 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
             EXPECT_LE(std::fabs(a - b), 1e-9 * std::max(1.0, std::fabs(a)))
                 << name << " " << cell["formula"] << " stored " << a << " recomputed " << b;
         }
-        EXPECT_EQ(formulas > 0, sheet != "SPT Masa PPN"); // the VAT returns are typed only
+        EXPECT_GT(formulas, 0);
     }
 
     // SPT Tahunan: columns B..G are 2026..2021; rows from 10.
@@ -240,6 +261,13 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     EXPECT_EQ(ppn["B13"]["stored"], 1000.5);
     EXPECT_EQ(ppn["A31"]["stored"], "Tahun 2025");
     EXPECT_EQ(ppn["M35"]["stored"], 300000);
+    // The year's total of each amount row; none in a year without returns.
+    EXPECT_EQ(ppn["N8"]["stored"], "Jumlah");
+    EXPECT_EQ(ppn["N13"]["formula"], "=SUM(B13:M13)");
+    EXPECT_EQ(ppn["N13"]["stored"], 501000.5);
+    EXPECT_FALSE(ppn.contains("N10")); // the status has no total
+    EXPECT_EQ(ppn["A53"]["stored"], "Tahun 2024");
+    EXPECT_FALSE(ppn.contains("N57"));
 
     // Equalisasi: columns C..H are 2026..2021.
     const auto& eq = book["cells"]["Equalisasi"];
@@ -256,9 +284,27 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     // 2021 compares with 2020, which is not in the workbook.
     EXPECT_EQ(eq["H27"]["formula"], "=IF(100000=0,0,(H11-100000)/100000)");
     EXPECT_NEAR(eq["H27"]["stored"].get<double>(), -0.2, 1e-12);
-    for (int row = 10; row <= 27; ++row) {
+    for (int row = 10; row <= 34; ++row) {
         EXPECT_FALSE(eq.contains("E" + std::to_string(row))) << "E" << row; // 2024
     }
+    // The reconciling items, newest year first and in category order, explain the difference.
+    EXPECT_EQ(eq["B28"]["stored"], "B. REKONSILIASI SELISIH");
+    EXPECT_EQ(eq["C29"]["formula"], "=C11-C10");
+    EXPECT_EQ(eq["B30"]["stored"], "Uang muka diterima: DP proyek");
+    EXPECT_EQ(eq["B30"]["comment"], "Bukti: Faktur 12");
+    EXPECT_EQ(eq["C30"]["stored"], 150000);
+    EXPECT_EQ(eq["B31"]["stored"], "Lainnya: Penjualan aset");
+    EXPECT_EQ(eq["B32"]["stored"], "Retur dan nota kredit");
+    EXPECT_EQ(eq["D32"]["stored"], -1000);
+    EXPECT_FALSE(eq.contains("C32"));
+    EXPECT_EQ(eq["B33"]["stored"], "Jumlah Pos Rekonsiliasi");
+    EXPECT_EQ(eq["C33"]["formula"], "=SUM(C30:C32)");
+    EXPECT_EQ(eq["C33"]["stored"], 200000.5);
+    EXPECT_EQ(eq["B34"]["stored"], "Selisih yang belum dijelaskan");
+    EXPECT_EQ(eq["C34"]["formula"], "=ROUND(C29-C33,2)");
+    EXPECT_EQ(eq["C34"]["stored"], 601200.5 - 1000000 - 200000.5);
+    EXPECT_EQ(eq["D34"]["stored"], 300000 - 500000 + 1000);
+    EXPECT_EQ(eq["C34"]["format"], "\"Rp \"#,##0;(\"Rp \"#,##0);\"Sesuai\"");
 
     // Rasio Keuangan: columns C..H are 2026..2021, B the average.
     const auto& ratio = book["cells"]["Rasio Keuangan"];
@@ -277,6 +323,7 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
         3;
     EXPECT_NEAR(ratio["B10"]["stored"].get<double>(), average, 1e-12);
     EXPECT_FALSE(ratio.contains("E10"));
+    EXPECT_EQ(ratio["C10"]["comment"], "Catatan: Harga bahan baku naik");
     EXPECT_FALSE(ratio.contains("G10"));
     EXPECT_EQ(ratio["C22"]["formula"], "=IF(C21=0,0,365/C21)");
     EXPECT_EQ(ratio["D19"]["formula"],

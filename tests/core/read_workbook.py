@@ -54,6 +54,8 @@ def main(path):
                 if cell.value is None:
                     continue
                 entry = {"stored": wv[cell.coordinate].value, "format": cell.number_format}
+                if cell.comment is not None:
+                    entry["comment"] = cell.comment.text
                 if isinstance(cell.value, str) and cell.value.startswith("="):
                     entry["formula"] = cell.value
                 r, c = cell.row - 1, cell.column - 1

@@ -40,11 +40,12 @@ TEST(OpenStore, FirstStartCreatesFolderFileAndSchemaAndLogsBothLines) {
 
     DbState state(std::move(connection.value()));
     EXPECT_EQ(schema_objects(state),
-              (std::vector<std::string>{"table entities", "index idx_entities_type",
-                                        "index idx_entities_parent", "index idx_entities_status",
-                                        "index idx_entities_created", "table app_settings",
-                                        "index idx_app_settings_key", "table entity_history",
-                                        "index idx_entity_history_entity"}));
+              (std::vector<std::string>{
+                  "table entities", "index idx_entities_type", "index idx_entities_parent",
+                  "index idx_entities_status", "index idx_entities_created",
+                  "index idx_entities_type_parent_status", "index idx_entities_type_status",
+                  "table app_settings", "index idx_app_settings_key", "table entity_history",
+                  "index idx_entity_history_entity"}));
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{
                   "fiskora_core::db|Opening database at: \"" + (folder / "fsk.db").string() + "\"",

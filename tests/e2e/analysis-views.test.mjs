@@ -16,7 +16,7 @@ const RP = (digits) => `Rp\u00a0${digits}`;
 
 // Grid rows of the editing views (section headers do not count).
 const TAHUNAN = { peredaran: 0, pembelian: 1, gaji: 3, persediaanAwal: 13, persediaanAkhir: 14 };
-const PPN = { dpp: 2, tidakTerutang: 5 };
+const PPN = { dpp: 2, ppn: 3, tidakTerutang: 5, kurangBayar: 14 };
 
 function go(app, route, title) {
   return app.go(route, title);
@@ -136,5 +136,69 @@ describe('analysis views in the real program', () => {
     screenshot(app, 'ratio.png');
 
     assert.equal(await app.execute('return window.__analysisPageMark === true'), true, 'the page was loaded again');
+  });
+  test('two reconciling items shrink the unexplained difference of 2026 and survive a restart', async () => {
+    const y2026 = YEARS.indexOf(2026);
+    await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
+    await app.waitFor(async () => (await cells(app, 'selisih_belum_dijelaskan'))?.[y2026] === RP('200.000'), {
+      what: 'the unexplained difference of 2026',
+    });
+    await app.clickButton('Edit');
+    // 2026 is the newest year with a difference left, so its items are the ones shown.
+    assert.equal(await app.execute('return document.querySelector(\'button[aria-label="Tahun pos"]\').textContent'), '2026');
+    const add = async (option, text, amount) => {
+      await app.click('button[aria-label="Kategori"]');
+      await app.waitFor(() => app.execute('return document.querySelectorAll("[role=option]").length === 8'), { what: 'the categories' });
+      await app.click(`[role="option"]:nth-child(${option})`);
+      await app.sendKeys('input[aria-label="Keterangan"]', text);
+      await app.sendKeys('input[aria-label="Jumlah"]', amount);
+      await app.clickButton('Tambah Pos');
+      await app.waitFor(() => app.execute('return document.querySelector("input[aria-label=Jumlah]").value === ""'), { what: 'the item to be added' });
+    };
+    await add(1, 'Uang muka proyek A', '120.000'); // Uang muka diterima
+    await add(5, 'Penyerahan DPP nilai lain', '30000'); // DPP nilai lain (11/12)
+    await saveAll(app);
+    assert.deepEqual((await cells(app, 'selisih_belum_dijelaskan'))?.[y2026], RP('50.000'));
+
+    await app.restart();
+    // The start route first, with the active client in its title bar, before a link is followed.
+    await app.waitFor(
+      () => app.execute('return [...document.querySelectorAll("h2")].some((h) => h.textContent === "Rasio Keuangan") && !!document.querySelector("[data-testid=client-name]")'),
+      { what: 'the start view' },
+    );
+    await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
+    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === RP('150.000'), { what: 'the items after the restart' });
+    assert.deepEqual(await cells(app, 'selisih_omset'), [RP('200.000'), RP('200.000'), '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'selisih_belum_dijelaskan'), [RP('50.000'), RP('200.000'), '-', '-', '-', '-']);
+    const state = await app.execute(
+      'return document.querySelector(`tr[data-row-id="selisih_belum_dijelaskan"] td[data-year="2026"]`).dataset.state',
+    );
+    assert.equal(state, 'unexplained');
+    const stored = (await app.invoke('get_all_entities_by_type', { entityType: 'equalisasi_item' })).value;
+    assert.deepEqual(
+      stored.map((e) => JSON.parse(e.data_json)).map(({ tahun, kategori, jumlah }) => ({ tahun, kategori, jumlah })).sort((a, b) => a.jumlah - b.jumlah),
+      [
+        { tahun: 2026, kategori: 'dpp_nilai_lain', jumlah: 30000 },
+        { tahun: 2026, kategori: 'uang_muka', jumlah: 120000 },
+      ],
+    );
+    screenshot(app, 'equalisasi-items.png');
+  });
+
+  test('a month with a wrong "PPN Kurang Bayar" shows the marker', async () => {
+    await go(app, '/spt-masa-ppn', 'SPT Masa PPN');
+    await app.clickButton('Edit');
+    await chooseYear(app, 2026);
+    await enter(app, PPN.ppn, 0, '77000'); // output VAT of Januari 2026, nothing creditable
+    await enter(app, PPN.kurangBayar, 0, '70000');
+    await saveAll(app);
+    const marker = `[role="grid"] [data-row="${PPN.kurangBayar}"][data-col="0"] [data-check="warning"]`;
+    await app.waitFor(() => app.execute('return !!document.querySelector(arguments[0])', marker), { what: 'the marker' });
+    const label = await app.execute('return document.querySelector(arguments[0]).getAttribute("aria-label")', marker);
+    assert.match(label, /kurang bayar 77\.000/);
+    assert.match(label, /Selisih: -7\.000/);
+    // The other months with a document agree (Juni has deliveries but no VAT) and carry none.
+    assert.equal(await app.execute('return document.querySelectorAll("[role=grid] [data-check=warning]").length'), 1);
+    screenshot(app, 'spt-masa-ppn-check.png');
   });
 });

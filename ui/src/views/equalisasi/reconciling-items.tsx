@@ -74,7 +74,9 @@ function AddItemForm({ year, onAdd }: { year: number; onAdd: (item: ItemDraft) =
         </Select>
         <FieldError id={`${id}-kategori`} text={errors.kategori} />
       </div>
-      <Input className="w-64" aria-label="Keterangan" placeholder="Keterangan" value={input.uraian} onChange={(e) => set("uraian")(e.target.value)} />
+      <div className="w-64">
+        <Input aria-label="Keterangan" placeholder="Keterangan" value={input.uraian} onChange={(e) => set("uraian")(e.target.value)} />
+      </div>
       <div className="w-44">
         <Input
           aria-label="Jumlah"
@@ -88,7 +90,9 @@ function AddItemForm({ year, onAdd }: { year: number; onAdd: (item: ItemDraft) =
         />
         <FieldError id={`${id}-jumlah`} text={errors.jumlah} />
       </div>
-      <Input className="w-48" aria-label="Referensi bukti" placeholder="Referensi bukti" value={input.referensi} onChange={(e) => set("referensi")(e.target.value)} />
+      <div className="w-48">
+        <Input aria-label="Referensi bukti" placeholder="Referensi bukti" value={input.referensi} onChange={(e) => set("referensi")(e.target.value)} />
+      </div>
       <Button type="submit" size="sm" className="mt-1">
         <Plus />
         Tambah Pos

@@ -5,8 +5,8 @@
 
 import type { CellContent } from "./grid-row";
 
-// A digit of the table's monospace figures at 14px, the cell's padding and
-// ring, and the trend marker with its change text.
+// A tabular digit of the table's figures at 14px (with room to spare), the
+// cell's padding and ring, and the trend marker with its change text.
 const CHAR_PX = 8.5;
 const PADDING_PX = 26;
 const MARKER_PX = 58;
@@ -29,8 +29,11 @@ export function displayLength(cell: Pick<CellContent, "value" | "kind" | "trendP
   return (n < 0 ? 1 : 0) + digits + groups + fraction + marker;
 }
 
+// The table's value columns go no narrower than this on a small screen, whatever the view's minimum.
+const NARROWEST_MIN_PX = 112;
+
 /** The CSS width of every value column; in steps of four characters, so a column seldom changes width. */
 export function columnWidth(longest: number, minPx: number): string {
   const chars = Math.ceil(longest / 4) * 4;
-  return `${Math.max(minPx, Math.ceil(chars * CHAR_PX + PADDING_PX))}px`;
+  return `${Math.max(Math.min(minPx, NARROWEST_MIN_PX), Math.ceil(chars * CHAR_PX + PADDING_PX))}px`;
 }

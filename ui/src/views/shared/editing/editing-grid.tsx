@@ -386,7 +386,8 @@ export const EditingGrid = memo(function EditingGrid({
       {/* Fixed column widths: a changed figure lays out its own cell, not the whole table. */}
       <ViewTable minColumnWidth={minColumnWidth} className="table-fixed">
         <colgroup>
-          <col style={{ width: "18rem" }} />
+          {/* The label column takes the width of its header cell. */}
+          <col />
           {columns.map((_, i) => (
             <col key={i} style={{ width: valueWidth }} />
           ))}
