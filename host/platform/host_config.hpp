@@ -34,6 +34,9 @@ enum class PageLoadEvent { started, finished };
 struct WindowConfig {
     std::string label = "main";
     std::string title;
+    // The desktop entry's id: the window's application id (WM_CLASS) and its
+    // themed icon's name, so the desktop groups the window under its menu entry.
+    std::string app_id;
     int width = 800; // logical pixels
     int height = 600;
     // The window never opens below this size (0: no minimum), even where the screen is smaller.

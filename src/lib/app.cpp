@@ -150,6 +150,7 @@ int run(int argc, char** argv) {
     host_config.app_name = std::string(config::product_name);
     host_config.window.label = "main";
     host_config.window.title = std::string(config::window_title);
+    host_config.window.app_id = std::string(config::identifier);
     host_config.window.width = 1400;
     host_config.window.height = 918;
     host_config.window.resizable = true;

@@ -238,11 +238,21 @@ void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitBackend::on_create), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBackend::on_load_changed), this);
 
+    if (!config.window.app_id.empty()) {
+        // Both halves of WM_CLASS (and the Wayland app id) name the desktop entry.
+        g_set_prgname(config.window.app_id.c_str());
+        gdk_set_program_class(config.window.app_id.c_str());
+    }
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), config.window.title.c_str());
     place_window(GTK_WINDOW(window_), config.window);
     gtk_window_set_resizable(GTK_WINDOW(window_), config.window.resizable ? TRUE : FALSE);
-    if (!config.window.icon_png.empty()) {
+    // An installed program takes the theme's icon, the one its menu entry shows;
+    // a program run from the build folder falls back to the embedded one.
+    if (!config.window.app_id.empty() &&
+        gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), config.window.app_id.c_str())) {
+        gtk_window_set_icon_name(GTK_WINDOW(window_), config.window.app_id.c_str());
+    } else if (!config.window.icon_png.empty()) {
         auto* stream = g_memory_input_stream_new_from_data(config.window.icon_png.data(),
                                                            config.window.icon_png.size(), nullptr);
         if (auto* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) {
