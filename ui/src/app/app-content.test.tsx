@@ -220,7 +220,9 @@ describe("clients", () => {
     expect(activeCode()).toBe("AAA");
     expect(bridge.entities.find((e) => e.id === b.id)!.entity_status).toBe("deleted");
 
-    fireEvent.click(screen.getByRole("button", { name: "Arsip Klien" }));
+    // The confirmation hides the rest of the page from the accessibility tree until it has closed.
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    fireEvent.click(await screen.findByRole("button", { name: "Arsip Klien" }));
     const archive = await screen.findByRole("dialog");
     fireEvent.click(await within(archive).findByRole("button", { name: "Pulihkan" }));
     await waitFor(() => expect(railCodes()).toEqual(["AAA", "BBB"]));
