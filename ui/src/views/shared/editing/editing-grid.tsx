@@ -22,6 +22,8 @@ import { CellMenu } from "./cell-menu";
 import { columnWidth, displayLength } from "./column-width";
 import { GridRow, HeaderRow, RowCellsCache, type CellContent } from "./grid-row";
 import { move, selectionKey, type CellPosition, type Direction } from "./grid-keys";
+
+const FIT_COLUMN_PX = 112;
 import { parseBlock, placeBlock } from "./paste";
 
 /** A committed value, already read by the amount reader for amount cells. */
@@ -351,7 +353,8 @@ export const EditingGrid = memo(function EditingGrid({
     for (const c of cells) if (c) longest = Math.max(longest, displayLength(c));
     rowCells.set(row.id, cells);
   }
-  const valueWidth = columnWidth(longest, minColumnWidth);
+  // The same floor as the table frame's: a laptop screen shows as many columns as the figures allow.
+  const valueWidth = columnWidth(longest, Math.min(minColumnWidth, FIT_COLUMN_PX));
 
   const block = selected ? blockOf(anchor ?? selected, selected) : null;
   const isBlock = block !== null && (block.top !== block.bottom || block.left !== block.right);
@@ -386,7 +389,7 @@ export const EditingGrid = memo(function EditingGrid({
       {/* Fixed column widths: a changed figure lays out its own cell, not the whole table. */}
       <ViewTable minColumnWidth={minColumnWidth} className="table-fixed">
         <colgroup>
-          <col style={{ width: "18rem" }} />
+          <col className="w-[15rem] 2xl:w-[18rem]" />
           {columns.map((_, i) => (
             <col key={i} style={{ width: valueWidth }} />
           ))}
