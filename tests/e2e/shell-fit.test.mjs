@@ -70,7 +70,11 @@ describe('the shell fits the screen', () => {
         }
         // As many months as fit: every month at 1920, most of them on the laptop screen.
         await go(app, '/spt-masa-ppn');
-        await app.waitFor(() => app.execute('return !!document.querySelector("table thead th")'), { what: 'the month columns' });
+        await app.waitFor(() => app.execute('return !!document.querySelector("[role=grid] table thead th") && !!document.querySelector("[data-testid=client-identity]")'), {
+          what: 'the month columns',
+        });
+        // Measured with the page's own font in place, not a fallback's wider figures.
+        await app.executeAsync('document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => arguments[arguments.length - 1](true))))');
         const months = await app.execute(`
           const area = document.querySelector('[role=grid] table').parentElement.getBoundingClientRect();
           return [...document.querySelectorAll('[role=grid] thead th')].slice(1).filter((th) => th.getBoundingClientRect().right <= area.right + 1).length;`);

@@ -46,9 +46,11 @@ export function ViewTitleBar({ title, children, actions }: ViewTitleBarProps) {
         <h2 className="text-lg leading-tight font-bold">{title}</h2>
         <ActiveClientIdentity />
       </div>
+      {/* Takes the free space, so the view's controls and the actions sit together at the right. */}
+      <div className="flex-1" aria-hidden />
       {children}
       {actions && (
-        <div className="ml-auto flex items-center gap-2" data-testid="view-actions">
+        <div className="flex items-center gap-2" data-testid="view-actions">
           {actions}
         </div>
       )}
