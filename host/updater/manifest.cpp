@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 namespace fiskora::updater {
 namespace {
 
@@ -88,6 +90,49 @@ Result<Release> parse_manifest(std::string_view json_text, std::string_view plat
     release.url = url->get<std::string>();
     release.signature_file = std::move(*signature_file);
     return release;
+}
+
+} // namespace fiskora::updater
+
+namespace fiskora::updater {
+
+std::string release_comment(std::string_view version, std::string_view platform) {
+    return "fiskora " + std::string(version) + " " + std::string(platform);
+}
+
+Result<Unit> check_signed_release(std::string_view trusted_comment, const Version& offered,
+                                  std::string_view running_version, std::string_view platform) {
+    // Three words, one space apart: "fiskora", the version and the platform.
+    std::vector<std::string_view> words;
+    for (std::size_t start = 0;;) {
+        const auto space = trusted_comment.find(' ', start);
+        words.push_back(trusted_comment.substr(start, space - start));
+        if (space == std::string_view::npos) {
+            break;
+        }
+        start = space + 1;
+    }
+    const auto version = words.size() == 3 ? parse_version(words[1]) : std::nullopt;
+    if (words.size() != 3 || words[0] != "fiskora" || !version || words[2].empty()) {
+        return Error{"the signature does not say which release the package is: " +
+                     nlohmann::json(std::string(trusted_comment)).dump()};
+    }
+    const auto version_text = words[1];
+    const auto signed_platform = words[2];
+    if (signed_platform != platform) {
+        return Error{"the package is signed for " + std::string(signed_platform) + ", not for " +
+                     std::string(platform)};
+    }
+    if (compare_versions(*version, offered) != 0) {
+        return Error{"the package is signed as version " + std::string(version_text) +
+                     ", not the offered version"};
+    }
+    const auto running = parse_version(running_version);
+    if (!running || compare_versions(*version, *running) <= 0) {
+        return Error{"the package is signed as version " + std::string(version_text) +
+                     ", which is not newer than the installed " + std::string(running_version)};
+    }
+    return Unit{};
 }
 
 } // namespace fiskora::updater

@@ -227,6 +227,14 @@ private:
             !verified) {
             return fail(verified.error());
         }
+        // The manifest is not signed: only the signed comment says what the
+        // package is, so a genuine older build cannot pass for a newer one.
+        if (auto signed_release =
+                check_signed_release(signature.value().trusted_comment, offered_->version,
+                                     settings_.current_version, current_platform());
+            !signed_release) {
+            return fail(signed_release.error());
+        }
         if (then_install) {
             if (auto installed = install(package.value(), offered_->version_text); !installed.ok) {
                 return installed;

@@ -28,7 +28,7 @@ const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest(
 function publish(root, version, file) {
   const signature = `${file}.minisig`;
   if (file) {
-    execFileSync('minisign', ['-S', '-s', path.join(fixtures, 'release.key'), '-m', file, '-x', signature, '-t', `fiskora ${version}`], { stdio: 'ignore' });
+    execFileSync('minisign', ['-S', '-s', path.join(fixtures, 'release.key'), '-m', file, '-x', signature, '-t', `fiskora ${version} linux-x86_64`], { stdio: 'ignore' });
   }
   const manifest = {
     version,

@@ -30,11 +30,18 @@ minisign -G -W -f -p other.pub -s other.key >/dev/null </dev/null
 # The form a build is configured with: Base64 of the public-key file.
 base64 -w0 release.pub >release.pub.b64
 
-# A release file signed in both algorithms and with the other key.
+# A release file signed in both algorithms and with the other key; the signed
+# trusted comment names the release's version and platform.
 printf '#!/bin/sh\necho "fiskora 0.0.2"\n' >payload.bin
 head -c 5000 /dev/urandom | od -An -tx1 >>payload.bin
-minisign -S -s release.key -m payload.bin -x payload.minisig -t "fiskora 0.0.2" >/dev/null </dev/null
-minisign -S -l -s release.key -m payload.bin -x payload.legacy.minisig -t "fiskora 0.0.2" >/dev/null </dev/null
-minisign -S -s other.key -m payload.bin -x payload.other.minisig -t "fiskora 0.0.2" >/dev/null </dev/null
+comment="fiskora 0.0.2 linux-x86_64"
+minisign -S -s release.key -m payload.bin -x payload.minisig -t "$comment" >/dev/null </dev/null
+minisign -S -l -s release.key -m payload.bin -x payload.legacy.minisig -t "$comment" >/dev/null </dev/null
+minisign -S -s other.key -m payload.bin -x payload.other.minisig -t "$comment" >/dev/null </dev/null
+# Genuine signatures that do not fit a 0.0.2 release: an older build, another
+# platform, and a comment without version and platform.
+minisign -S -s release.key -m payload.bin -x payload.old.minisig -t "fiskora 0.0.1 linux-x86_64" >/dev/null </dev/null
+minisign -S -s release.key -m payload.bin -x payload.arm.minisig -t "fiskora 0.0.2 linux-aarch64" >/dev/null </dev/null
+minisign -S -s release.key -m payload.bin -x payload.bare.minisig -t "fiskora 0.0.2" >/dev/null </dev/null
 
 touch stamp

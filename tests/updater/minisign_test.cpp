@@ -61,7 +61,7 @@ TEST_F(Minisign, AcceptsBothAlgorithmsFromTheReleaseKey) {
     auto plain = signature_of(legacy);
     EXPECT_TRUE(hashed.prehashed);
     EXPECT_FALSE(plain.prehashed);
-    EXPECT_EQ(hashed.trusted_comment, "fiskora 0.0.2");
+    EXPECT_EQ(hashed.trusted_comment, "fiskora 0.0.2 linux-x86_64");
     for (const auto* signature : {&hashed, &plain}) {
         auto verified = verify_signature(release_key, *signature, payload);
         EXPECT_TRUE(verified) << verified.error();

@@ -211,6 +211,11 @@ TEST_F(UpdaterFlow, AFailedDownloadOrSignatureInstallsNothing) {
         {server.url("/missing"), good, "HTTP status 404"},
         {plain_http, good, "refusing a non-https update address: http://"},
         {"fiskora-0.0.2", good, "invalid update address: fiskora-0.0.2"},
+        // Genuine signatures that do not say the package is this release.
+        {server.url("/fiskora-0.0.2"), fixture("payload.arm.minisig"),
+         "the package is signed for linux-aarch64, not for linux-x86_64"},
+        {server.url("/fiskora-0.0.2"), fixture("payload.bare.minisig"),
+         "the signature does not say which release the package is: \"fiskora 0.0.2\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url + " " + c.signature_file.string());
@@ -222,6 +227,67 @@ TEST_F(UpdaterFlow, AFailedDownloadOrSignatureInstallsNothing) {
             EXPECT_NE(event["event"], "Finished");
         }
         expect_untouched();
+    }
+}
+
+TEST_F(UpdaterFlow, AnOlderBuildOfferedAsANewerVersionIsRefused) {
+    // The manifest is not signed: it may claim 9.9.9 for a genuine older build.
+    struct Case {
+        const char* manifest_version;
+        const char* signature;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"9.9.9", "payload.old.minisig",
+         "the package is signed as version 0.0.1, not the offered version"},
+        {"9.9.9", "payload.minisig",
+         "the package is signed as version 0.0.2, not the offered version"},
+        {"0.0.2", "payload.old.minisig",
+         "the package is signed as version 0.0.1, not the offered version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.manifest_version) + " " + c.signature);
+        write_manifest(c.manifest_version, server.url("/fiskora-0.0.2"), fixture(c.signature));
+        auto outcome = check_and_install();
+        EXPECT_FALSE(outcome.reply.ok);
+        EXPECT_EQ(outcome.reply.body, c.error);
+        for (const auto& event : outcome.events) {
+            EXPECT_NE(event["event"], "Finished");
+        }
+        expect_untouched();
+    }
+}
+
+TEST(SignedRelease, TheCommentNamesANewerReleaseForThisPlatform) {
+    const auto v002 = *parse_version("0.0.2");
+    EXPECT_EQ(release_comment("0.0.2", "linux-x86_64"), "fiskora 0.0.2 linux-x86_64");
+    EXPECT_TRUE(check_signed_release("fiskora 0.0.2 linux-x86_64", v002, "0.0.1", "linux-x86_64"));
+    struct Case {
+        const char* comment;
+        const char* running;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"fiskora 0.0.2 linux-x86_64", "0.0.2",
+         "the package is signed as version 0.0.2, which is not newer than the installed 0.0.2"},
+        {"fiskora 0.0.2 linux-x86_64", "0.1.0",
+         "the package is signed as version 0.0.2, which is not newer than the installed 0.1.0"},
+        {"fiskora 0.0.2  linux-x86_64", "0.0.1",
+         "the signature does not say which release the package is: \"fiskora 0.0.2  "
+         "linux-x86_64\""},
+        {"other 0.0.2 linux-x86_64", "0.0.1",
+         "the signature does not say which release the package is: \"other 0.0.2 linux-x86_64\""},
+        {"fiskora 0.0.2 linux-x86_64 ", "0.0.1",
+         "the signature does not say which release the package is: \"fiskora 0.0.2 "
+         "linux-x86_64 \""},
+        {"timestamp:1700000000\tfile:fiskora", "0.0.1",
+         "the signature does not say which release the package is: "
+         "\"timestamp:1700000000\\tfile:fiskora\""},
+    };
+    for (const auto& c : cases) {
+        auto checked = check_signed_release(c.comment, v002, c.running, "linux-x86_64");
+        ASSERT_FALSE(checked) << c.comment;
+        EXPECT_EQ(checked.error(), c.error) << c.comment;
     }
 }
 
