@@ -8,10 +8,10 @@ import { toast } from "sonner";
 import { Button } from "@/shell/ui/button";
 import { Input } from "@/shell/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
+import { YearSelect } from "@/views/shared/year-select";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import type { EditingSession } from "@/views/shared/editing/use-editing-session";
 import { formatCurrency } from "@/views/shared/formats";
-import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import {
   AMOUNT_REQUIRED,
@@ -196,18 +196,7 @@ export function ReconcilingItems({
       <div className="flex flex-wrap items-center gap-3 px-4 py-2">
         <h3 className="text-sm font-bold">Pos Rekonsiliasi</h3>
         <div className="w-28">
-          <Select value={String(year)} onValueChange={(v) => onYearChange(Number(v))}>
-            <SelectTrigger aria-label="Tahun pos">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              {YEARS.map((y) => (
-                <SelectItem key={y} value={String(y)}>
-                  {y}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <YearSelect year={year} onChange={onYearChange} label="Tahun pos" />
         </div>
         <Summary r={reconciliation} />
         <span className="text-xs text-muted-foreground">

@@ -1,7 +1,7 @@
 import { useCallback, useMemo, useState } from "react";
 import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
+import { YearSelect } from "@/views/shared/year-select";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
@@ -113,18 +113,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       <div className="flex items-center gap-3 border-b px-4 py-2">
         <span className="text-sm text-muted-foreground">Tahun</span>
         <div className="w-32">
-          <Select value={String(year)} onValueChange={(v) => setYear(Number(v))}>
-            <SelectTrigger aria-label="Tahun">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              {YEARS.map((y) => (
-                <SelectItem key={y} value={String(y)}>
-                  {y}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <YearSelect year={year} onChange={setYear} label="Tahun" />
         </div>
       </div>
       <EditingGrid
