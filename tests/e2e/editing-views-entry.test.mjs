@@ -170,4 +170,57 @@ describe('entry in the editing views of the real program', () => {
     ({ docs } = await stored(app, 'spt_ppn'));
     assert.equal(deliveries(month(docs, 'Januari 2023')).penyerapan_terutang.ppnbm, 11);
   });
+
+  // Last: each answer but Batal ends the program, and it is started again on the same folders.
+  test('closing the window with pending changes asks: Batal keeps it open, Buang and Simpan close it', async () => {
+    const closeAndAsk = async () => {
+      const askedAt = Date.now();
+      app.requestClose();
+      await app.waitFor(() => dialogText(app), { what: 'the question' });
+      assert.match(await dialogText(app), /1 dokumen punya perubahan yang belum disimpan/);
+      return askedAt;
+    };
+    // The answer ends the program, maybe before the script's reply is back: the click runs after it.
+    const answerAndClose = async (label) => {
+      const found = await app.execute(
+        'const b = [...document.querySelectorAll("[role=dialog] button")].find((x) => x.textContent.trim() === arguments[0]); if (b) setTimeout(() => b.click()); return !!b;',
+        label,
+      );
+      assert.equal(found, true, `no button ${label}`);
+      await app.waitFor(() => !app.windowOpen(), { what: 'the window to close', timeout: 20000 });
+    };
+    const januaryPpnbm = async () => {
+      const { docs } = await stored(app, 'spt_ppn');
+      const january = month(docs, 'Januari 2022');
+      return january && deliveries(january).penyerapan_terutang.ppnbm;
+    };
+    const typeInJanuary = async (text) => {
+      await openView(app, '/spt-masa-ppn');
+      await pressButton(app, 'Edit');
+      await chooseYear(app, 2022);
+      await enter(app, PPN.ppnbm, 0, text);
+      assert.equal(await pending(app), '1');
+    };
+
+    await typeInJanuary('33');
+    const askedAt = await closeAndAsk();
+    await app.displayShot(path.join(artifacts, 'close-question.png'));
+    await pressButton(app, 'Batal');
+    await app.waitFor(async () => (await dialogText(app)) === null, { what: 'the question to close' });
+    // The host gives a silent page a few seconds; the page said no, so the window outlives them.
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, askedAt + 4000 - Date.now())));
+    assert.equal(app.windowOpen(), true);
+    assert.equal(await pending(app), '1');
+
+    await closeAndAsk();
+    await answerAndClose('Buang');
+    await app.restart();
+    assert.equal(await januaryPpnbm(), undefined, 'Buang stored the change');
+
+    await typeInJanuary('44');
+    await closeAndAsk();
+    await answerAndClose('Simpan');
+    await app.restart();
+    assert.equal(await januaryPpnbm(), 44);
+  });
 });

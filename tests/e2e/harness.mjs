@@ -29,6 +29,7 @@
 //   requestClose(title)           the window manager's close request to the window titled title (default
 //                                 "Fiskora"), as WM_DELETE_WINDOW: Xvfb has no window manager, so this is
 //                                 what a click on the title bar's close button does (tests/e2e/wm_close.cpp)
+//   windowOpen(title)             whether a window titled title (default "Fiskora") is mapped now
 //   output()                      what the program (and the driver) wrote to stdout/stderr so far
 //   windowShownAt                 Date.now() when the window was first seen mapped (polled), or null
 //   restart()                     ends the program and starts it again on the same folders
@@ -182,14 +183,19 @@ function programEnv(home, display, extra) {
 async function watchWindow(display, timeout = 30000, onMapped = () => {}, title = 'Fiskora') {
   const end = Date.now() + timeout;
   while (Date.now() < end) {
-    const info = spawnSync('xwininfo', ['-display', display, '-name', title], { encoding: 'utf8' });
-    if (info.status === 0 && info.stdout.includes('Map State: IsViewable')) {
+    if (windowOpen(display, title)) {
       onMapped();
       return Date.now();
     }
     await sleep(5);
   }
   return null;
+}
+
+// Whether the window titled `title` is mapped at this moment.
+export function windowOpen(display, title = 'Fiskora') {
+  const info = spawnSync('xwininfo', ['-display', display, '-name', title], { encoding: 'utf8' });
+  return info.status === 0 && info.stdout.includes('Map State: IsViewable');
 }
 
 // Sends WM_DELETE_WINDOW to the window titled `title`; throws when there is none.
@@ -362,6 +368,10 @@ class App {
 
   requestClose(title = 'Fiskora') {
     return requestClose(this.display, title);
+  }
+
+  windowOpen(title = 'Fiskora') {
+    return windowOpen(this.display, title);
   }
 
   async closeSession() {
