@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 
 namespace fiskora::host {
 namespace {
@@ -73,6 +76,43 @@ std::string with_filter_extension(const std::string& path, const std::vector<Fil
     return path + "." + filters.front().extensions.front();
 }
 
+DialogPlugin::DialogPlugin(FileDialogRunner runner, std::filesystem::path memory_file)
+    : runner_(std::move(runner)), memory_file_(std::move(memory_file)) {
+    if (memory_file_.empty()) {
+        return;
+    }
+    std::ifstream in(memory_file_, std::ios::binary);
+    std::string folder{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (std::filesystem::path(folder).is_absolute()) {
+        last_folder_ = std::move(folder);
+    }
+}
+
+void DialogPlugin::remember(std::string folder) {
+    if (folder == last_folder_) {
+        return;
+    }
+    last_folder_ = std::move(folder);
+    if (memory_file_.empty()) {
+        return;
+    }
+    // Written beside and renamed: a crash leaves the old folder or the new one, never half.
+    // Losing it costs only the dialog's starting folder, so a failure is not reported.
+    std::error_code ec;
+    std::filesystem::create_directories(memory_file_.parent_path(), ec);
+    auto temporary = memory_file_;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << last_folder_;
+        if (!out.flush()) {
+            std::filesystem::remove(temporary, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, memory_file_, ec);
+}
+
 bool DialogPlugin::handle(OpCall& call) {
     FileDialogRequest request;
     std::string op;
@@ -113,7 +153,7 @@ bool DialogPlugin::handle(OpCall& call) {
             return;
         }
         auto path = saving ? with_filter_extension(*chosen, filters) : *chosen;
-        last_folder_ = std::filesystem::path(path).parent_path().string();
+        remember(std::filesystem::path(path).parent_path().string());
         respond(Reply::success(
             nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     });

@@ -2,6 +2,7 @@
 
 #include "host/base/host_op.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,17 +34,21 @@ using FileDialogRunner = std::function<void(const FileDialogRequest& request,
 
 // "plugin:dialog|save" {title?, defaultName?, filters?: [{name, extensions}]} and
 // "plugin:dialog|open" {title?, filters?}: the chosen path, or null when cancelled.
-// The folder of the last chosen file is where the next dialog starts.
+// The folder of the last chosen file is where the next dialog starts. With a
+// `memory_file`, that folder is kept there, so the next run starts in it too.
 class DialogPlugin : public Plugin {
 public:
-    explicit DialogPlugin(FileDialogRunner runner) : runner_(std::move(runner)) {}
+    explicit DialogPlugin(FileDialogRunner runner, std::filesystem::path memory_file = {});
     std::string_view name() const override { return "dialog"; }
     bool handle(OpCall& call) override;
 
     const std::string& last_folder() const { return last_folder_; }
 
 private:
+    void remember(std::string folder);
+
     FileDialogRunner runner_;
+    std::filesystem::path memory_file_;
     std::string last_folder_;
 };
 

@@ -57,6 +57,8 @@ struct HostConfig {
     // Persistent web storage (local storage, IndexedDB) and the web cache.
     std::filesystem::path web_data_dir;
     std::filesystem::path web_cache_dir;
+    // Where the file dialogs keep the folder they last chose (empty: for this run only).
+    std::filesystem::path dialog_folder_file;
     // Lets a WebDriver session drive the window; only test builds set it.
     bool automation = false;
     // Every load event of every web view; `show_window` shows the view's window.

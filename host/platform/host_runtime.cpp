@@ -32,7 +32,8 @@ public:
         backend_.create_window(std::move(setup), *this);
         // The host's own operations on the window, after the program's plugins.
         plugins_.add(std::make_unique<WindowPlugin>(backend_, config_.window.label));
-        plugins_.add(std::make_unique<DialogPlugin>(backend_.file_dialogs()));
+        plugins_.add(
+            std::make_unique<DialogPlugin>(backend_.file_dialogs(), config_.dialog_folder_file));
         plugins_.add(std::make_unique<PrintPlugin>(backend_.printer()));
         plugins_.init_all(*this);
         backend_.load_page();

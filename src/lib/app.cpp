@@ -167,6 +167,7 @@ int run(int argc, char** argv) {
     } else {
         host_config.web_cache_dir = host_config.web_data_dir / "cache";
     }
+    host_config.dialog_folder_file = directories["appData"] / "last-folder";
     host_config.automation = automation;
     host_config.on_page_load = page_load_hook;
     host_config.on_asset_miss = [](const std::string& message) {

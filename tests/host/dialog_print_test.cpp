@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace fiskora::host {
 namespace {
@@ -61,6 +64,42 @@ TEST(DialogPlugin, PassesTheRequestAndRemembersTheLastFolder) {
     EXPECT_EQ(dialog.shown[1].kind, FileDialogKind::open);
     EXPECT_EQ(dialog.shown[1].start_folder, folder.string());
     EXPECT_EQ(dialog.shown[1].title, "Buka");
+}
+
+TEST(DialogPlugin, TheLastFolderOutlivesTheRun) {
+    const auto scratch =
+        std::filesystem::temp_directory_path() / ("fiskora-dialog-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(scratch);
+    const auto chosen = scratch / "Klien ABC";
+    std::filesystem::create_directories(chosen);
+    const auto memory = scratch / "state" / "last-folder"; // its folder does not exist yet
+
+    {
+        ScriptedDialog dialog;
+        DialogPlugin first(dialog.runner(), memory);
+        dialog.answer = (chosen / "ABC.xlsx").string();
+        ASSERT_TRUE(run(first, "plugin:dialog|save", nlohmann::json::object()));
+    }
+    ScriptedDialog dialog;
+    DialogPlugin next(dialog.runner(), memory);
+    run(next, "plugin:dialog|open", nlohmann::json::object());
+    ASSERT_EQ(dialog.shown.size(), 1U);
+    EXPECT_EQ(dialog.shown[0].start_folder, chosen.string());
+
+    // A folder removed since, or a file that names no absolute folder: the dialog's own choice.
+    for (const std::string& kept : {chosen.string(), std::string("relatif/folder")}) {
+        if (kept == chosen.string()) {
+            std::filesystem::remove_all(chosen);
+        } else {
+            std::ofstream(memory) << kept;
+        }
+        ScriptedDialog later;
+        DialogPlugin plugin(later.runner(), memory);
+        run(plugin, "plugin:dialog|open", nlohmann::json::object());
+        ASSERT_EQ(later.shown.size(), 1U);
+        EXPECT_EQ(later.shown[0].start_folder, "") << kept;
+    }
+    std::filesystem::remove_all(scratch);
 }
 
 TEST(DialogPlugin, RefusesMalformedArgumentsWithoutShowingADialog) {
