@@ -4,7 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { startApp, startPlain } from './harness.mjs';
 
@@ -151,5 +152,26 @@ test('a second start on the same store brings the first window to the front and 
     assert.ok(existsSync(path.join(dataDir(app.home), 'fsk.lock')));
   } finally {
     await app.stop();
+  }
+});
+
+test('an automatic backup that fails at start is a warning in the window, and the program goes on', async () => {
+  // A file where the backups folder belongs: no copy can be written there, even as root.
+  const home = mkdtempSync(path.join(os.tmpdir(), 'fiskora-e2e-'));
+  mkdirSync(dataDir(home), { recursive: true, mode: 0o700 });
+  writeFileSync(path.join(dataDir(home), 'backups'), 'bukan folder');
+  const app = await startApp({ home });
+  try {
+    await waitFor(() => app.execute('return document.body.textContent.includes("Cadangan otomatis gagal")'), 'the warning toast');
+    assert.match(readFileSync(logFile(home), 'utf8'), /Automatic backup failed: /);
+    // The first start's client is still made: the store takes writes.
+    const tickers = await waitFor(async () => {
+      const list = (await app.invoke('get_tickers', {})).value;
+      return list?.length > 0 && list;
+    }, 'the first client');
+    assert.equal(JSON.parse(tickers[0].data_json).ticker, 'FSK');
+  } finally {
+    await app.stop();
+    rmSync(home, { recursive: true, force: true });
   }
 });

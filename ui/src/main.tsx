@@ -1,5 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { automaticBackupFailures } from "@/data/backups";
 import { createQueryClient } from "@/data/query-client";
 import { startSilentUpdateCheck } from "@/settings/update-check";
 import { App } from "@/app/app";
@@ -8,6 +9,8 @@ import "./index.css";
 
 document.title = "Fiskora";
 startSilentUpdateCheck();
+// The backup at start may fail before the page has drawn.
+automaticBackupFailures.start();
 const queryClient = createQueryClient();
 const store = createTickerStore(queryClient);
 

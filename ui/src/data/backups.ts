@@ -35,10 +35,41 @@ export function restoreStore(path: string): Promise<Restored> {
   return invokeChecked("restore_store", { path }, RestoredSchema, "entity").then(validReply);
 }
 
-/** The host event of a failed automatic backup (sent at most once per run). */
-export function onAutomaticBackupFailed(handler: (message: string) => void): () => void {
-  return listenHost("backup://failed", (payload) => {
-    const message = (payload as { message?: unknown } | null)?.message;
-    handler(typeof message === "string" ? message : String(payload));
-  });
+/**
+ * The host's news of a failed automatic backup (sent at most once per run). The backup at start
+ * fails before the page has drawn, so listening starts before the first render (`start`) and a
+ * message that no handler took yet waits for the first one.
+ */
+export function createBackupFailureWatch() {
+  const handlers = new Set<(message: string) => void>();
+  let unheard: string | null = null;
+  let listening = false;
+  const start = () => {
+    if (listening || !window.__FISKORA__?.listen) return;
+    listening = true;
+    listenHost("backup://failed", (payload) => {
+      const message = (payload as { message?: unknown } | null)?.message;
+      const text = typeof message === "string" ? message : String(payload);
+      if (handlers.size === 0) unheard = text;
+      for (const handler of handlers) handler(text);
+    });
+  };
+  return {
+    start,
+    /** Calls `handler` with each failure, first with one that came before; returns the unsubscribe. */
+    on(handler: (message: string) => void): () => void {
+      start();
+      handlers.add(handler);
+      if (unheard !== null) {
+        const text = unheard;
+        unheard = null;
+        handler(text);
+      }
+      return () => {
+        handlers.delete(handler);
+      };
+    },
+  };
 }
+
+export const automaticBackupFailures = createBackupFailureWatch();

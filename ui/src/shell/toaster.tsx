@@ -10,6 +10,8 @@ export function Toaster() {
       theme={resolved}
       position="bottom-right"
       visibleToasts={3}
+      // Side by side, not stacked: a warning never hides behind a success that came with it.
+      expand
       duration={4000}
       icons={{
         success: <CircleCheck className="size-4" />,
