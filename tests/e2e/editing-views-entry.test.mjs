@@ -180,13 +180,16 @@ describe('entry in the editing views of the real program', () => {
       assert.match(await dialogText(app), /1 dokumen punya perubahan yang belum disimpan/);
       return askedAt;
     };
-    // The answer ends the program, maybe before the script's reply is back: the click runs after it.
+    // The answer ends the program, maybe before the script's reply is back: a lost reply is no
+    // failure, and the window closing (and what was stored) shows the button was pressed.
     const answerAndClose = async (label) => {
-      const found = await app.execute(
-        'const b = [...document.querySelectorAll("[role=dialog] button")].find((x) => x.textContent.trim() === arguments[0]); if (b) setTimeout(() => b.click()); return !!b;',
-        label,
-      );
-      assert.equal(found, true, `no button ${label}`);
+      const found = await app
+        .execute(
+          'const b = [...document.querySelectorAll("[role=dialog] button")].find((x) => x.textContent.trim() === arguments[0]); if (b) setTimeout(() => b.click()); return !!b;',
+          label,
+        )
+        .catch(() => null);
+      assert.notEqual(found, false, `no button ${label}`);
       await app.waitFor(() => !app.windowOpen(), { what: 'the window to close', timeout: 20000 });
     };
     const januaryPpnbm = async () => {
