@@ -174,7 +174,7 @@ describe('entry in the editing views of the real program', () => {
   // Last: each answer but Batal ends the program, and it is started again on the same folders.
   test('closing the window with pending changes asks: Batal keeps it open, Buang and Simpan close it', async () => {
     const closeAndAsk = async () => {
-      const askedAt = Date.now();
+      const askedAt = performance.now();
       app.requestClose();
       await app.waitFor(() => dialogText(app), { what: 'the question' });
       assert.match(await dialogText(app), /1 dokumen punya perubahan yang belum disimpan/);
@@ -211,7 +211,7 @@ describe('entry in the editing views of the real program', () => {
     await pressButton(app, 'Batal');
     await app.waitFor(async () => (await dialogText(app)) === null, { what: 'the question to close' });
     // The host gives a silent page a few seconds; the page said no, so the window outlives them.
-    await new Promise((resolve) => setTimeout(resolve, Math.max(0, askedAt + 4000 - Date.now())));
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, askedAt + 4000 - performance.now())));
     assert.equal(app.windowOpen(), true);
     assert.equal(await pending(app), '1');
 

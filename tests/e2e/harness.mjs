@@ -127,8 +127,9 @@ async function startXvfb(screen) {
   throw lastError;
 }
 
+// Deadlines are kept on the monotonic clock: the wall clock of a shared machine may jump.
 async function waitFor(fn, { timeout = 15000, interval = 50, what = 'condition' } = {}) {
-  const end = Date.now() + timeout;
+  const end = performance.now() + timeout;
   let last;
   for (;;) {
     try {
@@ -137,7 +138,7 @@ async function waitFor(fn, { timeout = 15000, interval = 50, what = 'condition' 
     } catch (error) {
       last = error;
     }
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${last}`);
+    if (performance.now() > end) throw new Error(`timed out waiting for ${what}: ${last}`);
     await sleep(interval);
   }
 }
@@ -181,8 +182,8 @@ function programEnv(home, display, extra) {
 // Polls X for the window titled `title` until it is mapped; Date.now() then, or null.
 // onMapped runs synchronously at that moment.
 async function watchWindow(display, timeout = 30000, onMapped = () => {}, title = 'Fiskora') {
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
+  const end = performance.now() + timeout;
+  while (performance.now() < end) {
     if (windowOpen(display, title)) {
       onMapped();
       return Date.now();

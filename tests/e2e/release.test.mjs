@@ -67,9 +67,9 @@ test('a release made by scripts/release.sh is found, verified and installed by 0
     server = await startUpdateServer({ root: releaseDir, cert: path.join(fixtures, 'server.crt'), key: path.join(fixtures, 'server.key'), port: Number(port) });
     app = await startPlain({ executable: installed });
     const released = sha256(file);
-    const deadline = Date.now() + 120000;
+    const deadline = performance.now() + 120000;
     while (sha256(installed) !== released) {
-      assert.ok(Date.now() < deadline, `the release was not installed:\n${app.output()}`);
+      assert.ok(performance.now() < deadline, `the release was not installed:\n${app.output()}`);
       await new Promise((resolve) => setTimeout(resolve, 250));
     }
     assert.equal(execFileSync(installed, ['--version'], { encoding: 'utf8' }).trim(), 'fiskora 0.0.2');

@@ -13,11 +13,11 @@ const dataDir = (home) => path.join(home, '.local/share/com.fiskora.desk');
 const logFile = (home) => path.join(home, '.local/state/com.fiskora.desk/logs/fiskora.log');
 
 async function waitFor(fn, what, timeout = 30000) {
-  const end = Date.now() + timeout;
+  const end = performance.now() + timeout;
   for (;;) {
     const value = await fn();
     if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (performance.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 100));
   }
 }
