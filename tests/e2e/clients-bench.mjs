@@ -76,12 +76,14 @@ async function fill(app, clients) {
   }
 }
 
-// Resolves, in the page, once the ratio view shows `wanted`'s figures (a year cell with a number).
-const DRAWN = `
-  const wanted = arguments[0];
+// In the page: whether the ratio view shows `wanted`'s figures (a year cell with a number). Pasted
+// into the scripts as source, since the page's content policy allows no eval.
+const DRAWN_FN = `(wanted) => {
   const code = document.querySelector('[data-testid=client-code]')?.textContent;
   const cell = document.querySelector('table [data-year="2025"]')?.textContent ?? '';
-  return code === wanted && !document.querySelector('main [role=status]') && /\\d/.test(cell);`;
+  return code === wanted && !document.querySelector('main [role=status]') && /\\d/.test(cell);
+}`;
+const DRAWN = `return (${DRAWN_FN})(arguments[0]);`;
 
 async function startUp(app, wanted) {
   const t0 = Date.now();
@@ -93,7 +95,7 @@ async function startUp(app, wanted) {
 function clientSwitch(app, wanted) {
   return app.executeAsync(
     `const [wanted, done] = [arguments[0], arguments[arguments.length - 1]];
-     const drawn = new Function(${JSON.stringify(DRAWN)});
+     const drawn = ${DRAWN_FN};
      const t0 = performance.now();
      document.querySelector('nav[aria-label="Ticker"] [data-client-code="' + wanted + '"]').click();
      const check = () => (drawn(wanted) ? requestAnimationFrame(() => done(performance.now() - t0)) : requestAnimationFrame(check));

@@ -5,6 +5,7 @@ import { createQueryClient } from "@/data/query-client";
 import { startSilentUpdateCheck } from "@/settings/update-check";
 import { App } from "@/app/app";
 import { createTickerStore } from "@/shell/ticker-store";
+import { prefetchClientDocuments } from "@/views/shared/loaders";
 import "./index.css";
 
 document.title = "Fiskora";
@@ -12,7 +13,7 @@ startSilentUpdateCheck();
 // The backup at start may fail before the page has drawn.
 automaticBackupFailures.start();
 const queryClient = createQueryClient();
-const store = createTickerStore(queryClient);
+const store = createTickerStore(queryClient, { prepareSwitch: (id) => prefetchClientDocuments(queryClient, id) });
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

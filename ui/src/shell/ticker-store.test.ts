@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createQueryClient } from "@/data/query-client";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { emptyNewClientForm } from "./client-rules";
-import { createTickerStore } from "./ticker-store";
+import { createTickerStore, PREPARE_LIMIT_MS } from "./ticker-store";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -240,5 +240,49 @@ describe("clients in the active-ticker store", () => {
     allow = true;
     expect(await store.switchTo(a.id)).toBe(true);
     expect(store.getState().activeTicker!.ticker).toBe("AAA");
+  });
+
+  it("a switch waits for its preparation, at most the limit, and the last click wins", async () => {
+    const a = bridge.seed("ticker", null, ticker("AAA"));
+    const b = bridge.seed("ticker", null, ticker("BBB"));
+    const c = bridge.seed("ticker", null, ticker("CCC"));
+    const pending = new Map<string, () => void>();
+    const store = createTickerStore(createQueryClient({ retry: false }), {
+      prepareSwitch: (id) => new Promise<void>((resolve) => pending.set(id, resolve)),
+    });
+    await store.load();
+    const active = () => store.getState().activeTicker!.ticker;
+    const settle = () => new Promise((r) => setTimeout(r, 0));
+
+    // Active only once the views' reads are in.
+    const toA = store.switchTo(a.id);
+    await settle();
+    expect(active()).toBe("CCC");
+    pending.get(a.id)!();
+    expect(await toA).toBe(true);
+    expect(active()).toBe("AAA");
+
+    // A second click while the first prepares: the first gives way, whichever read ends first.
+    const toB = store.switchTo(b.id);
+    const toC = store.switchTo(c.id);
+    await settle();
+    pending.get(c.id)!();
+    pending.get(b.id)!();
+    expect(await toC).toBe(true);
+    expect(await toB).toBe(false);
+    expect(active()).toBe("CCC");
+
+    // A read that never ends holds the switch no longer than the limit.
+    vi.useFakeTimers();
+    try {
+      const stuck = store.switchTo(b.id);
+      await vi.advanceTimersByTimeAsync(PREPARE_LIMIT_MS - 1);
+      expect(active()).toBe("CCC");
+      await vi.advanceTimersByTimeAsync(1);
+      expect(await stuck).toBe(true);
+      expect(active()).toBe("BBB");
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -70,8 +70,20 @@ function tickersOf(reply: CommandReply<UserTicker[]>): UserTicker[] {
 
 const INITIAL: TickerState = { tickers: [], activeTicker: null, loading: false, error: null };
 
+export interface TickerStoreOptions {
+  /**
+   * Runs before a switch makes the client active (the views' reads, so that they draw the new
+   * client's figures in one go rather than a loading screen first). The switch waits for it at most
+   * `PREPARE_LIMIT_MS`; a failure is the views' to show.
+   */
+  prepareSwitch?: (id: string) => Promise<unknown>;
+}
+
+/** How long a switch waits for `prepareSwitch` before it goes ahead. */
+export const PREPARE_LIMIT_MS = 150;
+
 /** The page's active-ticker store; the query client is renewed after the default ticker is made. */
-export function createTickerStore(queryClient: QueryClient): TickerStore {
+export function createTickerStore(queryClient: QueryClient, options: TickerStoreOptions = {}): TickerStore {
   let state = INITIAL;
   const listeners = new Set<() => void>();
   const set = (patch: Partial<TickerState>) => {
@@ -81,7 +93,9 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
 
   let guard: SwitchGuard | null = null;
 
+  let switchRequest = 0;
   const activate = (ticker: UserTicker | null) => {
+    switchRequest++; // a switch still preparing gives way
     set({ activeTicker: ticker });
     rememberClient(ticker?.id ?? null);
   };
@@ -151,6 +165,17 @@ export function createTickerStore(queryClient: QueryClient): TickerStore {
     if (state.activeTicker?.id === id) return true;
     const target = state.tickers.find((t) => t.id === id);
     if (!target || !(await mayLeave())) return false;
+    const request = ++switchRequest;
+    if (options.prepareSwitch) {
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      await Promise.race([
+        options.prepareSwitch(id).catch(() => undefined),
+        new Promise((resolve) => (timer = setTimeout(resolve, PREPARE_LIMIT_MS))),
+      ]);
+      clearTimeout(timer);
+      // A later click while this one waited decides.
+      if (request !== switchRequest) return false;
+    }
     activate(target);
     return true;
   };

@@ -1,4 +1,4 @@
-import { useQuery } from "@tanstack/react-query";
+import { useQuery, type QueryClient } from "@tanstack/react-query";
 import { getEntities, validReply } from "@/data/commands";
 import { isRecord, storedYear } from "@/data/document";
 import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
@@ -135,23 +135,34 @@ const NO_IDS = new Map<never, string>();
 const EMPTY_TAHUNAN: SptTahunanMap = new Map();
 const EMPTY_PPN: SptPpnMap = new Map();
 
+const sptTahunanQuery = (tickerId: string) => ({
+  queryKey: sptTahunanKey(tickerId),
+  queryFn: async () =>
+    cachedMap(validReply(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId })), buildSptTahunanMap),
+});
+
+const sptPpnQuery = (tickerId: string) => ({
+  queryKey: sptPpnKey(tickerId),
+  queryFn: async () => cachedMap(validReply(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId })), buildSptPpnMap),
+});
+
+/**
+ * Reads a client's annual returns and monthly VAT returns into the cache (what is fresh stays),
+ * so that the views of a client switched to draw with their figures at once. Never rejects: a
+ * failed read is left to the view, which reads again and shows the error.
+ */
+export async function prefetchClientDocuments(queryClient: QueryClient, tickerId: string): Promise<void> {
+  await Promise.all([queryClient.prefetchQuery(sptTahunanQuery(tickerId)), queryClient.prefetchQuery(sptPpnQuery(tickerId))]);
+}
+
 export function useSptTahunanMap(tickerId: string): DocumentMapQuery<number, SptTahunan> {
-  const q = useQuery({
-    queryKey: sptTahunanKey(tickerId),
-    queryFn: async () =>
-      cachedMap(validReply(await getEntities({ entity_type: "spt_tahunan", parent_id: tickerId })), buildSptTahunanMap),
-    enabled: tickerId !== "",
-  });
+  const q = useQuery({ ...sptTahunanQuery(tickerId), enabled: tickerId !== "" });
   const d = q.data;
   return { data: d?.docs ?? EMPTY_TAHUNAN, ids: d?.ids ?? NO_IDS, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
 }
 
 export function useSptPpnMap(tickerId: string): DocumentMapQuery<string, SptPpn> {
-  const q = useQuery({
-    queryKey: sptPpnKey(tickerId),
-    queryFn: async () => cachedMap(validReply(await getEntities({ entity_type: "spt_ppn", parent_id: tickerId })), buildSptPpnMap),
-    enabled: tickerId !== "",
-  });
+  const q = useQuery({ ...sptPpnQuery(tickerId), enabled: tickerId !== "" });
   const d = q.data;
   return { data: d?.docs ?? EMPTY_PPN, ids: d?.ids ?? NO_IDS, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
 }
