@@ -64,17 +64,17 @@ async function startup(executable, env) {
   }
 }
 
-// Milliseconds per call of `call` (a page-side async function's source) over one batch.
+// Milliseconds per call of `call` (a page-side async function's source) over one batch. The source
+// is pasted into the script: the page's content policy allows no eval.
 async function batch(app, call, count) {
   return app.executeAsync(
-    `const [source, count] = arguments; const done = arguments[arguments.length - 1];
-     const call = eval(source);
+    `const [count] = arguments; const done = arguments[arguments.length - 1];
+     const call = ${call};
      (async () => {
        const t0 = performance.now();
        for (let i = 0; i < count; i++) await call();
        done((performance.now() - t0) / count);
      })().catch((e) => done(String(e)));`,
-    call,
     count,
   );
 }
