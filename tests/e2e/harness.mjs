@@ -35,6 +35,8 @@
 //   restart()                     ends the program and starts it again on the same folders
 //   stop()                        ends the program, the driver and Xvfb; deletes the temp folder
 //
+// waitFor(fn, {timeout, interval, what}) -> the same as App's, for tests without an App
+//
 // startPlain(options) -> Promise<Plain>: the program started directly, without WebDriver (an
 // automation session maps the window itself, so start-up order is observed this way). Same options, and
 //   options.args                  the program's arguments
@@ -128,7 +130,7 @@ async function startXvfb(screen) {
 }
 
 // Deadlines are kept on the monotonic clock: the wall clock of a shared machine may jump.
-async function waitFor(fn, { timeout = 15000, interval = 50, what = 'condition' } = {}) {
+export async function waitFor(fn, { timeout = 15000, interval = 50, what = 'condition' } = {}) {
   const end = performance.now() + timeout;
   let last;
   for (;;) {

@@ -7,20 +7,10 @@ import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startApp, startPlain } from './harness.mjs';
+import { startApp, startPlain, waitFor } from './harness.mjs';
 
 const dataDir = (home) => path.join(home, '.local/share/com.fiskora.desk');
 const logFile = (home) => path.join(home, '.local/state/com.fiskora.desk/logs/fiskora.log');
-
-async function waitFor(fn, what, timeout = 30000) {
-  const end = performance.now() + timeout;
-  for (;;) {
-    const value = await fn();
-    if (value) return value;
-    if (performance.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 // A store with one marked document and an automatic backup holding it; the
 // store itself is then damaged in the middle (its first page stays readable).
@@ -92,7 +82,7 @@ test('a damaged store: restoring the backup keeps the damaged file aside and sta
       const log = readFileSync(logFile(home), 'utf8');
       const restored = log.search(/Restored the store from .*fsk-2026-01-02\.db/);
       return restored >= 0 && log.indexOf('main webview finished loading', restored) > 0;
-    }, 'the window on the restored store');
+    }, { what: 'the window on the restored store', timeout: 30000 });
     const aside = asideFiles(home);
     assert.equal(aside.length, 1);
     assert.deepEqual(readFileSync(path.join(dataDir(home), aside[0])), damaged);
@@ -143,7 +133,7 @@ test('a second start on the same store brings the first window to the front and 
     assert.match(stderr, /already runs on .*its window was brought to the front/);
     await waitFor(
       () => readFileSync(logFile(app.home), 'utf8').includes('Another start on this store: window brought to the front'),
-      'the first program to be asked',
+      { what: 'the first program to be asked', timeout: 30000 },
     );
     assert.equal(mappedFiskoraWindows(app.display), 1);
     // The first program still serves its page, and fiskora-cli style access is not locked out.
@@ -162,13 +152,13 @@ test('an automatic backup that fails at start is a warning in the window, and th
   writeFileSync(path.join(dataDir(home), 'backups'), 'bukan folder');
   const app = await startApp({ home });
   try {
-    await waitFor(() => app.execute('return document.body.textContent.includes("Cadangan otomatis gagal")'), 'the warning toast');
+    await app.waitFor(() => app.execute('return document.body.textContent.includes("Cadangan otomatis gagal")'), { what: 'the warning toast', timeout: 30000 });
     assert.match(readFileSync(logFile(home), 'utf8'), /Automatic backup failed: /);
     // The first start's client is still made: the store takes writes.
-    const tickers = await waitFor(async () => {
+    const tickers = await app.waitFor(async () => {
       const list = (await app.invoke('get_tickers', {})).value;
       return list?.length > 0 && list;
-    }, 'the first client');
+    }, { what: 'the first client', timeout: 30000 });
     assert.equal(JSON.parse(tickers[0].data_json).ticker, 'FSK');
   } finally {
     await app.stop();

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { readAmount, readAmountText, storedAmount } from "./amount";
+import { parseDecimalText, readAmount, readAmountText, storedAmount } from "./amount";
+import { numberFromText } from "./schemas";
 
 const NBSP = "\u00a0";
 
@@ -92,14 +93,17 @@ const STORED: ReadonlyArray<readonly [unknown, number | null]> = [
   ["150", 150],
   [" 150 ", 150],
   ["1500000.75", 1500000.75],
+  ["-3", -3],
   ["1e3", 1000],
   ["", 0],
   ["  ", 0],
+  ["   ", 0],
   [null, 0],
   [true, 1],
   [false, 0],
   ["1.500.000", null],
   ["1,5", null],
+  ["abc", null],
   ["0x10", null],
   ["Infinity", null],
   [Number.POSITIVE_INFINITY, null],
@@ -110,8 +114,15 @@ const STORED: ReadonlyArray<readonly [unknown, number | null]> = [
 ];
 
 describe("stored amounts", () => {
-  it.each(STORED)("storedAmount(%j) is %j and readAmount counts it as a number", (value, expected) => {
+  it.each(STORED)("storedAmount(%j) is %j, readAmount counts it as a number, the schema agrees", (value, expected) => {
     expect(storedAmount(value)).toBe(expected);
     expect(readAmount(value)).toBe(expected ?? 0);
+    const checked = numberFromText.safeParse(value);
+    expect(checked.success ? checked.data : null).toBe(expected);
+  });
+
+  it("parseDecimalText leaves the empty text to the caller", () => {
+    expect(parseDecimalText("")).toBeNull();
+    expect(parseDecimalText(" 7.25 ")).toBe(7.25);
   });
 });

@@ -2,44 +2,11 @@ import { describe, expect, it, vi } from "vitest";
 import { z } from "zod";
 import {
   EntitySchema,
-  numberFromText,
   schemaForEntityType,
   SptPpnSchema,
   SptTahunanSchema,
   UserTickerSchema,
 } from "./schemas";
-import { parseDecimalText } from "./amount";
-
-describe("numberFromText", () => {
-  it.each([
-    [150, 150],
-    [-2.5, -2.5],
-    ["150", 150],
-    [" 150 ", 150],
-    ["1500000.75", 1500000.75],
-    ["-3", -3],
-    ["1e3", 1000],
-    ["", 0],
-    ["   ", 0],
-    [null, 0],
-    [true, 1],
-    [false, 0],
-  ])("reads %j as %j", (input, expected) => {
-    expect(numberFromText.parse(input)).toBe(expected);
-  });
-
-  it.each([["1.500.000"], ["1,5"], ["abc"], ["0x10"], ["Infinity"], [Number.POSITIVE_INFINITY], [Number.NaN], [{}], [[]], [undefined]])(
-    "refuses %j",
-    (input) => {
-      expect(numberFromText.safeParse(input).success).toBe(false);
-    },
-  );
-
-  it("parseDecimalText leaves the empty text to the caller", () => {
-    expect(parseDecimalText("")).toBeNull();
-    expect(parseDecimalText(" 7.25 ")).toBe(7.25);
-  });
-});
 
 describe("document schemas", () => {
   it("fills every default of an spt_ppn document that holds only masa_pajak", () => {
