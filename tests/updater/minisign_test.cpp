@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace fiskora::updater {
 namespace {
 
@@ -142,7 +144,9 @@ TEST(MinisignKey, ReadsTheConfiguredKeyForm) {
         std::snprintf(byte, sizeof byte, "%02X", *it);
         hex += byte;
     }
-    EXPECT_NE(file.find(hex), std::string::npos) << file;
+    // minisign writes the id as a number, without leading zeros ("43D2526CCB13D2C").
+    hex.erase(0, std::min(hex.find_first_not_of('0'), hex.size() - 1));
+    EXPECT_NE(file.find("public key " + hex + "\n"), std::string::npos) << file;
 
     for (const auto& bad : {std::string(""), std::string("not base64"), base64_encode("hello\n"),
                             base64_encode("untrusted comment: only a comment\n")}) {
