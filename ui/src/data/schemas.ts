@@ -129,6 +129,13 @@ export const LaporanKeuanganSchema = z.object({
   penghasilan_final: amount(),
   pph_final: amount(),
   laba_netto_setelah_pajak: amount(),
+  // Tax credits of the year (paid or withheld); other final taxes (deposit interest, rent) beside
+  // the final regime's own tax in `pph_final`. Absent in older documents: 0.
+  kredit_pph_22: amount(),
+  kredit_pph_23: amount(),
+  kredit_pph_24: amount(),
+  kredit_pph_25: amount(),
+  pph_final_lainnya: amount(),
 });
 export type LaporanKeuangan = z.output<typeof LaporanKeuanganSchema>;
 
@@ -143,15 +150,26 @@ export type SptTahunan = z.output<typeof SptTahunanSchema>;
 // Object defaults are parsed from {} so that every amount inside reads 0.
 const DppPpnSchema = z.object({ dpp: amount(), ppn: amount() });
 const DppPpnPpnbmSchema = z.object({ dpp: amount(), ppn: amount(), ppnbm: amount() });
+/** What a month asks for its overpayment: carried to the next period, or refunded. */
+export const LEBIH_BAYAR_CHOICES = ["kompensasi", "restitusi"] as const;
+
 const KurangLebihBayarSchema = z.object({
   ppn_kurang_bayar: amount(),
   ppn_lebih_bayar: amount(),
   selisih_pembetulan: amount(),
+  // The return's own arithmetic (docs/vat-return-fields.md); absent in older documents: 0 and "kompensasi".
+  ppn_disetor_dimuka: amount(),
+  kompensasi_masa_sebelumnya: amount(),
+  lebih_bayar_diminta: z._default(z.string(), "kompensasi"),
 });
 
 const PenyerahanSchema = z.object({
+  // All taxable deliveries, whoever collects the VAT; the three parts below are "of which".
   penyerapan_terutang: z.prefault(DppPpnPpnbmSchema, {}),
   penyerahaan_tidak_terutang: amount(),
+  ekspor: z.prefault(DppPpnPpnbmSchema, {}),
+  dipungut_pemungut: z.prefault(DppPpnPpnbmSchema, {}),
+  tidak_dipungut: z.prefault(DppPpnPpnbmSchema, {}),
 });
 const PerolehanSchema = z.object({
   pajak_masukan_dapat_dikreditkan: z.prefault(DppPpnSchema, {}),

@@ -58,7 +58,10 @@ describe("applyPpnChange", () => {
       ...newPpnDocument("Juli 2025", "ticker-uuid"),
       data_keuangan: {
         ...newPpnDocument("Juli 2025", "ticker-uuid").data_keuangan,
-        penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 250, ppn: 0, ppnbm: 0 }, penyerahaan_tidak_terutang: 0 },
+        penyerahan_barang_jasa: {
+          ...newPpnDocument("Juli 2025", "ticker-uuid").data_keuangan.penyerahan_barang_jasa,
+          penyerapan_terutang: { dpp: 250, ppn: 0, ppnbm: 0 },
+        },
       },
     });
     // The new document is what the schema makes of it: nothing missing, nothing extra.

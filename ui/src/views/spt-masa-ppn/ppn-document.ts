@@ -21,13 +21,23 @@ export function newPpnDocument(periodKey: string, tickerId: string): SptPpn {
       penyerahan_barang_jasa: {
         penyerapan_terutang: { dpp: 0, ppn: 0, ppnbm: 0 },
         penyerahaan_tidak_terutang: 0,
+        ekspor: { dpp: 0, ppn: 0, ppnbm: 0 },
+        dipungut_pemungut: { dpp: 0, ppn: 0, ppnbm: 0 },
+        tidak_dipungut: { dpp: 0, ppn: 0, ppnbm: 0 },
       },
       perolehan_barang_jasa: {
         pajak_masukan_dapat_dikreditkan: { dpp: 0, ppn: 0 },
         pajak_masukan_tidak_dikreditkan: { dpp: 0, ppn: 0, ppnbm: 0 },
         pembelian_tidak_terutang: 0,
       },
-      perhitungan_kurang_lebih_bayar: { ppn_kurang_bayar: 0, ppn_lebih_bayar: 0, selisih_pembetulan: 0 },
+      perhitungan_kurang_lebih_bayar: {
+        ppn_kurang_bayar: 0,
+        ppn_lebih_bayar: 0,
+        selisih_pembetulan: 0,
+        ppn_disetor_dimuka: 0,
+        kompensasi_masa_sebelumnya: 0,
+        lebih_bayar_diminta: "kompensasi",
+      },
     },
   };
 }
