@@ -1,6 +1,7 @@
 #include "host/base/logger.hpp"
 #include "src/commands/handlers.hpp"
 #include "src/commands/repository.hpp"
+#include "src/export/checks.hpp"
 #include "src/export/workbook.hpp"
 
 #include <algorithm>
@@ -15,21 +16,6 @@ const std::vector<int> default_years = {2026, 2025, 2024, 2023, 2022, 2021};
 
 nlohmann::json parse_document(const std::string& text) {
     return nlohmann::json::parse(text, nullptr, false);
-}
-
-// The year a stored annual return is filed under (0: none), as the page reads it.
-int year_of(const nlohmann::json& document) {
-    for (const char* key : {"tahun", "tahun_pajak"}) {
-        const auto it = document.find(key);
-        if (it == document.end()) {
-            continue;
-        }
-        const double year = exporting::read_amount(&*it);
-        if (year != 0 && year == static_cast<int>(year)) {
-            return static_cast<int>(year);
-        }
-    }
-    return 0;
 }
 
 std::string text_member(const nlohmann::json& document, const char* key) {
@@ -72,7 +58,7 @@ Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_
         if (!document.is_object()) {
             continue;
         }
-        if (const int year = year_of(document); year != 0) {
+        if (const int year = exporting::annual_return_year(document); year != 0) {
             input.documents.tahunan.emplace(year, std::move(document));
         }
     }

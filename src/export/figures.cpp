@@ -13,6 +13,10 @@ double read_amount(const nlohmann::json* value) {
         const auto number = value->get<double>();
         return std::isfinite(number) ? number : 0;
     }
+    // As the page reads a stored field: true is 1, false and null are 0.
+    if (value->is_boolean()) {
+        return value->get<bool>() ? 1 : 0;
+    }
     if (value->is_string()) {
         static const std::regex decimal(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)");
         const auto& text = value->get_ref<const std::string&>();

@@ -13,8 +13,8 @@
 // way the page reads them (docs/working-papers.md), for the workbook export.
 namespace fiskora::exporting {
 
-// A stored amount: a finite JSON number, or text holding a decimal number;
-// anything else counts as 0.
+// A stored amount: a finite JSON number, text holding a decimal number, or a
+// boolean (true 1, false 0); anything else counts as 0.
 double read_amount(const nlohmann::json* value);
 
 // The member at a dotted path ("laporan_keuangan.biaya_produksi.total"), or

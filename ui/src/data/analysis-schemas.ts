@@ -21,11 +21,21 @@ export const EqualisasiItemSchema = z.object({
 });
 export type EqualisasiItem = z.output<typeof EqualisasiItemSchema>;
 
-/** The benchmark of one ratio (by the ratio's row id); `toleransi` in the ratio's own unit. */
+const BenchmarkValueSchema = z.object({
+  nilai: numberFromText,
+  toleransi: z._default(z.nullable(numberFromText), null),
+});
+
+/**
+ * The benchmark of one ratio (by the ratio's row id); `toleransi` in the ratio's own unit.
+ * `per_tahun` holds the years with a value of their own (published benchmarks change by year);
+ * every other year takes `nilai` and `toleransi`.
+ */
 export const BenchmarkRasioSchema = z.object({
   rasio: z.string(),
   nilai: numberFromText,
   toleransi: z._default(z.nullable(numberFromText), null),
+  per_tahun: z._default(z.record(z.string(), BenchmarkValueSchema), () => ({})),
 });
 export type BenchmarkRasio = z.output<typeof BenchmarkRasioSchema>;
 
@@ -38,8 +48,16 @@ export type CatatanRasio = z.output<typeof CatatanRasioSchema>;
 
 export const TaxRegimeSchema = z.enum(["umum", "tbk", "final"]);
 
+/**
+ * How the income tax of each year is checked. `fasilitas_31e` is the value for a year that
+ * `fasilitas_31e_tahun` does not list (older documents hold only it); the final regime's first
+ * year (null: the earliest year set to "final") and its allowed number of years.
+ */
 export const PengaturanPphSchema = z.object({
   fasilitas_31e: z._default(z.boolean(), true),
+  fasilitas_31e_tahun: z._default(z.record(z.string(), z.boolean()), () => ({})),
   rezim: z._default(z.record(z.string(), TaxRegimeSchema), () => ({})),
+  final_tahun_pertama: z._default(z.nullable(z.number()), null),
+  final_batas_tahun: z._default(z.number(), 3),
 });
 export type PengaturanPph = z.output<typeof PengaturanPphSchema>;

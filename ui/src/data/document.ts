@@ -1,6 +1,8 @@
 // Reading stored documents. A document that failed its check reaches the views as stored, so
 // any field may hold anything; these readers never trust a field's shape.
 
+import { storedAmount } from "./amount";
+
 export type DocumentFields = Record<string, unknown>;
 
 /** A plain object: not null, not an array. */
@@ -13,12 +15,17 @@ export function fieldsOf(value: unknown): DocumentFields {
   return isRecord(value) ? value : {};
 }
 
-/** The year a stored annual return belongs to: `tahun`, or `tahun_pajak` when `tahun` is unset or 0. */
+/** A stored year: a whole number from 1900 to 2100, read as stored amounts are; null otherwise. */
+function wholeYear(value: unknown): number | null {
+  const n = storedAmount(value);
+  return n !== null && Number.isInteger(n) && n >= 1900 && n <= 2100 ? n : null;
+}
+
+/**
+ * The year a stored annual return belongs to: `tahun`, or `tahun_pajak` when `tahun` holds no
+ * year; 0 when neither does. The one rule for the page's map and the workbook's export.
+ */
 export function storedYear(data: unknown): number {
   if (!isRecord(data)) return 0;
-  const read = (v: unknown) => {
-    const n = Number(v);
-    return Number.isFinite(n) ? n : 0;
-  };
-  return read(data.tahun) || read(data.tahun_pajak);
+  return wholeYear(data.tahun) ?? wholeYear(data.tahun_pajak) ?? 0;
 }

@@ -2,6 +2,7 @@
 // client's business classification) and the marking of years outside them.
 
 import { readAmountText } from "@/data/amount";
+import type { RatioDirection } from "./ratio-formulas";
 
 export interface Benchmark {
   nilai: number;
@@ -12,19 +13,40 @@ export interface Benchmark {
 export interface BenchmarkStatus {
   outside: boolean;
   direction: "below" | "above" | "within";
+  /** Outside on the side that is a risk for this ratio (below for margins, above for cost shares). */
+  risk: boolean;
+}
+
+/** A benchmark set per year, with the single value as every other year's value. */
+export interface YearBenchmarks extends Benchmark {
+  perTahun?: Readonly<Record<string, Benchmark>>;
+}
+
+/** The benchmark of one year: its own value where set, else the single value. */
+export function benchmarkForYear(benchmark: YearBenchmarks | undefined, year: number): Benchmark | undefined {
+  if (!benchmark) return undefined;
+  return benchmark.perTahun?.[String(year)] ?? { nilai: benchmark.nilai, toleransi: benchmark.toleransi };
 }
 
 // The shown value (two decimals) is what the consultant compares, so it is what counts here.
 const shown = (x: number) => Math.round(x * 100) / 100;
 
-/** Where a year's ratio lies against the benchmark; null without a value or without a benchmark. */
-export function benchmarkStatus(value: number | null, benchmark: Benchmark | undefined): BenchmarkStatus | null {
-  if (value === null || !benchmark) return null;
+/**
+ * Where a year's ratio lies against the benchmark; null without a number (a year without a return
+ * or "n/a") or without a benchmark.
+ */
+export function benchmarkStatus(
+  value: number | string | null,
+  benchmark: Benchmark | undefined,
+  ratioDirection: RatioDirection = "higher_is_better",
+): BenchmarkStatus | null {
+  if (typeof value !== "number" || !Number.isFinite(value) || !benchmark) return null;
   const distance = shown(value) - benchmark.nilai;
   const tolerance = benchmark.toleransi ?? 0;
   // A hair of slack so that a value right on the edge (35.00 against 30 ± 5) counts as inside.
-  if (Math.abs(distance) <= tolerance + 1e-9) return { outside: false, direction: "within" };
-  return { outside: true, direction: distance < 0 ? "below" : "above" };
+  if (Math.abs(distance) <= tolerance + 1e-9) return { outside: false, direction: "within", risk: false };
+  const direction = distance < 0 ? "below" : "above";
+  return { outside: true, direction, risk: ratioDirection === "higher_is_better" ? direction === "below" : direction === "above" };
 }
 
 export interface BenchmarkInput {

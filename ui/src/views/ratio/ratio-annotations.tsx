@@ -22,7 +22,8 @@ import {
   writeDocument,
   type StoredDocument,
 } from "@/views/shared/analysis-documents";
-import { readBenchmark, type Benchmark, type BenchmarkInput } from "./benchmarks";
+import { readBenchmark, type Benchmark, type BenchmarkInput, type YearBenchmarks } from "./benchmarks";
+import { YEARS } from "@/data/periods";
 import type { RatioRow } from "./ratio-rows";
 
 export const noteKey = (rasio: string, tahun: number) => `${rasio} ${tahun}`;
@@ -48,8 +49,10 @@ export function useRatioAnnotations(tickerId: string): RatioAnnotations {
   }, [benchmarks, notes]);
 }
 
-export function benchmarkOf(annotations: RatioAnnotations, rasio: string): Benchmark | undefined {
-  return annotations.benchmarks.get(rasio)?.doc;
+/** A ratio's benchmarks: the single value and the years with a value of their own. */
+export function benchmarkOf(annotations: RatioAnnotations, rasio: string): YearBenchmarks | undefined {
+  const doc = annotations.benchmarks.get(rasio)?.doc;
+  return doc && { nilai: doc.nilai, toleransi: doc.toleransi, perTahun: doc.per_tahun };
 }
 
 export function formatBenchmark(b: Benchmark, isPercentage: boolean): string {
@@ -57,8 +60,19 @@ export function formatBenchmark(b: Benchmark, isPercentage: boolean): string {
   return b.toleransi ? `${value} ± ${b.toleransi.toFixed(2)}` : value;
 }
 
-function textOf(b: StoredDocument<BenchmarkRasio> | undefined): BenchmarkInput {
-  return { nilai: b ? String(b.doc.nilai) : "", toleransi: b?.doc.toleransi != null ? String(b.doc.toleransi) : "" };
+const ALL_YEARS = "semua";
+
+function textOf(b: Benchmark | undefined): BenchmarkInput {
+  return { nilai: b ? String(b.nilai) : "", toleransi: b?.toleransi != null ? String(b.toleransi) : "" };
+}
+
+function scopeInputs(rows: readonly RatioRow[], annotations: RatioAnnotations, scope: string): Record<string, BenchmarkInput> {
+  return Object.fromEntries(
+    rows.map((r) => {
+      const doc = annotations.benchmarks.get(r.id)?.doc;
+      return [r.id, textOf(scope === ALL_YEARS ? doc : doc?.per_tahun[scope])];
+    }),
+  );
 }
 
 function BenchmarkForm({
@@ -73,35 +87,61 @@ function BenchmarkForm({
   onClose: () => void;
 }) {
   const id = useId();
-  const [inputs, setInputs] = useState<Record<string, BenchmarkInput>>(() =>
-    Object.fromEntries(rows.map((r) => [r.id, textOf(annotations.benchmarks.get(r.id))])),
+  // Each scope (every year, or one year with a value of its own) keeps its own typed fields.
+  const [scope, setScope] = useState(ALL_YEARS);
+  const [byScope, setByScope] = useState<Record<string, Record<string, BenchmarkInput>>>(() =>
+    Object.fromEntries([ALL_YEARS, ...YEARS.map(String)].map((sc) => [sc, scopeInputs(rows, annotations, sc)])),
   );
+  const inputs = byScope[scope]!;
   const [errors, setErrors] = useState<Record<string, Partial<Record<keyof BenchmarkInput, string>>>>({});
   const { saving, run } = useDialogSave(BENCHMARK_RASIO_TYPE, tickerId, "Gagal menyimpan benchmark", onClose);
 
   const change = (rasio: string, field: keyof BenchmarkInput, value: string) => {
-    setInputs((all) => ({ ...all, [rasio]: { ...all[rasio]!, [field]: value } }));
+    setByScope((all) => ({ ...all, [scope]: { ...all[scope]!, [rasio]: { ...all[scope]![rasio]!, [field]: value } } }));
     setErrors((all) => ({ ...all, [rasio]: { ...all[rasio], [field]: undefined } }));
   };
 
   const save = async () => {
-    const read = rows.map((r) => [r, readBenchmark(inputs[r.id]!)] as const);
-    const found = Object.fromEntries(read.filter(([, f]) => "errors" in f).map(([r, f]) => [r.id, "errors" in f ? f.errors : {}]));
-    // Nothing is stored while any field is refused.
-    if (Object.keys(found).length > 0) {
+    const found: Record<string, Partial<Record<keyof BenchmarkInput, string>>> = {};
+    let foundScope: string | null = null;
+    const plans: Array<{ row: RatioRow; base: Benchmark | null; perTahun: Record<string, Benchmark> }> = [];
+    for (const row of rows) {
+      const perTahun: Record<string, Benchmark> = {};
+      let base: Benchmark | null = null;
+      for (const sc of [ALL_YEARS, ...YEARS.map(String)]) {
+        const field = readBenchmark(byScope[sc]![row.id]!);
+        if ("errors" in field) {
+          if (foundScope === null || foundScope === sc) {
+            foundScope = sc;
+            found[row.id] = field.errors;
+          }
+          continue;
+        }
+        if (sc === ALL_YEARS) base = field.value;
+        else if (field.value) perTahun[sc] = field.value;
+      }
+      if (base === null && Object.keys(perTahun).length > 0 && !found[row.id] && (foundScope === null || foundScope === ALL_YEARS)) {
+        foundScope = ALL_YEARS;
+        found[row.id] = { nilai: "Isi benchmark semua tahun; nilai per tahun mengganti tahun itu saja." };
+      }
+      plans.push({ row, base, perTahun });
+    }
+    // Nothing is stored while any field is refused; the scope with the refusal is shown.
+    if (foundScope !== null) {
+      setScope(foundScope);
       setErrors(found);
       return;
     }
     await run(async () => {
-      for (const [row, field] of read) {
-        if (!("value" in field)) continue;
+      for (const { row, base, perTahun } of plans) {
         const stored = annotations.benchmarks.get(row.id);
-        if (field.value === null) {
+        if (base === null) {
           if (stored) await removeDocument(stored.id);
           continue;
         }
-        if (stored && stored.doc.nilai === field.value.nilai && stored.doc.toleransi === field.value.toleransi) continue;
-        await writeDocument(BENCHMARK_RASIO_TYPE, tickerId, stored?.id, { rasio: row.id, ...field.value });
+        const doc = { rasio: row.id, ...base, per_tahun: perTahun };
+        if (stored && JSON.stringify({ ...stored.doc }) === JSON.stringify({ ...stored.doc, ...doc })) continue;
+        await writeDocument(BENCHMARK_RASIO_TYPE, tickerId, stored?.id, doc);
       }
     });
   };
@@ -115,6 +155,25 @@ function BenchmarkForm({
           di luar toleransi ditandai.
         </DialogDescription>
       </DialogHeader>
+      <label className="flex items-center gap-2 text-sm">
+        Berlaku untuk
+        <select
+          aria-label="Tahun benchmark"
+          className="rounded-md border bg-background px-2 py-1"
+          value={scope}
+          onChange={(e) => {
+            setScope(e.target.value);
+            setErrors({});
+          }}
+        >
+          <option value={ALL_YEARS}>Semua tahun</option>
+          {YEARS.map((y) => (
+            <option key={y} value={String(y)}>
+              {y} (kosong: nilai semua tahun)
+            </option>
+          ))}
+        </select>
+      </label>
       <div className="grid max-h-[60vh] grid-cols-[1fr_8rem_8rem] items-start gap-x-3 gap-y-2 overflow-auto text-sm">
         <span className="font-semibold">Rasio</span>
         <span className="font-semibold">Benchmark</span>

@@ -105,7 +105,7 @@ function shown(document: unknown): string[] {
 
 describe("ratios of one year", () => {
   const workedExample = [
-    "48.00%", "40.00%", "41.00%", "32.30%", "7.70%", "2.00%",
+    "48.00%", "40.00%", "41.00%", "33.30%", "7.70%", "2.00%",
     "10.00%", "8.00%", "1.00%", "13.00", "28.08",
   ];
 
@@ -124,41 +124,43 @@ describe("ratios of one year", () => {
     expect(shown(document)).toEqual(expected);
   });
 
-  it("divides the stored profit after tax, not the taxable income, for the net profit margin", () => {
-    const taxableOnly = { laporan_keuangan: { ...WORKED_STORED.laporan_keuangan, laba_netto_setelah_pajak: 0 } };
-    expect(ratioValue("net_profit_margin", shownStatement(taxableOnly))).toBe(0);
+  it("takes the accounts' profit less the year's tax for the net profit margin, whatever is stored and with positive fiscal corrections", () => {
+    const corrected = {
+      laporan_keuangan: { ...WORKED_STORED.laporan_keuangan, penyesuaian_fiskal_positif: 200_000, laba_netto_setelah_pajak: 0 },
+    };
+    expect(ratioValue("net_profit_margin", shownStatement(corrected))).toBeCloseTo(33.3, 10);
+    const finalRegime = { laporan_keuangan: { ...WORKED_STORED.laporan_keuangan, pph_terutang: 0, pph_final: 5_000 } };
+    expect(ratioValue("net_profit_margin", shownStatement(finalRegime))).toBeCloseTo(40.5, 10);
   });
 
   it.each([
     ["no document", undefined, "-"],
-    ["a document without a statement", { tahun: 2024 }, "0.00%"],
-    ["a statement that is no object", { laporan_keuangan: "x" }, "0.00%"],
+    ["a document without a statement", { tahun: 2024 }, "n/a"],
+    ["a statement that is no object", { laporan_keuangan: "x" }, "n/a"],
   ])("%s", (_name, document, expected) => {
     expect(shown(document).slice(0, 9)).toEqual(Array(9).fill(expected));
   });
 });
 
 describe("zero guards", () => {
-  it("turnover 0 zeroes the nine percentages but not the inventory ratios", () => {
+  it("turnover 0 makes the nine percentages n/a but not the inventory ratios", () => {
     const document = {
       laporan_keuangan: { ...WORKED_STORED.laporan_keuangan, peredaran_usaha: 0 },
     };
-    expect(shown(document)).toEqual([...Array(9).fill("0.00%"), "13.00", "28.08"]);
+    expect(shown(document)).toEqual([...Array(9).fill("n/a"), "13.00", "28.08"]);
   });
 
   it.each([
-    ["stocks of 0 at both ends", { persediaan_awal: 0, persediaan_akhir: 0 }],
-    ["opening and closing stock cancelling out", { persediaan_awal: 40_000, persediaan_akhir: -40_000 }],
-    [
-      "a cost of goods sold of 0",
-      { pembelian: 0, biaya_produksi: costGroup(0), persediaan_awal: 30_000 },
-    ],
-  ])("%s gives 0.00 for both inventory rows", (_name, change) => {
+    ["stocks of 0 at both ends", { persediaan_awal: 0, persediaan_akhir: 0 }, "n/a", "n/a"],
+    ["opening and closing stock cancelling out", { persediaan_awal: 40_000, persediaan_akhir: -40_000 }, "n/a", "n/a"],
+    ["a negative average stock", { persediaan_awal: 10_000, persediaan_akhir: -40_000 }, "n/a", "n/a"],
+    ["a cost of goods sold of 0", { pembelian: 0, biaya_produksi: costGroup(0), persediaan_awal: 30_000 }, 0, "n/a"],
+  ] as const)("%s", (_name, change, ratio, days) => {
     const figures = shownStatement({
       laporan_keuangan: { ...WORKED_STORED.laporan_keuangan, ...change },
     });
-    expect(ratioValue("inventory_turnover_ratio", figures)).toBe(0);
-    expect(ratioValue("inventory_turnover", figures)).toBe(0);
+    expect(ratioValue("inventory_turnover_ratio", figures)).toBe(ratio);
+    expect(ratioValue("inventory_turnover", figures)).toBe(days);
   });
 });
 
@@ -172,15 +174,15 @@ describe("series and averages over the years with a return", () => {
     ["one year", [[2024, grossMargin(48)]], [null, null, 48, null, null, null], "48.00%"],
     ["two years (not a sixth of their sum)", [[2025, grossMargin(36)], [2024, grossMargin(33.28)]], [null, 36, 33.28, null, null, null], "34.64%"],
     [
-      "six years, one of them without turnover",
+      "six years, one of them without turnover: n/a, left out of the average",
       YEARS.map((y, i) => [y, i === 5 ? { laporan_keuangan: {} } : grossMargin(30 + i)]),
-      [30, 31, 32, 33, 34, 0],
-      "26.67%",
+      [30, 31, 32, 33, 34, "n/a"],
+      "32.00%",
     ],
   ] as const)("%s", (_name, years, series, average) => {
     const map = new Map<number, unknown>(years as ReadonlyArray<readonly [number, unknown]>);
     const values = ratioSeries("gross_profit_margin", map, YEARS);
-    values.forEach((v, i) => (series[i] === null ? expect(v).toBeNull() : expect(v).toBeCloseTo(series[i]!, 10)));
+    values.forEach((v, i) => (typeof series[i] === "number" ? expect(v).toBeCloseTo(series[i] as number, 10) : expect(v).toBe(series[i])));
     expect(formatRatio(ratioAverage(values), true)).toBe(average);
   });
 

@@ -43,7 +43,7 @@ export const RATIO_ROWS: readonly RatioRow[] = [
     "Net Profit Margin",
     "net_profit_margin",
     true,
-    "Persentase laba bersih setelah semua biaya dan pajak dikurangi dari pendapatan.",
+    "Laba bersih setelah pajak atas peredaran usaha: (Laba Netto Komersial − PPh Terutang, atau PPh Final pada rezim final) ÷ Peredaran Usaha × 100. Koreksi fiskal tidak ikut.",
   ),
   { id: "header2", uraian: "Efisiensi Pajak dan Operasional Khusus", isHeader: true },
   ratio(

@@ -18,10 +18,10 @@ import {
   ViewValueCell,
   ViewValueHeaderCell,
 } from "@/views/shared/view-table";
-import { formatRatio, ratioAverage, ratioSeries } from "./ratio-formulas";
+import { countedValue, formatRatio, RATIO_DIRECTION, ratioAverage, ratioSeries, type RatioValue } from "./ratio-formulas";
 import { ErrorPanel } from "@/views/shared/error-panel";
 import { RATIO_ROWS, type RatioRow } from "./ratio-rows";
-import { benchmarkStatus, type Benchmark } from "./benchmarks";
+import { benchmarkForYear, benchmarkStatus, type Benchmark } from "./benchmarks";
 import {
   BenchmarkButton,
   benchmarkOf,
@@ -35,8 +35,8 @@ import { ratioPrint } from "./ratio-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 
 interface RatioLine {
-  /** Per year of the list; null where the year has no return. */
-  values: Array<number | null>;
+  /** Per year of the list; null where the year has no return, "n/a" without a meaningful denominator. */
+  values: RatioValue[];
   average: number | null;
 }
 
@@ -101,15 +101,17 @@ function YearCell({
 }: {
   row: RatioRow;
   year: number;
-  value: number | null;
-  previous: number | null | undefined;
+  value: RatioValue;
+  previous: RatioValue | undefined;
   benchmark: Benchmark | undefined;
   note: string | undefined;
   onNote: () => void;
 }) {
   const percent = row.isPercentage === true;
-  const status = benchmarkStatus(value, benchmark);
+  const direction = row.formula ? RATIO_DIRECTION[row.formula] : "higher_is_better";
+  const status = benchmarkStatus(value, benchmark, direction);
   const outside = status?.outside === true && benchmark !== undefined;
+  const risk = status?.risk === true;
   const hover = [
     outside
       ? `${status.direction === "below" ? "Di bawah" : "Di atas"} benchmark ${formatBenchmark(benchmark, percent)}`
@@ -122,10 +124,11 @@ function YearCell({
     <ViewValueCell
       className={cn(
         "px-3 py-1.5 tabular-nums",
-        outside && "bg-amber-100 text-amber-950 dark:bg-amber-950/50 dark:text-amber-100",
+        risk && "bg-amber-100 text-amber-950 dark:bg-amber-950/50 dark:text-amber-100",
       )}
       data-year={year}
       data-benchmark={status?.direction}
+      data-risk={risk ? "" : undefined}
       title={hover || undefined}
     >
       <span className="inline-flex items-center justify-end gap-1.5">
@@ -143,7 +146,11 @@ function YearCell({
             <StickyNote className="size-3.5" aria-hidden="true" />
           </button>
         )}
-        <TrendMarker current={value} previous={previous} />
+        <TrendMarker
+          current={countedValue(value)}
+          previous={previous === undefined ? undefined : countedValue(previous)}
+          invertPolarity={direction === "lower_is_better"}
+        />
         <span>{formatRatio(value, percent)}</span>
       </span>
     </ViewValueCell>
@@ -204,7 +211,7 @@ export function RatioView({ tickerId }: { tickerId: string }) {
                       value={value}
                       // No marker in the oldest column.
                       previous={i < YEARS.length - 1 ? line.values[i + 1] : undefined}
-                      benchmark={benchmark}
+                      benchmark={benchmarkForYear(benchmark, YEARS[i]!)}
                       note={annotations.notes.get(noteKey(row.id, YEARS[i]!))?.doc.catatan}
                       onNote={() => setNoteTarget({ row, year: YEARS[i]! })}
                     />

@@ -45,7 +45,7 @@ describe("recalculate", () => {
       laba_netto_komersial: 410_000,
       penghasilan_netto_fiskal: 400_000,
       penghasilan_kena_pajak: 350_000,
-      laba_netto_setelah_pajak: 323_000,
+      laba_netto_setelah_pajak: 333_000,
     });
     // Inputs stay as entered; the non-operating total stays an input.
     expect(lk.biaya_dari_luar_usaha).toEqual({ total: 10_000, rincian: {} });
@@ -96,7 +96,7 @@ describe("recalculate", () => {
     });
     expect(lk.penghasilan_netto_fiskal).toBe(-40_000);
     expect(lk.penghasilan_kena_pajak).toBe(0);
-    expect(lk.laba_netto_setelah_pajak).toBe(-41_500);
+    expect(lk.laba_netto_setelah_pajak).toBe(-51_500);
   });
 
   it("counts absent and unreadable inputs as 0", () => {
@@ -117,7 +117,7 @@ describe("exact derivation", () => {
 });
 
 describe("the figures the views show", () => {
-  it("derives from the inputs, ignoring stale stored derived items, but keeps the stored profit after tax", () => {
+  it("derives from the inputs, ignoring stale stored derived items, the profit after tax included", () => {
     const f = shownStatement({
       tahun: 2024,
       laporan_keuangan: {
@@ -140,7 +140,7 @@ describe("the figures the views show", () => {
       laba_netto_komersial: 410_000,
       penghasilan_netto_fiskal: 400_000,
       penghasilan_kena_pajak: 350_000,
-      laba_netto_setelah_pajak: 300_000,
+      laba_netto_setelah_pajak: 333_000,
     });
   });
 

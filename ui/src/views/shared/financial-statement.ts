@@ -34,6 +34,11 @@ export interface StatementFigures {
   pph_terutang: number;
   penghasilan_final: number;
   pph_final: number;
+  pph_final_lainnya: number;
+  kredit_pph_22: number;
+  kredit_pph_23: number;
+  kredit_pph_24: number;
+  kredit_pph_25: number;
   biaya_produksi: number;
   biaya_usaha_lain: number;
   biaya_dari_luar_usaha: number;
@@ -69,6 +74,11 @@ export function deriveStatement(laporan: unknown, rounding: Rounding): Statement
     pph_terutang: input("pph_terutang"),
     penghasilan_final: input("penghasilan_final"),
     pph_final: input("pph_final"),
+    pph_final_lainnya: input("pph_final_lainnya"),
+    kredit_pph_22: input("kredit_pph_22"),
+    kredit_pph_23: input("kredit_pph_23"),
+    kredit_pph_24: input("kredit_pph_24"),
+    kredit_pph_25: input("kredit_pph_25"),
   };
   const p = detailSum(lk.biaya_produksi);
   const u = detailSum(lk.biaya_usaha_lain);
@@ -79,7 +89,8 @@ export function deriveStatement(laporan: unknown, rounding: Rounding): Statement
   const komersial = r(labaUsaha + inputs.penghasilan_dari_luar_usaha - b);
   const fiskal = r(komersial + inputs.penyesuaian_fiskal_positif - inputs.penyesuaian_fiskal_negatif);
   const pkp = r(Math.max(0, fiskal - inputs.kompensasi_kerugian_fiskal));
-  const setelahPajak = r(fiskal - inputs.pph_terutang - inputs.pph_final);
+  // The accounts' profit after the year's income tax (and the final regime's tax); fiscal corrections do not change it.
+  const setelahPajak = r(komersial - inputs.pph_terutang - inputs.pph_final);
   return {
     ...inputs,
     biaya_produksi: r(p),
@@ -125,19 +136,14 @@ const shownCache = new WeakMap<object, StatementFigures>();
 /**
  * The figures the views show for a year's document, or undefined when there
  * is no document (the year has no return). Derived items are exact and come
- * from the inputs, whatever derived values the document stores, with one
- * exception: `laba_netto_setelah_pajak` is the stored figure, the one the
- * return states after its taxes. A document without a statement reads as all 0.
+ * from the inputs, whatever derived values the document stores. A document
+ * without a statement reads as all 0.
  */
 export function shownStatement(document: unknown): StatementFigures | undefined {
   if (document === null || typeof document !== "object" || Array.isArray(document)) return undefined;
   let figures = shownCache.get(document);
   if (!figures) {
-    const lk = (document as DocumentFields).laporan_keuangan;
-    figures = {
-      ...deriveStatement(lk, "exact"),
-      laba_netto_setelah_pajak: readAmount(fieldsOf(lk).laba_netto_setelah_pajak),
-    };
+    figures = deriveStatement((document as DocumentFields).laporan_keuangan, "exact");
     shownCache.set(document, figures);
   }
   return figures;

@@ -29,15 +29,14 @@ export function buildSptTahunanMap(entities: readonly Entity[], ids?: Map<number
       return;
     }
     const checked = SptTahunanSchema.safeParse(parsed);
-    let year: number;
+    // One rule finds a return's year, here and in the workbook, whether or not the document passes its check.
+    const year = storedYear(parsed);
+    if (year === 0) return;
     let doc: SptTahunan;
     if (checked.success) {
-      year = checked.data.tahun;
-      doc = checked.data;
+      doc = { ...checked.data, tahun: year };
     } else {
       console.warn("[useSptTahunan] Validation failed for entity index", index, checked.error.issues);
-      year = storedYear(parsed);
-      if (year === 0) return;
       doc = parsed as SptTahunan;
     }
     if (!map.has(year)) {

@@ -6,17 +6,30 @@ import { readAmount } from "@/data/amount";
 import { fieldsOf, isRecord } from "@/data/document";
 
 export interface VatFigures {
-  /** DPP of taxable deliveries. */
+  /** DPP of all taxable deliveries. */
   dpp_terutang: number;
-  /** Output VAT on taxable deliveries. */
+  /** VAT on all taxable deliveries, whoever collects it. */
   ppn_keluaran: number;
+  /** Of which: exports, deliveries whose VAT a collector collects, and deliveries whose VAT is not collected. */
+  dpp_ekspor: number;
+  ppn_ekspor: number;
+  dpp_dipungut_pemungut: number;
+  ppn_dipungut_pemungut: number;
+  dpp_tidak_dipungut: number;
+  ppn_tidak_dipungut: number;
+  /** VAT the company collects itself: the total less the three parts. */
+  ppn_dipungut_sendiri: number;
   /** Non-taxable deliveries. */
   penyerahan_tidak_terutang: number;
   /** Creditable input VAT. */
   ppn_masukan_dikreditkan: number;
+  ppn_disetor_dimuka: number;
+  kompensasi_masa_sebelumnya: number;
   ppn_kurang_bayar: number;
   ppn_lebih_bayar: number;
   selisih_pembetulan: number;
+  /** "kompensasi" (carried forward, also when absent) or "restitusi" (refund requested). */
+  lebih_bayar_diminta: "kompensasi" | "restitusi";
   status_spt: string;
 }
 
@@ -25,17 +38,34 @@ export function vatFigures(document: unknown): VatFigures | undefined {
   if (!isRecord(document)) return undefined;
   const keuangan = fieldsOf(document.data_keuangan);
   const penyerahan = fieldsOf(keuangan.penyerahan_barang_jasa);
-  const terutang = fieldsOf(penyerahan.penyerapan_terutang);
+  const part = (name: string) => fieldsOf(penyerahan[name]);
+  const terutang = part("penyerapan_terutang");
   const masukan = fieldsOf(fieldsOf(keuangan.perolehan_barang_jasa).pajak_masukan_dapat_dikreditkan);
   const kurangLebih = fieldsOf(keuangan.perhitungan_kurang_lebih_bayar);
+  const ppnKeluaran = readAmount(terutang.ppn);
+  const ppnEkspor = readAmount(part("ekspor").ppn);
+  const ppnPemungut = readAmount(part("dipungut_pemungut").ppn);
+  const ppnTidakDipungut = readAmount(part("tidak_dipungut").ppn);
+  const choice = kurangLebih.lebih_bayar_diminta;
   return {
     dpp_terutang: readAmount(terutang.dpp),
-    ppn_keluaran: readAmount(terutang.ppn),
+    ppn_keluaran: ppnKeluaran,
+    dpp_ekspor: readAmount(part("ekspor").dpp),
+    ppn_ekspor: ppnEkspor,
+    dpp_dipungut_pemungut: readAmount(part("dipungut_pemungut").dpp),
+    ppn_dipungut_pemungut: ppnPemungut,
+    dpp_tidak_dipungut: readAmount(part("tidak_dipungut").dpp),
+    ppn_tidak_dipungut: ppnTidakDipungut,
+    ppn_dipungut_sendiri: ppnKeluaran - ppnEkspor - ppnPemungut - ppnTidakDipungut,
     penyerahan_tidak_terutang: readAmount(penyerahan.penyerahaan_tidak_terutang),
     ppn_masukan_dikreditkan: readAmount(masukan.ppn),
+    ppn_disetor_dimuka: readAmount(kurangLebih.ppn_disetor_dimuka),
+    kompensasi_masa_sebelumnya: readAmount(kurangLebih.kompensasi_masa_sebelumnya),
     ppn_kurang_bayar: readAmount(kurangLebih.ppn_kurang_bayar),
     ppn_lebih_bayar: readAmount(kurangLebih.ppn_lebih_bayar),
     selisih_pembetulan: readAmount(kurangLebih.selisih_pembetulan),
+    lebih_bayar_diminta:
+      typeof choice === "string" && choice.trim().toLowerCase() === "restitusi" ? "restitusi" : "kompensasi",
     status_spt: typeof document.status_spt === "string" && document.status_spt !== "" ? document.status_spt : "NORMAL",
   };
 }

@@ -8,14 +8,15 @@ const DPP = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.dpp";
 const TIDAK_TERUTANG = "data_keuangan.penyerahan_barang_jasa.penyerahaan_tidak_terutang";
 
 describe("row table", () => {
-  it("has the twenty rows with their kinds and levels", () => {
+  it("has the thirty-one rows with their kinds and levels", () => {
     const kinds = PPN_ROWS.map((r) =>
       r.isHeader ? "header" : r.readonly ? "group" : r.type === "text" ? "text" : `amount${r.indent}`,
     );
     expect(kinds).toEqual([
-      "text", "header", "group", "amount2", "amount2", "amount2", "amount1",
+      "text", "header", "group", "amount2", "amount2", "amount2",
+      "group", "amount2", "group", "amount2", "amount2", "group", "amount2", "amount2", "amount1",
       "header", "group", "amount2", "amount2", "group", "amount2", "amount2", "amount2", "amount1",
-      "header", "amount1", "amount1", "amount1",
+      "header", "amount1", "amount1", "amount1", "amount1", "text", "amount1",
     ]);
     // Every amount row is a path that the schema knows, double-a keys included.
     const full = SptPpnSchema.parse({ masa_pajak: "Januari 2024" });

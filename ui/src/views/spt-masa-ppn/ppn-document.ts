@@ -5,7 +5,8 @@ import type { SptPpn } from "@/data/schemas";
 import { readAmount } from "@/data/amount";
 import { isRecord, type DocumentFields } from "@/data/document";
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { STATUS_ROW_ID } from "./ppn-rows";
+import { LEBIH_BAYAR_DIMINTA_ROW, STATUS_ROW_ID } from "./ppn-rows";
+import { LEBIH_BAYAR_CHOICES } from "@/data/schemas";
 
 /** A month's document as held by the view: validated, or as stored when it failed its check. */
 export type PpnDocument = SptPpn | Record<string, unknown>;
@@ -49,6 +50,7 @@ export function ppnCellValue(doc: PpnDocument | undefined, row: RowDefinition): 
   if (doc === undefined) return isText ? "NORMAL" : 0;
   let node: unknown = doc;
   for (const part of row.id.split(".")) node = isRecord(node) ? node[part] : undefined;
+  if (isText && row.id === LEBIH_BAYAR_DIMINTA_ROW) return node === undefined || node === null || node === "" ? "kompensasi" : String(node);
   if (isText) return node === undefined || node === null ? "" : String(node);
   return readAmount(node);
 }
@@ -74,3 +76,11 @@ export function applyPpnChange(
   parent[last] = rowId === STATUS_ROW_ID ? String(value) : value;
   return copy;
 }
+
+/** The choice typed into "Lebih Bayar Diminta", or null when it is neither of the two. */
+export function readLebihBayarChoice(value: number | string): (typeof LEBIH_BAYAR_CHOICES)[number] | null {
+  const text = String(value).trim().toLowerCase();
+  return LEBIH_BAYAR_CHOICES.find((c) => c === text) ?? null;
+}
+
+export const CHOICE_ERROR = 'Isi "kompensasi" (dibawa ke masa berikutnya) atau "restitusi" (diminta kembali).';

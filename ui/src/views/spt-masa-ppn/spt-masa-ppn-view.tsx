@@ -10,12 +10,13 @@ import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
 import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLoading } from "@/views/shared/view-loading";
-import { applyPpnChange, newPpnDocument, ppnCellValue, type PpnDocument } from "./ppn-document";
-import { PPN_ROWS } from "./ppn-rows";
+import { applyPpnChange, CHOICE_ERROR, newPpnDocument, ppnCellValue, readLebihBayarChoice, type PpnDocument } from "./ppn-document";
+import { LEBIH_BAYAR_DIMINTA_ROW, PPN_ROWS } from "./ppn-rows";
+import { usePayments } from "@/views/shared/payments";
 import { ppnSavePlan } from "./ppn-save";
 import { sptMasaPpnPrint } from "./ppn-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
-import { annualTotal, vatCheckMarker } from "./vat-check";
+import { annualTotal, vatCellMarker } from "./vat-check";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -44,6 +45,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { working, pending, commitDocs } = session;
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
+  const { payments } = usePayments(tickerId);
   const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
 
   const cell = useCallback(
@@ -57,10 +59,19 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       const value = ppnCellValue(doc, row);
       if (value === null) return null;
       const changed = pending.has(key) && value !== ppnCellValue(stored.get(key), row);
-      const check = vatCheckMarker(row.id, doc);
+      const previousKey = col === 0 ? periodKey(11, year - 1) : keys[col - 1]!;
+      const check = vatCellMarker(row.id, {
+        document: doc,
+        previous: working.get(previousKey),
+        periodKey: key,
+        previousKey,
+        year,
+        monthIndex: col,
+        payments,
+      });
       return { value, kind: row.type === "text" ? "text" : "number", inputs: true, changed, ...(check ? { check } : {}) };
     },
-    [working, pending, stored, keys],
+    [working, pending, stored, keys, year, payments],
   );
 
   const onChanges = useCallback(
@@ -68,9 +79,19 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       const next = new Map(working);
       const docs: Array<[string, PpnDocument]> = [];
       let refused = 0;
+      let badChoice = 0;
       for (const change of changes) {
         const key = keys[change.col]!;
-        const doc = applyPpnChange(next.get(key), key, tickerId, change.row.id, change.value);
+        let value = change.value;
+        if (change.row.id === LEBIH_BAYAR_DIMINTA_ROW) {
+          const choice = readLebihBayarChoice(value);
+          if (choice === null) {
+            badChoice += 1;
+            continue;
+          }
+          value = choice;
+        }
+        const doc = applyPpnChange(next.get(key), key, tickerId, change.row.id, value);
         if (doc === null) {
           refused += 1;
           continue;
@@ -79,6 +100,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
         docs.push([key, doc]);
       }
       commitDocs(docs);
+      if (badChoice > 0) toast.error("Lebih Bayar Diminta tidak diterapkan", { description: CHOICE_ERROR });
       if (refused > 0) {
         toast.warning("Perubahan tidak diterapkan", {
           description: "Dokumen bulan itu tersimpan tidak lengkap, sehingga isian ini tidak punya tempat.",

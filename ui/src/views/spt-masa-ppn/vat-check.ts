@@ -1,78 +1,95 @@
-// Checks on the monthly VAT returns: the year's total of a row, and whether a
-// month's typed underpayment/overpayment agrees with its own VAT figures.
+// The markers of the SPT Masa PPN grid and the year's totals. The checks
+// themselves are pure functions in views/shared/checks (also used by the
+// list of findings).
 
+import type { PembayaranPajak } from "@/data/schemas";
 import type { CellCheck } from "@/views/shared/check-marker";
+import { overpaymentCarriedOut, overpaymentOffered, vatCheck, vatRateCheck } from "@/views/shared/checks/vat-checks";
+import { vatPaymentCheck } from "@/views/shared/checks/payments";
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { vatFigures } from "@/views/shared/vat-return";
 import { ppnCellValue, type PpnDocument } from "./ppn-document";
+import { KOMPENSASI_ROW } from "./ppn-rows";
 
-/** The sum of an amount row over the given months (absent months count 0); null for rows without amounts. */
+const KURANG_BAYAR_ROW = "data_keuangan.perhitungan_kurang_lebih_bayar.ppn_kurang_bayar";
+const LEBIH_BAYAR_ROW = "data_keuangan.perhitungan_kurang_lebih_bayar.ppn_lebih_bayar";
+const PPN_ROW = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.ppn";
+
+/**
+ * The "Jumlah" of a row over the given months (absent months count 0); null for rows without a
+ * total. The overpayment is what the last month carries out of the year, not a sum (each month
+ * passes the earlier overpayment on); the overpayment brought forward has no total for the same reason.
+ */
 export function annualTotal(months: ReadonlyArray<PpnDocument | undefined>, row: RowDefinition): number | null {
-  if (row.type !== "number") return null;
+  if (row.type !== "number" || row.id === KOMPENSASI_ROW) return null;
+  if (row.id === LEBIH_BAYAR_ROW) return overpaymentCarriedOut(months);
   return months.reduce<number>((sum, doc) => {
     const value = ppnCellValue(doc, row);
     return sum + (typeof value === "number" ? value : 0);
   }, 0);
 }
 
-export interface VatCheck {
-  /** Output VAT minus creditable input VAT: positive is an underpayment, negative an overpayment. */
-  computed: number;
-  /** The typed "PPN Kurang Bayar" minus "PPN Lebih Bayar". */
-  declared: number;
-  /** declared − computed. */
-  difference: number;
-  differs: boolean;
-  /** "Selisih Pembetulan" of a corrected return, shown beside the check (it is not part of it). */
-  selisihPembetulan: number | null;
-}
-
-/**
- * The check of one month, or undefined without a document. The typed figures
- * agree when "PPN Kurang Bayar" − "PPN Lebih Bayar" equals output VAT minus
- * creditable input VAT, within one rupiah. In a corrected return the same line
- * states the month's whole result, so the rule is the same; its "Selisih
- * Pembetulan" compares with the earlier return, which is not stored, so it is
- * shown but not checked.
- */
-export function vatCheck(document: unknown): VatCheck | undefined {
-  const f = vatFigures(document);
-  if (!f) return undefined;
-  const computed = f.ppn_keluaran - f.ppn_masukan_dikreditkan;
-  const declared = f.ppn_kurang_bayar - f.ppn_lebih_bayar;
-  const difference = declared - computed;
-  const corrected = f.status_spt.trim().toUpperCase() !== "NORMAL";
-  return {
-    computed,
-    declared,
-    difference,
-    differs: Math.abs(difference) > 1,
-    selisihPembetulan: corrected ? f.selisih_pembetulan : null,
-  };
-}
-
-const KURANG_BAYAR_ROW = "data_keuangan.perhitungan_kurang_lebih_bayar.ppn_kurang_bayar";
-const LEBIH_BAYAR_ROW = "data_keuangan.perhitungan_kurang_lebih_bayar.ppn_lebih_bayar";
-
 const amount = new Intl.NumberFormat("id-ID", { maximumFractionDigits: 2 });
+const percent = (r: number) => `${(r * 100).toFixed(2).replace(".", ",")}%`;
+const result = (n: number) => (n < 0 ? `lebih bayar ${amount.format(-n)}` : `kurang bayar ${amount.format(n)}`);
 
-/**
- * The warning for a cell of a month whose check fails, or undefined. It
- * sits on "PPN Kurang Bayar" when the month's own figures give an
- * underpayment (or nothing), on "PPN Lebih Bayar" when they give an overpayment.
- */
-export function vatCheckMarker(rowId: string, document: unknown): CellCheck | undefined {
-  if (rowId !== KURANG_BAYAR_ROW && rowId !== LEBIH_BAYAR_ROW) return undefined;
+/** The lines of a month's arithmetic check when it fails; null when it agrees. */
+export function vatCheckLines(document: unknown): string[] | null {
   const check = vatCheck(document);
-  if (!check || !check.differs) return undefined;
-  const onRow = check.computed < 0 ? LEBIH_BAYAR_ROW : KURANG_BAYAR_ROW;
-  if (rowId !== onRow) return undefined;
-  const result = (n: number) => (n < 0 ? `lebih bayar ${amount.format(-n)}` : `kurang bayar ${amount.format(n)}`);
+  if (!check || !check.differs) return null;
+  const f = check.figures;
   const lines = [
-    `Menurut hitungan (PPN Keluaran − PM Dapat Dikreditkan): ${result(check.computed)}`,
+    "Menurut hitungan (PPN dipungut sendiri − PPN disetor dimuka − (PM dapat dikreditkan + kompensasi masa sebelumnya)):",
+    `${amount.format(f.ppn_dipungut_sendiri)} − ${amount.format(f.ppn_disetor_dimuka)} − (${amount.format(f.ppn_masukan_dikreditkan)} + ${amount.format(f.kompensasi_masa_sebelumnya)}) = ${result(check.computed)}`,
     `Diisi (Kurang Bayar − Lebih Bayar): ${result(check.declared)}`,
     `Selisih: ${amount.format(check.difference)}`,
   ];
   if (check.selisihPembetulan !== null) lines.push(`Selisih Pembetulan (tidak diperiksa): ${amount.format(check.selisihPembetulan)}`);
-  return { text: lines.join("\n") };
+  return lines;
+}
+
+export interface MonthContext {
+  document: unknown;
+  previous: unknown;
+  periodKey: string;
+  previousKey: string;
+  year: number;
+  monthIndex: number;
+  payments: readonly PembayaranPajak[];
+}
+
+/** The marker of one cell of a month, or undefined. */
+export function vatCellMarker(rowId: string, m: MonthContext): CellCheck | undefined {
+  if (rowId === KURANG_BAYAR_ROW || rowId === LEBIH_BAYAR_ROW) {
+    const check = vatCheck(m.document);
+    if (!check) return undefined;
+    const onRow = check.computed < 0 ? LEBIH_BAYAR_ROW : KURANG_BAYAR_ROW;
+    const lines = vatCheckLines(m.document);
+    if (lines && rowId === onRow) return { text: lines.join("\n") };
+    if (rowId === KURANG_BAYAR_ROW) {
+      const paid = vatPaymentCheck(m.payments, m.periodKey, check.figures.ppn_kurang_bayar);
+      if (paid?.differs) {
+        return {
+          text: `Kurang bayar ${amount.format(paid.due)} belum dibayar sejumlah itu: pembayaran PPN masa ${m.periodKey} tercatat ${amount.format(paid.paid)}.`,
+        };
+      }
+    }
+    return undefined;
+  }
+  if (rowId === KOMPENSASI_ROW) {
+    const offered = overpaymentOffered(m.previous);
+    const typed = vatCheck(m.document)?.figures.kompensasi_masa_sebelumnya ?? 0;
+    if (offered === null || Math.abs(offered - typed) <= 1) return undefined;
+    return {
+      text: `Lebih bayar ${m.previousKey} yang dikompensasikan: ${amount.format(offered)}. Diisi: ${amount.format(typed)}.`,
+      ok: true,
+    };
+  }
+  if (rowId === PPN_ROW) {
+    const rate = vatRateCheck(m.document, m.year, m.monthIndex);
+    if (!rate || rate.fits) return undefined;
+    return {
+      text: `Tarif efektif PPN ÷ DPP ${percent(rate.rate)}; tarif yang berlaku: ${rate.inForce.label} (toleransi pembulatan per faktur Rp 1.000 atau 0,05% DPP).`,
+    };
+  }
+  return undefined;
 }

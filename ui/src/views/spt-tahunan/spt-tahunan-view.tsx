@@ -14,11 +14,58 @@ import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
 import { sptTahunanPrint } from "./tahunan-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
-import { incomeTaxMarker } from "./income-tax";
+import { incomeTaxMarker } from "@/views/shared/checks/income-tax";
+import { excessText, lossSchedule } from "@/views/shared/checks/loss-carry-forward";
+import { annualPaymentMarker } from "@/views/shared/checks/annual-markers";
+import { usePayments } from "@/views/shared/payments";
+import type { StatementFigures } from "@/views/shared/financial-statement";
 import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
 import { shownStatement } from "@/views/shared/financial-statement";
 
 const COLUMNS = YEARS.map(String);
+const KOMPENSASI_ROW = "laporan_keuangan.kompensasi_kerugian_fiskal";
+
+function statementsOf(docs: ReadonlyMap<number, unknown>): Map<number, StatementFigures> {
+  const byYear = new Map<number, StatementFigures>();
+  for (const [year, doc] of docs) {
+    const figures = shownStatement(doc);
+    if (figures) byYear.set(year, figures);
+  }
+  return byYear;
+}
+
+/** The loss schedule of a year on its "Kompensasi Kerugian Fiskal" cell: flagged when it claims more than is left. */
+function lossMarker(rowId: string, year: number, figuresByYear: ReadonlyMap<number, StatementFigures>) {
+  if (rowId !== KOMPENSASI_ROW || !figuresByYear.has(year)) return undefined;
+  const schedule = lossSchedule(figuresByYear, year);
+  if (schedule.claimed === 0 && schedule.lines.length === 0) return undefined;
+  const rupiah = new Intl.NumberFormat("id-ID", { maximumFractionDigits: 2 });
+  const lines = schedule.lines.map(
+    (l) =>
+      `Rugi ${l.tahun}: ${rupiah.format(l.rugi)}, dipakai sebelumnya ${rupiah.format(l.dipakaiSebelumnya)}, ` +
+      `tahun ini ${rupiah.format(l.dipakai)}, sisa ${rupiah.format(l.sisa)} (batas ${l.batasTahun})`,
+  );
+  const excess = excessText(schedule);
+  return { text: [excess ?? `Sisa kerugian lima tahun sebelumnya: ${rupiah.format(schedule.available)}`, ...lines].join("\n"), ok: excess === null };
+}
+
+/**
+ * A compensation above the losses left is refused when every one of the five preceding years has a
+ * return, so the losses are all known; with a year missing it is only flagged, since its loss may
+ * be outside the store.
+ */
+function refusedCompensation(
+  rowId: string,
+  year: number,
+  docs: ReadonlyMap<number, unknown>,
+  doc: unknown,
+): string | null {
+  if (rowId !== KOMPENSASI_ROW) return null;
+  const byYear = statementsOf(new Map([...docs, [year, doc]]));
+  const schedule = lossSchedule(byYear, year);
+  if (schedule.missingYears.length > 0) return null;
+  return excessText(schedule);
+}
 
 export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { data: stored, ids, isLoading } = useSptTahunanMap(tickerId);
@@ -36,6 +83,8 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const isEditing = session.isEditing;
   const tax = useTaxSettings(tickerId);
   const taxSettings = tax.settings;
+  const { payments } = usePayments(tickerId);
+  const figuresByYear = useMemo(() => statementsOf(working), [working]);
   const cell = useCallback(
     (row: RowDefinition, col: number): CellContent => {
       const year = YEARS[col]!;
@@ -50,7 +99,10 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       // A marker compares two years that both have a return; none in the oldest column.
       const trendPrevious =
         doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
-      const check = incomeTaxMarker(row.id, YEARS[col]!, shownStatement(doc), taxSettings);
+      const check =
+        incomeTaxMarker(row.id, year, shownStatement(doc), taxSettings) ??
+        lossMarker(row.id, year, figuresByYear) ??
+        annualPaymentMarker(row.id, year, shownStatement(doc), payments);
       return {
         value,
         kind: "number",
@@ -62,7 +114,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         ...(check ? { check } : {}),
       };
     },
-    [working, pending, stored, isEditing, taxSettings],
+    [working, pending, stored, isEditing, taxSettings, figuresByYear, payments],
   );
 
   const onChanges = useCallback(
@@ -72,6 +124,11 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       for (const change of changes) {
         const year = YEARS[change.col]!;
         const result = applyTahunanChange(next.get(year), year, change.row.id, Number(change.value));
+        const refused = result.ok ? refusedCompensation(change.row.id, year, next, result.doc) : null;
+        if (refused) {
+          toast.error(`Kompensasi kerugian ${year} tidak diterapkan`, { description: refused });
+          continue;
+        }
         if (!result.ok) {
           toast.warning(`Perubahan tahun ${year} tidak diterapkan`, {
             description: `Data tersimpan tahun itu tidak terbaca pada: ${result.reason}. Perbaiki sel tersebut terlebih dahulu.`,

@@ -16,13 +16,13 @@ function mustApply(...args: Parameters<typeof applyTahunanChange>) {
 }
 
 describe("row table", () => {
-  it("has the 45 rows with their flags", () => {
-    expect(TAHUNAN_ROWS).toHaveLength(45);
+  it("has the 53 rows with their flags", () => {
+    expect(TAHUNAN_ROWS).toHaveLength(53);
     const calculated = TAHUNAN_ROWS.flatMap((r, i) => (r.isCalculated ? [i + 1] : []));
-    expect(calculated).toEqual([4, 17, 18, 20, 31, 36, 39, 41, 45]);
+    expect(calculated).toEqual([4, 17, 18, 20, 31, 36, 39, 41, 47, 48, 49, 53]);
     const inverted = TAHUNAN_ROWS.flatMap((r, i) => (r.invertPolarity ? [i + 1] : []));
     const details = (from: number) => Array.from({ length: 10 }, (_, k) => from + k);
-    expect(inverted).toEqual([3, 4, ...details(5), 15, 20, ...details(21), 42, 44]);
+    expect(inverted).toEqual([3, 4, ...details(5), 15, 20, ...details(21), 42, 51, 52]);
     expect(TAHUNAN_ROWS.filter((r) => r.isHeader).map((r) => r.uraian)).toEqual([
       "I. PENGHASILAN NETTO",
       "II. BIAYA OPERASIONAL",
@@ -53,7 +53,7 @@ describe("tahunanCellValue", () => {
     ["harga_pokok_penjualan", 0.004],
     ["laba_bruto", 9.996],
     ["penghasilan_kena_pajak", 9.996],
-    ["laba_netto_setelah_pajak", 42], // the last row shows what is stored
+    ["laba_netto_setelah_pajak", 9.996], // derived like the others, whatever is stored
     ["biaya_produksi.rincian.biaya_sewa", 0],
   ])("%s shows %s", (id, expected) => {
     expect(tahunanCellValue(doc, row(id))).toBeCloseTo(expected, 12);
@@ -61,7 +61,7 @@ describe("tahunanCellValue", () => {
 
   it("shows 0 everywhere for a year without a document", () => {
     expect(TAHUNAN_ROWS.filter((r) => !r.isHeader).map((r) => tahunanCellValue(undefined, r))).toEqual(
-      Array(41).fill(0),
+      Array(49).fill(0),
     );
   });
 

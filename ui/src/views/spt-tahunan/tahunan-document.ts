@@ -5,12 +5,13 @@ import { readAmount } from "@/data/amount";
 import { isRecord, type DocumentFields } from "@/data/document";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { recalculate, shownStatement, type StatementFigures } from "@/views/shared/financial-statement";
+import { taxSettlement, type TaxSettlement } from "@/views/shared/checks/income-tax";
 
 /** A year's document as held by the view: validated, or as stored when it failed its check. */
 export type TahunanDocument = SptTahunan | Record<string, unknown>;
 
 
-// Calculated rows other than the last show exact values computed at display time.
+// Calculated rows show exact values computed at display time, whatever the document stores.
 const DISPLAY_DERIVED: Readonly<Record<string, keyof StatementFigures>> = {
   "laporan_keuangan.biaya_produksi.total": "biaya_produksi",
   "laporan_keuangan.harga_pokok_penjualan": "harga_pokok_penjualan",
@@ -20,7 +21,10 @@ const DISPLAY_DERIVED: Readonly<Record<string, keyof StatementFigures>> = {
   "laporan_keuangan.laba_netto_komersial": "laba_netto_komersial",
   "laporan_keuangan.penghasilan_netto_fiskal": "penghasilan_netto_fiskal",
   "laporan_keuangan.penghasilan_kena_pajak": "penghasilan_kena_pajak",
+  "laporan_keuangan.laba_netto_setelah_pajak": "laba_netto_setelah_pajak",
 };
+
+const SETTLEMENT_PREFIX = "hitung.";
 
 function valueAtPath(doc: unknown, path: string): unknown {
   let node: unknown = doc;
@@ -34,6 +38,10 @@ function valueAtPath(doc: unknown, path: string): unknown {
 /** The number a cell of `row` shows for a year's document (0 without one). */
 export function tahunanCellValue(doc: TahunanDocument | undefined, row: RowDefinition): number {
   if (doc === undefined) return 0;
+  if (row.id.startsWith(SETTLEMENT_PREFIX)) {
+    const figures = shownStatement(doc);
+    return figures ? taxSettlement(figures)[row.id.slice(SETTLEMENT_PREFIX.length) as keyof TaxSettlement] : 0;
+  }
   const derived = DISPLAY_DERIVED[row.id];
   if (derived) return shownStatement(doc)?.[derived] ?? 0;
   return readAmount(valueAtPath(doc, row.id));

@@ -47,6 +47,17 @@ function details(group: string): RowDefinition[] {
   }));
 }
 
+/** Rows computed from the year's tax and credits; never stored (their ids are no document path). */
+export const SETTLEMENT_ROWS = {
+  pph29: "hitung.pph29",
+  pph28a: "hitung.pph28a",
+  pph25Berikut: "hitung.pph25Berikut",
+} as const;
+
+function settlement(id: string, uraian: string): RowDefinition {
+  return { id, type: "number", uraian, indent: 1, isCalculated: true };
+}
+
 export const TAHUNAN_ROWS: readonly RowDefinition[] = [
   header("header_penghasilan_netto", "I. PENGHASILAN NETTO"),
   amount("peredaran_usaha", "Peredaran Usaha"),
@@ -72,7 +83,15 @@ export const TAHUNAN_ROWS: readonly RowDefinition[] = [
   amount("kompensasi_kerugian_fiskal", "Kompensasi Kerugian Fiskal"),
   amount("penghasilan_kena_pajak", "Penghasilan Kena Pajak", { calculated: true }),
   amount("pph_terutang", "PPh Terutang", { inverted: true }),
+  amount("kredit_pph_22", "Kredit PPh Pasal 22"),
+  amount("kredit_pph_23", "Kredit PPh Pasal 23"),
+  amount("kredit_pph_24", "Kredit PPh Pasal 24"),
+  amount("kredit_pph_25", "Kredit PPh Pasal 25"),
+  settlement(SETTLEMENT_ROWS.pph29, "PPh Pasal 29 (Kurang Bayar)"),
+  settlement(SETTLEMENT_ROWS.pph28a, "PPh Pasal 28A (Lebih Bayar)"),
+  settlement(SETTLEMENT_ROWS.pph25Berikut, "Angsuran PPh Pasal 25 Tahun Berikut"),
   amount("penghasilan_final", "Penghasilan Final"),
   amount("pph_final", "PPh Final", { inverted: true }),
+  amount("pph_final_lainnya", "PPh Final Lainnya (bunga deposito, sewa, dll.)", { inverted: true }),
   amount("laba_netto_setelah_pajak", "Laba Netto Setelah Pajak", { calculated: true }),
 ];

@@ -11,7 +11,7 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@
 import { useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
 import { SaveFooter, useDialogSave } from "@/views/shared/save-dialog";
 import { YEARS } from "@/data/periods";
-import { DEFAULT_TAX_SETTINGS, type TaxRegime, type TaxSettings } from "./income-tax";
+import { DEFAULT_TAX_SETTINGS, facility31eOf, type TaxRegime, type TaxSettings } from "@/views/shared/checks/income-tax";
 
 const REGIME_LABELS: Record<TaxRegime, string> = {
   umum: "Tarif umum",
@@ -26,7 +26,16 @@ export function useTaxSettings(tickerId: string): { settings: TaxSettings; id: s
   return useMemo(
     () =>
       newest
-        ? { settings: { fasilitas31e: newest.doc.fasilitas_31e, rezim: newest.doc.rezim }, id: newest.id }
+        ? {
+            settings: {
+              fasilitas31e: newest.doc.fasilitas_31e,
+              fasilitas31eTahun: newest.doc.fasilitas_31e_tahun,
+              rezim: newest.doc.rezim,
+              finalTahunPertama: newest.doc.final_tahun_pertama,
+              finalBatasTahun: newest.doc.final_batas_tahun,
+            },
+            id: newest.id,
+          }
         : { settings: DEFAULT_TAX_SETTINGS, id: undefined },
     [newest],
   );
@@ -36,7 +45,10 @@ function summary(settings: TaxSettings): string {
   const special = YEARS.filter((y) => (settings.rezim[String(y)] ?? "umum") !== "umum").map(
     (y) => `${y}: ${settings.rezim[String(y)] === "final" ? "PPh Final 0,5%" : "Tarif Tbk"}`,
   );
-  return [`Fasilitas Pasal 31E ${settings.fasilitas31e ? "dipakai" : "tidak dipakai"}`, ...special].join(" · ");
+  const facility = YEARS.filter((y) => facility31eOf(y, settings));
+  const facilityText =
+    facility.length === YEARS.length ? "semua tahun" : facility.length === 0 ? "tidak dipakai" : facility.join(", ");
+  return [`Fasilitas Pasal 31E: ${facilityText}`, ...special].join(" · ");
 }
 
 function TaxSettingsDialog({
@@ -50,16 +62,34 @@ function TaxSettingsDialog({
   settings: TaxSettings;
   onClose: () => void;
 }) {
-  const [facility, setFacility] = useState(settings.fasilitas31e);
+  const [facility, setFacility] = useState<Record<string, boolean>>(() =>
+    Object.fromEntries(YEARS.map((y) => [String(y), facility31eOf(y, settings)])),
+  );
+  const [firstFinal, setFirstFinal] = useState(settings.finalTahunPertama === null ? "" : String(settings.finalTahunPertama));
+  const [finalYears, setFinalYears] = useState(String(settings.finalBatasTahun));
+  const [error, setError] = useState<string | null>(null);
   const [regimes, setRegimes] = useState<Record<string, TaxRegime>>({ ...settings.rezim });
   const { saving, run } = useDialogSave(PENGATURAN_PPH_TYPE, tickerId, "Gagal menyimpan pengaturan PPh", onClose);
 
-  const save = () =>
-    run(async () => {
+  const save = () => {
+    const first = firstFinal.trim();
+    if ((first !== "" && !/^\d{4}$/.test(first)) || !/^[1-9]\d?$/.test(finalYears.trim())) {
+      setError("Tahun pertama PPh Final ditulis empat angka (atau kosong), batas tahun 1 sampai 99.");
+      return;
+    }
+    setError(null);
+    return run(async () => {
       const rezim = Object.fromEntries(Object.entries(regimes).filter(([, r]) => r !== "umum"));
-      const doc: PengaturanPph = { fasilitas_31e: facility, rezim };
+      const doc: PengaturanPph = {
+        fasilitas_31e: settings.fasilitas31e,
+        fasilitas_31e_tahun: facility,
+        rezim,
+        final_tahun_pertama: firstFinal.trim() === "" ? null : Number(firstFinal),
+        final_batas_tahun: Number(finalYears),
+      };
       await writeDocument(PENGATURAN_PPH_TYPE, tickerId, id, doc);
     });
+  };
 
   return (
     <DialogContent>
@@ -69,22 +99,11 @@ function TaxSettingsDialog({
           Dipakai untuk menghitung PPh Badan dari angka SPT Tahunan sendiri. Angka yang diisi tidak diubah.
         </DialogDescription>
       </DialogHeader>
-      <label className="flex items-start gap-2 text-sm">
-        <input
-          type="checkbox"
-          className="mt-0.5 size-4"
-          checked={facility}
-          onChange={(e) => setFacility(e.target.checked)}
-        />
-        <span>
-          Fasilitas Pasal 31E dapat dipakai
-          <span className="block text-xs text-muted-foreground">
-            Separuh tarif atas bagian PKP dari peredaran bruto sampai Rp 4,8 miliar, untuk peredaran bruto sampai Rp 50
-            miliar.
-          </span>
-        </span>
-      </label>
-      <div className="grid grid-cols-[4rem_1fr] items-center gap-x-3 gap-y-2 text-sm">
+      <p className="text-xs text-muted-foreground">
+        Fasilitas Pasal 31E: separuh tarif atas bagian PKP dari peredaran bruto sampai Rp 4,8 miliar, untuk peredaran
+        bruto sampai Rp 50 miliar. Dipilih per tahun.
+      </p>
+      <div className="grid grid-cols-[4rem_1fr_auto] items-center gap-x-3 gap-y-2 text-sm">
         {YEARS.map((year) => (
           <div key={year} className="contents">
             <span className="font-medium tabular-nums">{year}</span>
@@ -103,9 +122,40 @@ function TaxSettingsDialog({
                 ))}
               </SelectContent>
             </Select>
+            <label className="flex items-center gap-1.5 text-xs">
+              <input
+                type="checkbox"
+                className="size-4"
+                aria-label={`Fasilitas Pasal 31E ${year}`}
+                checked={facility[String(year)] ?? true}
+                onChange={(e) => setFacility((f) => ({ ...f, [String(year)]: e.target.checked }))}
+              />
+              31E
+            </label>
           </div>
         ))}
       </div>
+      <div className="grid grid-cols-[1fr_6rem] items-center gap-x-3 gap-y-2 text-sm">
+        <label htmlFor="final-first">Tahun pertama PPh Final 0,5% (kosong: tahun final paling awal)</label>
+        <input
+          id="final-first"
+          className="rounded-md border bg-background px-2 py-1 text-right font-mono"
+          value={firstFinal}
+          onChange={(e) => setFirstFinal(e.target.value)}
+        />
+        <label htmlFor="final-years">Batas tahun PPh Final (PT 3, CV/firma/koperasi 4)</label>
+        <input
+          id="final-years"
+          className="rounded-md border bg-background px-2 py-1 text-right font-mono"
+          value={finalYears}
+          onChange={(e) => setFinalYears(e.target.value)}
+        />
+      </div>
+      {error && (
+        <p role="alert" className="text-xs text-destructive">
+          {error}
+        </p>
+      )}
       <SaveFooter saving={saving} onCancel={onClose} onSave={() => void save()} />
     </DialogContent>
   );

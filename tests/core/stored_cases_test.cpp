@@ -1,0 +1,107 @@
+// The table of stored documents under tests/cases, which the page's tests run
+// too: the workbook must read every case as the screen does.
+#include "src/export/checks.hpp"
+#include "src/export/figures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fiskora::testing {
+namespace {
+
+using json = nlohmann::json;
+using namespace fiskora::exporting;
+
+const json& cases() {
+    static const json table = [] {
+        std::ifstream in(FISKORA_STORED_CASES);
+        return json::parse(in);
+    }();
+    return table;
+}
+
+TEST(StoredCases, Amounts) {
+    for (const auto& c : cases().at("amounts")) {
+        EXPECT_EQ(read_amount(&c.at("stored")), c.at("amount").get<double>()) << c.at("stored");
+    }
+}
+
+TEST(StoredCases, YearOfAnAnnualReturn) {
+    for (const auto& c : cases().at("annual_years")) {
+        EXPECT_EQ(annual_return_year(c.at("document")), c.at("year").get<int>()) << c.at("document");
+    }
+}
+
+TEST(StoredCases, PeriodKeys) {
+    for (const auto& c : cases().at("period_keys")) {
+        EXPECT_EQ(period_key(c.at("month").get<int>(), c.at("year").get<int>()),
+                  c.at("key").get<std::string>());
+    }
+}
+
+TEST(StoredCases, StatementsAndRatios) {
+    for (const auto& c : cases().at("statements")) {
+        const auto name = c.at("name").get<std::string>();
+        const auto statement = derive_statement(&c.at("laporan_keuangan"));
+        for (const auto& [item, value] : c.at("expected").items()) {
+            EXPECT_NEAR(statement.at(item), value.get<double>(), 1e-6) << name << ": " << item;
+        }
+        for (const auto& [formula, value] : c.at("ratios").items()) {
+            const auto got = ratio_value(formula, statement);
+            if (value.is_string()) {
+                EXPECT_FALSE(got.has_value()) << name << ": " << formula;
+            } else {
+                ASSERT_TRUE(got.has_value()) << name << ": " << formula;
+                EXPECT_NEAR(*got, value.get<double>(), 1e-6) << name << ": " << formula;
+            }
+        }
+    }
+}
+
+TEST(StoredCases, IncomeTax) {
+    for (const auto& c : cases().at("income_tax")) {
+        const int year = c.at("year").get<int>();
+        TaxSettings settings;
+        settings.regime_by_year[year] = c.at("regime").get<std::string>();
+        settings.facility_by_year[year] = c.at("fasilitas_31e").get<bool>();
+        const auto tax = income_tax(year, c.at("peredaran_usaha").get<double>(),
+                                    c.at("penghasilan_kena_pajak").get<double>(), settings);
+        if (c.at("tax").is_null()) {
+            EXPECT_FALSE(tax.has_value()) << c.at("name");
+        } else {
+            ASSERT_TRUE(tax.has_value()) << c.at("name");
+            EXPECT_NEAR(*tax, c.at("tax").get<double>(), 1e-4) << c.at("name");
+        }
+    }
+}
+
+TEST(StoredCases, VatMonths) {
+    for (const auto& c : cases().at("vat_months")) {
+        const auto m =
+            vat_month(c.at("document"), c.at("year").get<int>(), c.at("month").get<int>());
+        EXPECT_NEAR(m.computed, c.at("computed").get<double>(), 1e-6) << c.at("name");
+        EXPECT_EQ(m.differs, c.at("differs").get<bool>()) << c.at("name");
+        if (c.at("rate_fits").is_null()) {
+            EXPECT_FALSE(m.rate_fits.has_value()) << c.at("name");
+        } else {
+            EXPECT_EQ(m.rate_fits, std::optional<bool>(c.at("rate_fits").get<bool>()))
+                << c.at("name");
+        }
+    }
+}
+
+TEST(StoredCases, Losses) {
+    for (const auto& c : cases().at("losses")) {
+        std::map<int, std::pair<double, double>> returns;
+        for (const auto& [year, r] : c.at("returns").items()) {
+            returns[std::stoi(year)] = {r.at("fiskal").get<double>(), r.at("kompensasi").get<double>()};
+        }
+        const auto schedule = loss_schedule(returns, c.at("year").get<int>());
+        EXPECT_NEAR(schedule.available, c.at("available").get<double>(), 1e-6) << c.at("name");
+        EXPECT_NEAR(schedule.excess, c.at("excess").get<double>(), 1e-6) << c.at("name");
+    }
+}
+
+} // namespace
+} // namespace fiskora::testing
