@@ -79,7 +79,7 @@ describe("ratio view", () => {
       ["gross_profit_margin", "48.00%"],
       ["operational_profit_margin", "40.00%"],
       ["pretax_profit_margin", "41.00%"],
-      ["net_profit_margin", "32.30%"],
+      ["net_profit_margin", "33.30%"],
       ["corp_tax_turnover", "7.70%"],
       ["rasio_plu_pu", "2.00%"],
       ["rasio_bu_pu", "10.00%"],
@@ -99,10 +99,10 @@ describe("ratio view", () => {
 
     // Rise 48 → 56.67 in 2025; no marker into or out of a year without a return; never in 2021.
     expect(markers("gross_profit_margin")).toEqual([null, "up +18.1%", null, null, null, null]);
-    // A falling share of costs is still drawn as a fall (no inverted rows here).
+    // A falling share of costs is drawn as a fall, and a fall of a cost ratio is favourable.
     const fall = row("rasio_bu_pu").querySelector('td[data-year="2025"] [data-direction]');
     expect(fall?.getAttribute("data-direction")).toBe("down");
-    expect(fall?.getAttribute("data-favourable")).toBe("false");
+    expect(fall?.getAttribute("data-favourable")).toBe("true");
   });
 
   it("shows a row's description a moment after hovering its label", async () => {
@@ -173,7 +173,7 @@ describe("ratio view", () => {
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     const stored = bridge.entities.filter((e) => e.entity_type === "benchmark_rasio");
     expect(stored.map((e) => [e.parent_id, JSON.parse(e.data_json)])).toEqual([
-      [TICKER, { rasio: "gross_profit_margin", nilai: 50, toleransi: 5 }],
+      [TICKER, { rasio: "gross_profit_margin", nilai: 50, toleransi: 5, per_tahun: {} }],
     ]);
 
     // 2025 (56.67 %) lies above 50 ± 5, 2024 (48 %) inside; years without a return are not marked.

@@ -20,10 +20,12 @@ describe("SPT Masa PPN as printed", () => {
     expect(row(first, "- DPP").cells[0]).toBe("1.000,5");
     expect(row(second, "- DPP").cells).toEqual(["2.000", "0", "0", "0", "0", "0", "3.000,5"]);
     expect(row(second, "Total Penyerahan Terutang").kind).toBe("group");
-    // Each block on its own page, the sign-off below the last.
+    // Each block starts its own page (the return's arithmetic rows carry it onto a second), the sign-off below the last.
     expect(paginate(model).map((p) => [p.caption, p.signOff])).toEqual([
       ["Januari – Juni 2026", false],
-      ["Juli – Desember 2026", true],
+      ["Januari – Juni 2026 (lanjutan)", false],
+      ["Juli – Desember 2026", false],
+      ["Juli – Desember 2026 (lanjutan)", true],
     ]);
   });
 });

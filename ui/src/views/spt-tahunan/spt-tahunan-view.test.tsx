@@ -167,19 +167,26 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     // 2024 was taxed under the final regime: PPh Final is checked instead, against 0.5 % of turnover.
     fireEvent.click(screen.getByRole("button", { name: "Pengaturan PPh" }));
     const dialog = await screen.findByRole("dialog");
-    fireEvent.click(within(dialog).getByRole("checkbox"));
+    // The facility is chosen per year: off for 2025 only.
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "Fasilitas Pasal 31E 2025" }));
     await userEvent.click(within(dialog).getByRole("combobox", { name: "Perlakuan PPh 2024" }));
     await userEvent.click(await screen.findByRole("option", { name: "PPh Final 0,5% dari peredaran bruto" }));
     fireEvent.click(within(dialog).getByRole("button", { name: "Simpan" }));
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
 
     const stored = env.bridge.entities.filter((e) => e.entity_type === "pengaturan_pph");
-    expect(stored.map((e) => [e.parent_id, JSON.parse(e.data_json)])).toEqual([[T, { fasilitas_31e: false, rezim: { "2024": "final" } }]]);
+    expect(stored.map((e) => e.parent_id)).toEqual([T]);
+    expect(JSON.parse(stored[0]!.data_json)).toMatchObject({
+      fasilitas_31e_tahun: { "2025": false, "2026": true },
+      rezim: { "2024": "final" },
+      final_tahun_pertama: null,
+      final_batas_tahun: 3,
+    });
     // Without the facility 2025 owes 22 % of the whole PKP; 2024 owes 15,000,000 of final tax, not 0.
     await waitFor(() => expect(check("pph_terutang", 2025)?.dataset.check).toBe("warning"));
     expect(check("pph_terutang", 2025)?.getAttribute("aria-label")).toContain("Menurut hitungan: 44.000.000");
     expect(check("pph_terutang", 2024)).toBeNull();
     expect(check("pph_final", 2024)?.getAttribute("aria-label")).toContain("Menurut hitungan: 15.000.000");
-    expect(screen.getByText(/Fasilitas Pasal 31E tidak dipakai · 2024: PPh Final 0,5%/)).toBeTruthy();
+    expect(screen.getByText(/Fasilitas Pasal 31E: 2026, 2024, 2023, 2022, 2021 · 2024: PPh Final 0,5%/)).toBeTruthy();
   });
 });

@@ -124,8 +124,9 @@ describe("working paper actions", () => {
     expect(root.textContent).toContain("PT Sumber Makmur");
     expect(root.textContent).toContain("NPWP: 01.234.567.8-901.000 · Kode: SMK");
     expect(root.textContent).toContain("1.250.000,5");
-    expect(root.querySelectorAll(".print-sheet")).toHaveLength(2);
-    expect(root.textContent).toContain("Halaman 2 dari 2");
+    // The statement with its tax settlement rows runs to three sheets.
+    expect(root.querySelectorAll(".print-sheet")).toHaveLength(3);
+    expect(root.textContent).toContain("Halaman 3 dari 3");
     expect(root.querySelector(".print-sheet:last-child .print-signoff")?.textContent).toBe("Disusun olehDireviu olehTanggal");
     await act(async () => finish(true));
     await waitFor(() => expect(document.getElementById("print-root")).toBeNull());
