@@ -8,8 +8,8 @@
 //
 //   node tests/e2e/editing-views-bench.mjs --page-only [--rounds N]
 //     builds nothing: serves ui/dist (run `npm run build` in ui/ first), or the
-//     folder in $PAGE_DIST, to headless Chromium with an in-memory stand-in for
-//     the host's bridge. Only the one-cell change is meaningful there (the
+//     folder in $PAGE_DIST, to headless Chromium with a stand-in for the
+//     host's bridge (tests/e2e/stand-in-host.mjs, its store in localStorage). Only the one-cell change is meaningful there (the
 //     stand-in store costs nothing).
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -73,15 +73,20 @@ async function pageOnly(rounds) {
   try {
     await context.addInitScript(standInHost);
     const page = context.pages()[0] ?? (await context.newPage());
-    await page.goto(`${base}/spt-tahunan`);
+    // Each view is loaded afresh: the stand-in keeps its store across the loads.
+    const open = async (route) => {
+      await page.goto(`${base}${route}`);
+      await page.waitForSelector('[role="grid"]');
+    };
+    await open('/spt-tahunan');
     console.log('prepared:', await page.evaluate(prepareTahunan));
     const change = await page.evaluate(measureTahunanChange, rounds);
     report(change, null);
-    await page.goto(`${base}/spt-masa-ppn`);
+    await open('/spt-masa-ppn');
     report(null, null, await page.evaluate(measureUndoRedo, rounds));
-    await page.goto(`${base}/spt-masa-ppn`);
+    await open('/spt-masa-ppn');
     const save = await page.evaluate(measurePpnSave, Math.max(5, Math.floor(rounds / 10)));
-    console.log('(in-memory stand-in store; the save ratio is not meaningful here)');
+    console.log('(stand-in store in localStorage; the save ratio is not meaningful here)');
     report(null, save);
   } finally {
     await context.close();
