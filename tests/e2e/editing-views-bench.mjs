@@ -9,8 +9,9 @@
 //   node tests/e2e/editing-views-bench.mjs --page-only [--rounds N]
 //     builds nothing: serves ui/dist (run `npm run build` in ui/ first), or the
 //     folder in $PAGE_DIST, to headless Chromium with a stand-in for the
-//     host's bridge (tests/e2e/stand-in-host.mjs, its store in localStorage). Only the one-cell change is meaningful there (the
-//     stand-in store costs nothing).
+//     host's bridge (tests/e2e/stand-in-host.mjs, its store in localStorage).
+//     Only the one-cell change is meaningful there (the stand-in store costs
+//     nothing).
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
