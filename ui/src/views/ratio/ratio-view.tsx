@@ -25,13 +25,13 @@ import { benchmarkStatus, type Benchmark } from "./benchmarks";
 import {
   BenchmarkButton,
   benchmarkOf,
-  formatBenchmark,
   NoteDialog,
   noteKey,
   useRatioAnnotations,
   type NoteTarget,
 } from "./ratio-annotations";
 import { ratioPrint } from "./ratio-print";
+import { formatBenchmark } from "./benchmark-format";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 
 interface RatioLine {
@@ -158,7 +158,14 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   const [noteTarget, setNoteTarget] = useState<NoteTarget | null>(null);
   const ratioRows = useMemo(() => RATIO_ROWS.filter((r) => !r.isHeader), []);
   const hasBenchmarks = annotations.benchmarks.size > 0;
-  const printModel = useMemo(() => ratioPrint(tahunan.data), [tahunan.data]);
+  const printModel = useMemo(
+    () =>
+      ratioPrint(tahunan.data, {
+        benchmarks: new Map([...annotations.benchmarks].map(([id, b]) => [id, b.doc])),
+        note: (rasio, tahun) => annotations.notes.get(noteKey(rasio, tahun))?.doc.catatan,
+      }),
+    [tahunan.data, annotations],
+  );
 
   if (tahunan.isLoading && tahunan.data.size === 0) return <ViewLoading text="Memuat data rasio..." />;
   if (tahunan.isError) return <LoadErrorPanel error={tahunan.error} onRetry={() => void tahunan.refetch()} />;
