@@ -96,7 +96,7 @@ describe('analysis views in the real program', () => {
     const y2026 = YEARS.indexOf(2026);
     const y2025 = YEARS.indexOf(2025);
     await go(app, '/spt-tahunan', 'SPT Tahunan PPh Badan');
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     await enter(app, TAHUNAN.peredaran, y2026, '1000000');
     await enter(app, TAHUNAN.pembelian, y2026, '400000');
     await enter(app, TAHUNAN.gaji, y2026, '100000');
@@ -106,7 +106,7 @@ describe('analysis views in the real program', () => {
     await saveAll(app);
 
     await go(app, '/spt-masa-ppn', 'SPT Masa PPN');
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     await chooseYear(app, 2026);
     await enter(app, PPN.dpp, 0, '700000'); // Januari 2026
     await enter(app, PPN.tidakTerutang, 5, '500000'); // Juni 2026
@@ -143,7 +143,7 @@ describe('analysis views in the real program', () => {
     await app.waitFor(async () => (await cells(app, 'selisih_belum_dijelaskan'))?.[y2026] === RP('200.000'), {
       what: 'the unexplained difference of 2026',
     });
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     // 2026 is the newest year with a difference left, so its items are the ones shown.
     assert.equal(await app.execute('return document.querySelector(\'button[aria-label="Tahun pos"]\').textContent'), '2026');
     const add = async (option, text, amount) => {
@@ -187,7 +187,7 @@ describe('analysis views in the real program', () => {
 
   test('a month with a wrong "PPN Kurang Bayar" shows the marker', async () => {
     await go(app, '/spt-masa-ppn', 'SPT Masa PPN');
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     await chooseYear(app, 2026);
     await enter(app, PPN.ppn, 0, '77000'); // output VAT of Januari 2026, nothing creditable
     await enter(app, PPN.kurangBayar, 0, '70000');

@@ -165,7 +165,7 @@ test("screenshots of the layout in light and dark", async () => {
     await page.evaluate((m) => localStorage.setItem("theme", m), mode);
     await page.reload();
     await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
-    await page.getByRole("button", { name: "Settings" }).hover();
+    await page.getByRole("button", { name: "Pengaturan" }).hover();
     await page.waitForTimeout(400);
     await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).hover();
     await page.waitForTimeout(400);

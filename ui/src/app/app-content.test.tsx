@@ -108,10 +108,10 @@ describe("rail and module panel", () => {
       expect(panel.dataset.visible).toBe("false");
       expect(panel.dataset.pinned).toBe("false");
 
-      fireEvent.mouseEnter(screen.getByRole("button", { name: "Settings" }));
+      fireEvent.mouseEnter(screen.getByRole("button", { name: "Pengaturan" }));
       expect(panel.dataset.visible).toBe("true");
       fireEvent.mouseEnter(tickerButton);
-      for (const text of ["Tax Modules", "Ratio Dashboard", "Configuration", "About", "XYZ"]) {
+      for (const text of ["Modul Pajak", "Rasio Keuangan", "Konfigurasi", "Tentang", "XYZ"]) {
         expect(panelHead()).toContain(text);
       }
 

@@ -121,7 +121,7 @@ export function AboutPage() {
               <span className="text-4xl font-bold tracking-tight" data-testid="app-version">
                 {version}
               </span>
-              <span className="rounded-full border px-2 py-0.5 text-xs text-muted-foreground">Stable Release</span>
+              <span className="rounded-full border px-2 py-0.5 text-xs text-muted-foreground">Rilis Stabil</span>
             </div>
             <Button variant="outline" className="w-full" disabled={busy} onClick={() => void runCheck()}>
               <RefreshCw className={state.checking ? "animate-spin" : undefined} aria-hidden />

@@ -112,7 +112,7 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
       set({ tickers: clientOrder(tickers) });
       activate(active);
       await queryClient.invalidateQueries();
-      toast.success("Inisialisasi Ticker Berhasil", {
+      toast.success("Klien awal dibuat", {
         description: `Ticker ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
         duration: 4000,
       });

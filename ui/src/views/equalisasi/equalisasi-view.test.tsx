@@ -148,7 +148,7 @@ describe("equalisation view", () => {
     // The year with a difference left is the one whose items are shown.
     expect(screen.getByRole("combobox", { name: "Tahun pos" }).textContent).toBe("2025");
 
-    fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+    fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
     const form = screen.getByRole("form", { name: "Tambah pos rekonsiliasi" });
     const amount = within(form).getByRole("textbox", { name: "Jumlah" });
     fireEvent.change(amount, { target: { value: "satu juta" } });

@@ -2,7 +2,8 @@
 // years outside them marked, and the consultant's notes.
 import { YEARS } from "@/data/periods";
 import type { SptTahunanMap } from "@/views/shared/loaders";
-import type { PrintFinding, PrintModel, PrintRow } from "@/views/shared/print/print-model";
+import type { Finding } from "@/views/shared/findings/findings";
+import type { PrintModel, PrintRow } from "@/views/shared/print/print-model";
 import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
 import { benchmarkStatus, type Benchmark } from "./benchmarks";
 import { formatBenchmark } from "./benchmark-format";
@@ -27,8 +28,8 @@ export function markedRatio(value: number | null, benchmark: Benchmark | undefin
 }
 
 /** The years outside their benchmark, ratio by ratio. */
-export function ratioFindings(tahunan: SptTahunanMap, benchmarks: ReadonlyMap<string, Benchmark>): PrintFinding[] {
-  const found: PrintFinding[] = [];
+export function ratioFindings(tahunan: SptTahunanMap, benchmarks: ReadonlyMap<string, Benchmark>): Finding[] {
+  const found: Finding[] = [];
   for (const row of RATIO_ROWS) {
     const benchmark = benchmarks.get(row.id);
     if (row.isHeader || !row.formula || !benchmark) continue;
@@ -39,6 +40,8 @@ export function ratioFindings(tahunan: SptTahunanMap, benchmarks: ReadonlyMap<st
       found.push({
         where: `${YEARS[i]} · ${row.uraian}`,
         text: `${formatRatio(value, percent)} ${status.direction === "below" ? "di bawah" : "di atas"} benchmark ${formatBenchmark(benchmark, percent)}`,
+        rowId: row.id,
+        col: i,
       });
     });
   }

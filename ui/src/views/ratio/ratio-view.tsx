@@ -30,7 +30,9 @@ import {
   useRatioAnnotations,
   type NoteTarget,
 } from "./ratio-annotations";
-import { ratioPrint } from "./ratio-print";
+import { ratioFindings, ratioPrint } from "./ratio-print";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
+import type { Finding } from "@/views/shared/findings/findings";
 import { formatBenchmark } from "./benchmark-format";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 
@@ -158,13 +160,15 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   const [noteTarget, setNoteTarget] = useState<NoteTarget | null>(null);
   const ratioRows = useMemo(() => RATIO_ROWS.filter((r) => !r.isHeader), []);
   const hasBenchmarks = annotations.benchmarks.size > 0;
+  const benchmarks = useMemo(() => new Map([...annotations.benchmarks].map(([id, b]) => [id, b.doc])), [annotations]);
+  const findings: Finding[] = useMemo(() => ratioFindings(tahunan.data, benchmarks), [tahunan.data, benchmarks]);
   const printModel = useMemo(
     () =>
       ratioPrint(tahunan.data, {
-        benchmarks: new Map([...annotations.benchmarks].map(([id, b]) => [id, b.doc])),
+        benchmarks,
         note: (rasio, tahun) => annotations.notes.get(noteKey(rasio, tahun))?.doc.catatan,
       }),
-    [tahunan.data, annotations],
+    [tahunan.data, annotations, benchmarks],
   );
 
   if (tahunan.isLoading && tahunan.data.size === 0) return <ViewLoading text="Memuat data rasio..." />;
@@ -173,7 +177,22 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   return (
     <TooltipProvider delayDuration={300}>
       <div className="flex h-full flex-col">
-        <ViewTableBar title="Rasio Keuangan" actions={<WorkingPaperActions tickerId={tickerId} print={printModel} />}>
+        <ViewTableBar
+          title="Rasio Keuangan"
+          actions={
+            <>
+              <FindingsButton
+                findings={findings}
+                onJump={(f) =>
+                  document
+                    .querySelector<HTMLElement>(`tr[data-row-id="${CSS.escape(f.rowId)}"] td[data-year="${YEARS[f.col]}"] button`)
+                    ?.focus()
+                }
+              />
+              <WorkingPaperActions tickerId={tickerId} print={printModel} />
+            </>
+          }
+        >
           <BenchmarkButton tickerId={tickerId} rows={ratioRows} annotations={annotations} />
         </ViewTableBar>
         <ViewTable minColumnWidth={120}>

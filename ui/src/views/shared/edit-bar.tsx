@@ -39,7 +39,7 @@ export function EditBar({
         )}
         <Button variant={isEditing ? "secondary" : "default"} size="sm" onClick={onToggleEdit}>
           {isEditing ? <Eye /> : <Pencil />}
-          {isEditing ? "View" : "Edit"}
+          {isEditing ? "Lihat" : "Ubah"}
         </Button>
         {isEditing && editActions}
         {isEditing && (

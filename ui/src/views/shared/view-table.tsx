@@ -26,7 +26,7 @@ export interface ViewTableProps extends HTMLAttributes<HTMLTableElement> {
 export function ViewTable({ minColumnWidth, className, style, children, ...props }: ViewTableProps) {
   const vars = { "--view-col-min": `min(${minColumnWidth}px, 7rem)` } as CSSProperties;
   return (
-    <div className="min-h-0 w-full flex-1 overflow-auto overscroll-contain" style={vars}>
+    <div className="min-h-0 w-full flex-1 overflow-auto overscroll-contain" style={vars} data-view-scroll>
       <table className={cn("w-full min-w-max border-separate border-spacing-0 text-sm", className)} style={style} {...props}>
         {children}
       </table>

@@ -47,7 +47,7 @@ async function chooseYear(year: number) {
   await userEvent.click(await screen.findByRole("option", { name: String(year) }));
 }
 
-const edit = () => fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+const edit = () => fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
 const save = () => fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
 const pendingText = () => screen.queryByText(/perubahan belum disimpan/)?.textContent ?? null;
 

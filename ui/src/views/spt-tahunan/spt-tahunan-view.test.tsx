@@ -27,7 +27,7 @@ async function openView() {
   await screen.findByRole("grid");
 }
 
-const edit = () => fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+const edit = () => fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
 const save = () => fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
 const pendingText = () => screen.queryByText(/perubahan belum disimpan/)?.textContent ?? null;
 
