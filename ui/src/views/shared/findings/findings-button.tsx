@@ -1,5 +1,5 @@
 import { ListChecks } from "lucide-react";
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import type { Finding } from "./findings";
@@ -10,6 +10,15 @@ import type { Finding } from "./findings";
  */
 export function FindingsButton({ findings, onJump }: { findings: readonly Finding[]; onJump: (finding: Finding) => void }) {
   const [open, setOpen] = useState(false);
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (!(e.ctrlKey && e.shiftKey) || e.altKey || e.metaKey || e.key.toLowerCase() !== "t") return;
+      e.preventDefault();
+      setOpen(true);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
   return (
     <>
       <Button
