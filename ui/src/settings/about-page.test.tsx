@@ -62,7 +62,9 @@ describe("about page", { timeout: 20_000 }, () => {
     render(<AboutPage />);
     await user.click(checkButton());
     await waitFor(() =>
-      expect(toast.error).toHaveBeenCalledWith("Gagal memeriksa pembaruan. Silakan periksa koneksi internet Anda."),
+      expect(toast.error).toHaveBeenCalledWith("Gagal memeriksa pembaruan", {
+        description: "Server pembaruan tidak dapat dihubungi. Periksa koneksi internet Anda, lalu coba lagi.",
+      }),
     );
     expect(console.error).toHaveBeenCalledWith("Update check failed:", "could not resolve host");
     expect(screen.queryByRole("dialog")).toBeNull();

@@ -8,6 +8,7 @@ import { Progress } from "@/shell/ui/progress";
 import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
 import { LogPanel } from "./log-panel";
 import { reloadPage } from "./reload-page";
+import { updateFailureText } from "./update-failure";
 import { initialUpdateState, openDialog, updateReducer } from "./update-state";
 import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "@/data/updater";
 
@@ -52,7 +53,7 @@ export function AboutPage() {
       toast.success("Aplikasi sudah menggunakan versi terbaru.");
     } catch (error) {
       console.error("Update check failed:", error);
-      toast.error("Gagal memeriksa pembaruan. Silakan periksa koneksi internet Anda.");
+      toast.error("Gagal memeriksa pembaruan", { description: updateFailureText(error) });
       dispatch({ type: "check-ended" });
     }
   }
