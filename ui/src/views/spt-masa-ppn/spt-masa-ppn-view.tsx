@@ -1,4 +1,5 @@
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useRef } from "react";
+import { useRememberedYear } from "@/views/shared/remembered-year";
 import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
 import { YearSelect } from "@/views/shared/year-select";
@@ -32,7 +33,7 @@ export function initialYear(now: Date = new Date()): number {
 
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { data: stored, ids, isLoading } = useSptPpnMap(tickerId);
-  const [year, setYear] = useState(() => initialYear());
+  const [year, setYear] = useRememberedYear(tickerId, "spt-masa-ppn", initialYear());
   const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
