@@ -27,7 +27,7 @@ const checkButton = () => screen.getByRole<HTMLButtonElement>("button", { name: 
 
 async function openOffer(user: ReturnType<typeof userEvent.setup>) {
   await user.click(checkButton());
-  await screen.findByText("Update Tersedia!");
+  await screen.findByText("Pembaruan Tersedia");
 }
 
 // Clicks through user-event are slow on a busy machine.
@@ -97,7 +97,7 @@ describe("about page", { timeout: 20_000 }, () => {
     const user = userEvent.setup();
     render(<AboutPage />);
     await openOffer(user);
-    await user.click(screen.getByRole("button", { name: "Download & Install" }));
+    await user.click(screen.getByRole("button", { name: "Unduh dan Pasang" }));
     await screen.findByText("Mengunduh...");
 
     const shown = () => screen.getByTestId("download-progress").textContent;
@@ -128,7 +128,7 @@ describe("about page", { timeout: 20_000 }, () => {
     const user = userEvent.setup();
     render(<AboutPage />);
     await openOffer(user);
-    await user.click(screen.getByRole("button", { name: "Download & Install" }));
+    await user.click(screen.getByRole("button", { name: "Unduh dan Pasang" }));
     await screen.findByText("Mengunduh...");
     act(() => download.emit({ event: "Started", data: {} }));
     act(() => download.emit({ event: "Progress", data: { chunkLength: 4096 } }));
@@ -167,11 +167,11 @@ describe("about page", { timeout: 20_000 }, () => {
     const user = userEvent.setup();
     render(<AboutPage />);
     await openOffer(user);
-    await user.click(screen.getByRole("button", { name: "Download & Install" }));
+    await user.click(screen.getByRole("button", { name: "Unduh dan Pasang" }));
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Gagal mengunduh pembaruan."));
     expect(console.error).toHaveBeenCalledWith("Download failed:", expect.anything());
     expect(screen.queryByText("Mengunduh...")).toBeNull();
     expect(screen.queryByText("Selesai!")).toBeNull();
-    expect(screen.getByText("Update Tersedia!")).toBeTruthy();
+    expect(screen.getByText("Pembaruan Tersedia")).toBeTruthy();
   });
 });

@@ -134,13 +134,14 @@ export function AboutPage() {
         <Card>
           <CardHeader>
             <CardTitle>Fiskora</CardTitle>
-            <CardDescription>Lihat risiko pajak sebelum diperiksa.</CardDescription>
+            <CardDescription>Kertas kerja pajak untuk konsultan pajak.</CardDescription>
           </CardHeader>
           <CardContent>
             <p className="text-sm leading-relaxed">
-              Fiskora adalah kertas kerja pajak digital yang mengolah data dari sistem Coretax Direktorat Jenderal
-              Pajak menjadi analisis kepatuhan dan deteksi risiko secara otomatis, sehingga Anda dapat melihat potensi
-              temuan sebelum pemeriksaan dimulai.
+              Fiskora memuat kertas kerja tiap klien: SPT Masa PPN per bulan, SPT Tahunan PPh Badan dengan laporan
+              keuangannya, equalisasi omzet PPh dan PPN, serta sebelas rasio keuangan dengan benchmark. Angka yang tidak
+              cocok dengan hitungan ditandai dan dikumpulkan dalam daftar temuan; kertas kerja dapat dicetak, disimpan
+              sebagai PDF, atau diekspor ke Excel.
             </p>
             <div className="mt-4 border-t pt-3 text-xs text-muted-foreground">
               © 2026 Fiskora · Seluruh data tersimpan di perangkat Anda.
@@ -157,7 +158,7 @@ export function AboutPage() {
             <div className="flex size-14 items-center justify-center rounded-full bg-primary/10">
               <Download className="size-7 animate-bounce text-primary" aria-hidden />
             </div>
-            <DialogTitle>Update Tersedia!</DialogTitle>
+            <DialogTitle>Pembaruan Tersedia</DialogTitle>
             <DialogDescription>
               Versi baru <strong>v{state.offered?.version}</strong> telah dirilis.
             </DialogDescription>
@@ -169,7 +170,7 @@ export function AboutPage() {
             <Button variant="ghost" onClick={() => dispatch({ type: "dismissed" })}>
               Nanti Saja
             </Button>
-            <Button onClick={() => void runDownload()}>Download & Install</Button>
+            <Button onClick={() => void runDownload()}>Unduh dan Pasang</Button>
           </DialogFooter>
         </DialogContent>
       </Dialog>

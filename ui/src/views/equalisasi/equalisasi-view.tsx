@@ -147,8 +147,8 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
         <tbody>
           {EQUALISASI_ROWS.map((row) => (
             <ViewRow key={row.id} isHeader={row.isHeader} data-row-id={row.id}>
-              {/* The long labels are cut to one line; the full text shows on hover. */}
-              <ViewLabelCell row={row} title={row.uraian} colSpan={row.isHeader ? YEARS.length + 1 : undefined} />
+              {/* The long labels wrap to two lines at most; the full text shows on hover. */}
+              <ViewLabelCell row={row} title={row.uraian} clamp colSpan={row.isHeader ? YEARS.length + 1 : undefined} />
               {!row.isHeader &&
                 cells.get(row.id)?.map((text, i) => (
                   <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 tabular-nums">
