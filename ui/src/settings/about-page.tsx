@@ -7,6 +7,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Progress } from "@/shell/ui/progress";
 import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
 import { LogPanel } from "./log-panel";
+import { ThemeCard } from "./theme-card";
 import { reloadPage } from "./reload-page";
 import { updateFailureText } from "./update-failure";
 import { initialUpdateState, openDialog, updateReducer } from "./update-state";
@@ -149,6 +150,8 @@ export function AboutPage() {
           </CardContent>
         </Card>
       </div>
+
+      <ThemeCard />
 
       <LogPanel />
 

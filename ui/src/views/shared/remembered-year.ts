@@ -8,7 +8,7 @@ const key = (tickerId: string, view: string) => `fiskora.year.${view}.${tickerId
 export function readRememberedYear(tickerId: string, view: string, fallback: number): number {
   try {
     const stored = Number(window.localStorage.getItem(key(tickerId, view)));
-    return YEARS.includes(stored) ? stored : fallback;
+    return (YEARS as readonly number[]).includes(stored) ? stored : fallback;
   } catch {
     return fallback;
   }
