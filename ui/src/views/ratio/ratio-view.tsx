@@ -132,18 +132,27 @@ function YearCell({
     >
       <span className="inline-flex items-center justify-end gap-1.5">
         {value !== null && (
-          <button
-            type="button"
-            aria-label={`Catatan ${row.uraian} ${year}`}
-            data-note={note ? "" : undefined}
-            onClick={onNote}
-            className={cn(
-              "rounded-sm p-0.5 text-muted-foreground focus-visible:opacity-100 focus-visible:outline-2",
-              note ? "text-sky-600 dark:text-sky-400" : "opacity-0 group-hover:opacity-100",
-            )}
-          >
-            <StickyNote className="size-3.5" aria-hidden="true" />
-          </button>
+          // The note and the benchmark's verdict show on keyboard focus too, not only on hover.
+          <Tooltip>
+            <TooltipTrigger asChild>
+              <button
+                type="button"
+                aria-label={`Catatan ${row.uraian} ${year}`}
+                aria-description={hover || undefined}
+                data-note={note ? "" : undefined}
+                onClick={onNote}
+                className={cn(
+                  "rounded-sm p-0.5 text-muted-foreground focus-visible:opacity-100 focus-visible:outline-2",
+                  note ? "text-sky-600 dark:text-sky-400" : "opacity-0 group-hover:opacity-100",
+                )}
+              >
+                <StickyNote className="size-3.5" aria-hidden="true" />
+              </button>
+            </TooltipTrigger>
+            <TooltipContent side="top" className="max-w-80 whitespace-pre-line">
+              {hover || "Tambah catatan"}
+            </TooltipContent>
+          </Tooltip>
         )}
         <TrendMarker current={value} previous={previous} />
         <span>{formatRatio(value, percent)}</span>
