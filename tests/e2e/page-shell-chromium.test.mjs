@@ -78,7 +78,7 @@ test("first start, restart, reload on a settings page, theme key", async () => {
   await page.goto(`${base}/`);
   await page.getByText("Menyiapkan data WP Anda...").waitFor();
   await page.getByText("Inisialisasi Ticker Berhasil").waitFor();
-  await page.getByText("Ticker FSK siap digunakan.").waitFor();
+  await page.getByText("Klien FSK siap digunakan.").waitFor();
   await page.waitForURL(`${base}/ratio`);
   await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   assert.equal(await page.title(), "Fiskora");
@@ -122,7 +122,7 @@ test("screenshots of the layout in light and dark", async () => {
     await page.evaluate((m) => localStorage.setItem("theme", m), mode);
     await page.reload();
     await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
-    await page.getByRole("button", { name: "Settings" }).hover();
+    await page.getByRole("button", { name: "Pengaturan" }).hover();
     await page.waitForTimeout(400);
     await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).hover();
     await page.waitForTimeout(400);
