@@ -24,6 +24,7 @@ const notRun = [
   ['make run    # installs what is missing, builds, starts Fiskora', 'installs Debian packages system-wide; make test is the run this test is part of'],
   ['npm ci               # the packages, from the lock file', 'downloads the packages (network)'],
   ['make format         # rewrites the C++ files in that layout', 'rewrites the sources'],
+  ['npx vitest run       # unit and component tests in jsdom, no display needed', 'the same tests are the CTest test ui_vitest; minutes on two cores, so not twice'],
   ['make install                  # into /usr/local (PREFIX=/usr/local)', 'installs system-wide and with apt'],
   ['mkdir -p ~/fiskora-keys && cd ~/fiskora-keys', 'makes a signing key, minisign asks for its password'],
   ['FISKORA_UPDATE_ENDPOINT=https://releases.example.com/updates/latest.json \\', "needs the maintainer's keys; tests/e2e/release.test.mjs runs the script with a throw-away key"],
