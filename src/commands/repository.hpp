@@ -52,13 +52,18 @@ struct NewEntity {
     std::string entity_type;
     std::optional<std::string> parent_id;
     nlohmann::json document;
+    std::optional<nlohmann::json> metadata = std::nullopt;
 };
 struct EntityUpdate {
     std::string id;
     std::optional<nlohmann::json> document;
     std::optional<nlohmann::json> metadata;
 };
-using EntityChange = std::variant<EntityUpdate, NewEntity>;
+// A soft delete inside a save (an import taken back removes the months it made).
+struct EntityRemoval {
+    std::string id;
+};
+using EntityChange = std::variant<EntityUpdate, NewEntity, EntityRemoval>;
 
 // Applies every change in order in one transaction and returns the resulting
 // entities in the same order. The first failing change rolls all of them back
