@@ -16,6 +16,7 @@ import { ppnSavePlan } from "./ppn-save";
 import { sptMasaPpnPrint } from "./ppn-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import { annualTotal, vatCheckMarker } from "./vat-check";
+import { InvoiceImport } from "./invoice-import";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -42,6 +43,8 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     planSave: ppnSavePlan,
   });
   const { working, pending, commitDocs } = session;
+  // Cells the last import filled, by "masa|path", shown with a marker until the next import or undo.
+  const [imported, setImported] = useState<{ tickerId: string; cells: ReadonlyMap<string, string> } | null>(null);
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
   const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
@@ -57,10 +60,11 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       const value = ppnCellValue(doc, row);
       if (value === null) return null;
       const changed = pending.has(key) && value !== ppnCellValue(stored.get(key), row);
-      const check = vatCheckMarker(row.id, doc);
+      const source = imported?.tickerId === tickerId ? imported.cells.get(`${key}|${row.id}`) : undefined;
+      const check = vatCheckMarker(row.id, doc) ?? (source !== undefined ? { text: source, ok: true } : undefined);
       return { value, kind: row.type === "text" ? "text" : "number", inputs: true, changed, ...(check ? { check } : {}) };
     },
-    [working, pending, stored, keys],
+    [working, pending, stored, keys, imported, tickerId],
   );
 
   const onChanges = useCallback(
@@ -108,7 +112,16 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       <SessionEditBar
         title="SPT Masa PPN"
         session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
+        actions={
+          <>
+            <InvoiceImport
+              tickerId={tickerId}
+              pendingCount={session.pending.size}
+              onImported={(cells) => setImported({ tickerId, cells })}
+            />
+            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />
+          </>
+        }
       />
       <div className="flex items-center gap-3 border-b px-4 py-2">
         <span className="text-sm text-muted-foreground">Tahun</span>
