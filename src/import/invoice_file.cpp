@@ -163,7 +163,7 @@ std::optional<std::string_view> child_text(const pugi::xml_node& node, const cha
 Result<InvoiceFile> read_xml(std::string_view bytes) {
     pugi::xml_document document;
     if (auto fault = parse_xml(document, bytes)) {
-        return Error{"bukan berkas XML yang utuh: " + *fault};
+        return Error{*fault == doctype_refused ? *fault : "bukan berkas XML yang utuh: " + *fault};
     }
     const auto root = document.document_element();
     if (std::string_view(root.name()) != "TaxInvoiceBulk") {

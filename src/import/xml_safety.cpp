@@ -11,7 +11,7 @@ std::optional<std::string> parse_xml(pugi::xml_document& document, std::string_v
     }
     for (const auto& node : document.children()) {
         if (node.type() == pugi::node_doctype) {
-            return std::string("berisi deklarasi DOCTYPE (entitas), ditolak demi keamanan");
+            return std::string(doctype_refused);
         }
     }
     if (!document.document_element()) {
