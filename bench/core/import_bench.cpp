@@ -122,7 +122,7 @@ int main() {
                                                                  {{"data",
                                                                    {{"nama_perusahaan", "PT Bench"},
                                                                     {"ticker", "BNC"},
-                                                                    {"npwp", "001234567890100"},
+                                                                    {"npwp", "012345678901000"},
                                                                     {"status_pkp", "pkp"}}}})
                                                   .body);
     const nlohmann::json args = {{"tickerId", ticker.at("id")}, {"path", path}, {"dryRun", true}};

@@ -625,7 +625,8 @@ Result<nlohmann::json> undo_invoice_import(DbState& state, const std::string& ti
                     current = &entity;
                 }
             } else if (entity.metadata_json &&
-                       entity.metadata_json->find(import_id) != std::string::npos) {
+                       entity.metadata_json->find(import_id) != std::string::npos &&
+                       text_member(parse(entity.data_json), "masa_pajak") == masa) {
                 const auto metadata = parse(*entity.metadata_json);
                 for (const auto& source : metadata.value("impor_faktur", nlohmann::json::array())) {
                     if (source.is_object() && text_member(source, "import_id") == import_id) {

@@ -502,23 +502,24 @@ TEST_F(ImportInvoices, AnImportIsTakenBackInOneStep) {
        {{"input", {{"entity_type", "spt_ppn"}, {"parent_id", ticker_}, {"data", typed}}}});
     const auto before = months();
     const auto path = xml_file("tahun.xml", {invoice("2024-04-30", "01", "A", "1000", "110"),
-                                             invoice("2024-05-01", "08", "B", "2000", "0")});
+                                             invoice("2024-05-01", "08", "B", "2000", "0"),
+                                             invoice("2024-06-03", "01", "C", "3000", "330")});
     const auto done = import(path);
-    EXPECT_EQ(done.at("entities").size(), 2u);
+    EXPECT_EQ(done.at("entities").size(), 3u);
     const auto undone =
         ok("undo_invoice_import", {{"tickerId", ticker_}, {"importId", done.at("import_id")}});
-    EXPECT_EQ(undone.at("entities").size(), 2u);
+    EXPECT_EQ(undone.at("entities").size(), 3u);
     auto after = months();
     after.at("April 2024").erase("_metadata");
     auto expected = before;
     expected.at("April 2024").erase("_metadata");
-    EXPECT_EQ(after, expected) << "April as it was, May gone";
+    EXPECT_EQ(after, expected) << "April as it was, May and June gone";
     EXPECT_EQ(
         call("undo_invoice_import", {{"tickerId", ticker_}, {"importId", done.at("import_id")}}),
         "ERR: Impor tidak ditemukan atau sudah diurungkan");
     // The invoices are new again; a month edited after the import is not taken back.
     const auto again = import(path);
-    EXPECT_EQ(again.at("new_count"), 2);
+    EXPECT_EQ(again.at("new_count"), 3);
     const auto& april = again.at("entities")[0];
     auto edited = nlohmann::json::parse(april.at("data_json").get<std::string>());
     edited["status_spt"] = "PEMBETULAN";

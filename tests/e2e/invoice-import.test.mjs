@@ -66,11 +66,16 @@ async function chooseFile(target) {
     { what: 'the open dialog', timeout: 30000 },
   );
   xdotool('windowfocus', '--sync', id);
-  xdotool('type', '--delay', '30', target);
+  // Ctrl+L opens the chooser's location entry, where a path is typed.
+  xdotool('key', '--clearmodifiers', 'ctrl+l');
+  xdotool('type', '--clearmodifiers', '--delay', '30', target);
   // The location entry may first take Return for its completion: press again only while the dialog is up.
   const dialogUp = () => xdotool('search', '--onlyvisible', '--name', '^Impor Faktur$').stdout.trim() !== '';
   for (let attempt = 0; dialogUp(); attempt++) {
-    assert.ok(attempt < 3, 'the open dialog did not take the path');
+    if (attempt === 3) {
+      spawnSync('import', ['-display', app.display, '-window', 'root', path.join(artifacts, 'invoice-import-dialog-stuck.png')]);
+      assert.fail('the open dialog did not take the path');
+    }
     xdotool('windowfocus', '--sync', id);
     xdotool('key', '--clearmodifiers', 'Return');
     await app.waitFor(() => !dialogUp(), { what: 'the dialog to close', timeout: 5000 }).catch(() => {});

@@ -53,14 +53,15 @@ function PreviewBody({ preview, mode, setMode }: { preview: ImportPreview; mode:
           {preview.refused_count} ditolak
         </li>
       </ul>
-      <table className="w-full border-collapse text-right tabular-nums" aria-label="Pratinjau per masa">
+      <table className="w-full border-collapse text-right tabular-nums [&_td]:px-2 [&_th]:px-2" aria-label="Pratinjau per masa">
         <thead>
-          <tr className="border-b text-muted-foreground">
+          <tr className="whitespace-nowrap border-b text-muted-foreground">
             <th className="py-1 text-left font-medium">Masa</th>
             <th className="font-medium">Faktur</th>
             <th className="font-medium">Sudah diimpor</th>
             <th className="font-medium">Isian</th>
             <th className="font-medium">Tersimpan</th>
+            <th className="font-medium">Diketik</th>
             <th className="font-medium">Dari berkas</th>
             <th className="font-medium">Hasil</th>
           </tr>
@@ -71,11 +72,12 @@ function PreviewBody({ preview, mode, setMode }: { preview: ImportPreview; mode:
               .filter((f) => f.import !== 0 || f.typed !== 0)
               .map((field, i) => (
                 <tr key={`${month.masa_pajak}|${field.path}`} className="border-b last:border-0">
-                  <td className="py-1 text-left">{i === 0 ? month.masa_pajak : ""}</td>
+                  <td className="whitespace-nowrap py-1 text-left">{i === 0 ? month.masa_pajak : ""}</td>
                   <td>{i === 0 ? month.invoices : ""}</td>
                   <td>{i === 0 ? month.duplicates : ""}</td>
-                  <td className="text-left">{field.label}</td>
+                  <td className="whitespace-nowrap text-left">{field.label}</td>
                   <td>{formatAmount(field.stored)}</td>
+                  <td>{formatAmount(field.typed)}</td>
                   <td>{formatAmount(field.import)}</td>
                   <td className="font-medium">{formatAmount(resultOf(field, mode))}</td>
                 </tr>
@@ -86,7 +88,7 @@ function PreviewBody({ preview, mode, setMode }: { preview: ImportPreview; mode:
       {preview.months.some((m) => m.codes.length > 0) && (
         <details>
           <summary className="cursor-pointer">Rincian per kode transaksi</summary>
-          <table className="mt-1 w-full text-right tabular-nums" aria-label="Rincian per kode transaksi">
+          <table className="mt-1 w-full text-right tabular-nums [&_td]:px-2 [&_th]:px-2" aria-label="Rincian per kode transaksi">
             <thead>
               <tr className="text-muted-foreground">
                 <th className="text-left font-medium">Masa</th>
@@ -259,7 +261,7 @@ export function InvoiceImport({ tickerId, pendingCount, onImported }: InvoiceImp
         </Button>
       )}
       <Dialog open={preview !== null} onOpenChange={(open) => !open && !busy && setPreview(null)}>
-        <DialogContent className="max-w-4xl">
+        <DialogContent style={{ maxWidth: "min(60rem, calc(100vw - 2rem))" }}>
           <DialogHeader>
             <DialogTitle>Impor Faktur</DialogTitle>
             <DialogDescription>Pratinjau: belum ada yang disimpan sebelum "Impor".</DialogDescription>
