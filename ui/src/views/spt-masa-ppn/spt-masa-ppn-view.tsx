@@ -1,8 +1,11 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useRef } from "react";
+import { useRememberedYear } from "@/views/shared/remembered-year";
 import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
 import { YearSelect } from "@/views/shared/year-select";
-import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
+import { gridFindings } from "@/views/shared/findings/findings";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
@@ -31,7 +34,7 @@ export function initialYear(now: Date = new Date()): number {
 
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { data: stored, ids, isLoading } = useSptPpnMap(tickerId);
-  const [year, setYear] = useState(() => initialYear());
+  const [year, setYear] = useRememberedYear(tickerId, "spt-masa-ppn", initialYear());
   const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
@@ -101,7 +104,12 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     [keys, ids],
   );
 
-  const printModel = useMemo(() => sptMasaPpnPrint(working, year), [working, year]);
+  const findings = useMemo(
+    () => gridFindings(PPN_ROWS, keys, (row, col) => vatCheckMarker(row.id, working.get(keys[col]!))),
+    [working, keys],
+  );
+  const grid = useRef<EditingGridHandle | null>(null);
+  const printModel = useMemo(() => ({ ...sptMasaPpnPrint(working, year), findings }), [working, year, findings]);
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
@@ -119,7 +127,8 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
               pendingCount={session.pending.size}
               onImported={(cells) => setImported({ tickerId, cells })}
             />
-            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />
+            <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
+            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} year={year} />
           </>
         }
       />
@@ -132,11 +141,13 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       <EditingGrid
         rows={PPN_ROWS}
         columns={columns}
-        minColumnWidth={140}
+        minColumnWidth={104}
         isEditing={session.isEditing}
         cell={cell}
         onChanges={onChanges}
         loadHistory={loadHistory}
+        handle={grid}
+        freezeLastColumn
       />
     </div>
   );
