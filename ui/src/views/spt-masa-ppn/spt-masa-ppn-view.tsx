@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { useRememberedYear } from "@/views/shared/remembered-year";
 import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
