@@ -365,8 +365,10 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
     for (const auto& change : changes) {
         if (const auto* update = std::get_if<EntityUpdate>(&change)) {
             prepared.push_back({stored(update->document), stored(update->metadata)});
+        } else if (const auto* created = std::get_if<NewEntity>(&change)) {
+            prepared.push_back({stored_document(created->document), stored(created->metadata)});
         } else {
-            prepared.push_back({stored_document(std::get<NewEntity>(change).document), {}});
+            prepared.push_back({});
         }
     }
 
@@ -374,8 +376,34 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
     if (state.server()) {
         stored_changes.reserve(changes.size());
         for (std::size_t i = 0; i < changes.size(); ++i) {
+<<<<<<< HEAD
+            Result<Entity> entity = Error{""};
+            if (const auto* update = std::get_if<EntityUpdate>(&changes[i])) {
+                entity =
+                    update_row(conn, update->id, prepared[i].data_json, prepared[i].metadata_json);
+            } else if (const auto* created = std::get_if<NewEntity>(&changes[i])) {
+                entity = insert_row(conn, created->entity_type, created->parent_id,
+                                    *prepared[i].data_json);
+                if (entity && prepared[i].metadata_json) {
+                    entity = update_row(conn, entity.value().id, std::nullopt,
+                                        prepared[i].metadata_json);
+                }
+            } else {
+                const auto& removal = std::get<EntityRemoval>(changes[i]);
+                auto done = execute(conn,
+                                    "UPDATE entities SET entity_status = 'deleted', updated_at = "
+                                    "?1 WHERE id = ?2",
+                                    timestamp_now(), removal.id);
+                entity = done ? read_back(conn, removal.id) : Result<Entity>(Error{done.error()});
+            }
+            if (!entity) {
+                return Error{"change " + std::to_string(i) + ": " + entity.error()};
+            }
+            entities.push_back(std::move(entity.value()));
+=======
             stored_changes.push_back({&changes[i], std::move(prepared[i].data_json),
                                       std::move(prepared[i].metadata_json)});
+>>>>>>> main
         }
     }
     auto applied =
