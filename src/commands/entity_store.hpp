@@ -20,6 +20,7 @@ struct NewEntity {
     std::string entity_type;
     std::optional<std::string> parent_id;
     nlohmann::json document;
+    std::optional<nlohmann::json> metadata = std::nullopt;
 };
 struct EntityUpdate {
     std::string id;
@@ -27,7 +28,11 @@ struct EntityUpdate {
     std::optional<nlohmann::json> metadata;
     std::optional<std::string> base;
 };
-using EntityChange = std::variant<EntityUpdate, NewEntity>;
+// A soft delete inside a save (an import taken back removes the months it made).
+struct EntityRemoval {
+    std::string id;
+};
+using EntityChange = std::variant<EntityUpdate, NewEntity, EntityRemoval>;
 
 // A change with its documents already in their stored text.
 struct StoredChange {

@@ -376,34 +376,8 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
     if (state.server()) {
         stored_changes.reserve(changes.size());
         for (std::size_t i = 0; i < changes.size(); ++i) {
-<<<<<<< HEAD
-            Result<Entity> entity = Error{""};
-            if (const auto* update = std::get_if<EntityUpdate>(&changes[i])) {
-                entity =
-                    update_row(conn, update->id, prepared[i].data_json, prepared[i].metadata_json);
-            } else if (const auto* created = std::get_if<NewEntity>(&changes[i])) {
-                entity = insert_row(conn, created->entity_type, created->parent_id,
-                                    *prepared[i].data_json);
-                if (entity && prepared[i].metadata_json) {
-                    entity = update_row(conn, entity.value().id, std::nullopt,
-                                        prepared[i].metadata_json);
-                }
-            } else {
-                const auto& removal = std::get<EntityRemoval>(changes[i]);
-                auto done = execute(conn,
-                                    "UPDATE entities SET entity_status = 'deleted', updated_at = "
-                                    "?1 WHERE id = ?2",
-                                    timestamp_now(), removal.id);
-                entity = done ? read_back(conn, removal.id) : Result<Entity>(Error{done.error()});
-            }
-            if (!entity) {
-                return Error{"change " + std::to_string(i) + ": " + entity.error()};
-            }
-            entities.push_back(std::move(entity.value()));
-=======
             stored_changes.push_back({&changes[i], std::move(prepared[i].data_json),
                                       std::move(prepared[i].metadata_json)});
->>>>>>> main
         }
     }
     auto applied =
@@ -419,13 +393,27 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                   SaveBases bases;
                   for (std::size_t i = 0; i < changes.size(); ++i) {
                       const auto* update = std::get_if<EntityUpdate>(&changes[i]);
-                      auto entity =
-                          update ? update_row(conn, update->id, prepared[i].data_json,
+                      Result<Entity> entity = Error{""};
+                      if (update) {
+                          entity = update_row(conn, update->id, prepared[i].data_json,
                                               prepared[i].metadata_json,
-                                              bases.effective(update->id, update->base))
-                                 : insert_row(conn, std::get<NewEntity>(changes[i]).entity_type,
-                                              std::get<NewEntity>(changes[i]).parent_id,
+                                              bases.effective(update->id, update->base));
+                      } else if (const auto* created = std::get_if<NewEntity>(&changes[i])) {
+                          entity = insert_row(conn, created->entity_type, created->parent_id,
                                               *prepared[i].data_json);
+                          if (entity && prepared[i].metadata_json) {
+                              entity = update_row(conn, entity.value().id, std::nullopt,
+                                                  prepared[i].metadata_json, std::nullopt);
+                          }
+                      } else {
+                          const auto& removal = std::get<EntityRemoval>(changes[i]);
+                          auto done = execute(conn,
+                                              "UPDATE entities SET entity_status = 'deleted', "
+                                              "updated_at = ?1 WHERE id = ?2",
+                                              timestamp_now(), removal.id);
+                          entity = done ? read_back(conn, removal.id)
+                                        : Result<Entity>(Error{done.error()});
+                      }
                       if (!entity) {
                           return Error{"change " + std::to_string(i) + ": " + entity.error()};
                       }

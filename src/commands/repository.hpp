@@ -48,30 +48,8 @@ Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
 // a row that has moved on is left as it is and the conflict text names it.
 Result<Entity> update_entity_documents(DbState& state, std::string_view id,
                                        const std::optional<nlohmann::json>& document,
-<<<<<<< HEAD
-                                       const std::optional<nlohmann::json>& metadata);
-
-// The two kinds of change of one save.
-struct NewEntity {
-    std::string entity_type;
-    std::optional<std::string> parent_id;
-    nlohmann::json document;
-    std::optional<nlohmann::json> metadata = std::nullopt;
-};
-struct EntityUpdate {
-    std::string id;
-    std::optional<nlohmann::json> document;
-    std::optional<nlohmann::json> metadata;
-};
-// A soft delete inside a save (an import taken back removes the months it made).
-struct EntityRemoval {
-    std::string id;
-};
-using EntityChange = std::variant<EntityUpdate, NewEntity, EntityRemoval>;
-=======
                                        const std::optional<nlohmann::json>& metadata,
                                        const std::optional<std::string>& base = std::nullopt);
->>>>>>> main
 
 // Applies every change in order in one transaction and returns the resulting
 // entities in the same order. The first failing change rolls all of them back

@@ -177,6 +177,7 @@ bool set_path(nlohmann::json& document, std::string_view dotted, double value) {
 
 struct MonthEntity {
     std::string id;
+    std::string updated_at; // what the write is based on: a month changed since is not overwritten
     nlohmann::json document;
     nlohmann::json metadata;
 };
@@ -216,8 +217,8 @@ Result<Loaded> load_client(DbState& state, const std::string& ticker_id) {
             continue;
         }
         auto metadata = entity.metadata_json ? parse(*entity.metadata_json) : nlohmann::json();
-        loaded.months.emplace(masa,
-                              MonthEntity{entity.id, std::move(document), std::move(metadata)});
+        loaded.months.emplace(masa, MonthEntity{entity.id, entity.updated_at, std::move(document),
+                                                std::move(metadata)});
     }
     auto records = commands::query_entities(state, import_record_type, ticker_id, "active");
     if (!records) {
@@ -545,8 +546,8 @@ Result<nlohmann::json> import_invoices(DbState& state, const ImportRequest& requ
              {"before_metadata", exists ? stored->second.metadata : nlohmann::json()},
              {"after", document}});
         if (exists) {
-            changes.push_back(
-                EntityUpdate{stored->second.id, std::move(document), std::move(metadata)});
+            changes.push_back(EntityUpdate{stored->second.id, std::move(document),
+                                           std::move(metadata), stored->second.updated_at});
         } else {
             changes.push_back(
                 NewEntity{"spt_ppn", request.ticker_id, std::move(document), std::move(metadata)});
@@ -645,7 +646,8 @@ Result<nlohmann::json> undo_invoice_import(DbState& state, const std::string& ti
             changes.push_back(EntityUpdate{current->id, month["before"],
                                            month["before_metadata"].is_null()
                                                ? nlohmann::json::object()
-                                               : month["before_metadata"]});
+                                               : month["before_metadata"],
+                                           current->updated_at});
         } else {
             changes.push_back(EntityRemoval{current->id});
         }

@@ -318,12 +318,32 @@ Result<std::vector<Entity>> ServerStore::apply(const std::vector<commands::Store
         for (std::size_t i = 0; i < changes.size(); ++i) {
             const auto& change = changes[i];
             const auto* update = std::get_if<commands::EntityUpdate>(change.change);
-            auto entity =
-                update ? update_row(conn, update->id, change.data_json, change.metadata_json,
-                                    bases.effective(update->id, update->base))
-                       : insert_row(conn, std::get<commands::NewEntity>(*change.change).entity_type,
-                                    std::get<commands::NewEntity>(*change.change).parent_id,
-                                    *change.data_json);
+            Result<Entity> entity = Error{""};
+            if (update) {
+                entity = update_row(conn, update->id, change.data_json, change.metadata_json,
+                                    bases.effective(update->id, update->base));
+            } else if (const auto* created = std::get_if<commands::NewEntity>(change.change)) {
+                entity =
+                    insert_row(conn, created->entity_type, created->parent_id, *change.data_json);
+                if (entity && change.metadata_json) {
+                    entity = update_row(conn, entity.value().id, std::nullopt, change.metadata_json,
+                                        entity.value().updated_at);
+                }
+            } else {
+                const auto& removal = std::get<commands::EntityRemoval>(*change.change);
+                auto rows = conn.exec(fmt::format("UPDATE entities SET entity_status = 'deleted', "
+                                                  "updated_at = $1 WHERE id = $2 RETURNING {}",
+                                                  columns),
+                                      {commands::timestamp_now(), removal.id});
+                if (!rows) {
+                    entity = Error{rows.error()};
+                } else if (auto removed = rows.value().size() == 1 ? map_row(rows.value(), 0)
+                                                                   : std::optional<Entity>()) {
+                    entity = std::move(*removed);
+                } else {
+                    entity = Error{"Entity not found"};
+                }
+            }
             if (!entity) {
                 return Error{"change " + std::to_string(i) + ": " + entity.error()};
             }
