@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
+  libpq-dev postgresql-15
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsodium-dev minisign openssl
-  libxlsxwriter-dev python3-openpyxl gnumeric poppler-utils
+  libxlsxwriter-dev libpugixml-dev libzip-dev python3-openpyxl gnumeric poppler-utils
   xvfb xauth x11-utils libx11-dev xdotool webkit2gtk-driver imagemagick chromium
   nodejs
   desktop-file-utils appstream lintian dpkg-dev file

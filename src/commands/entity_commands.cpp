@@ -19,8 +19,9 @@ std::optional<nlohmann::json> optional_document(nlohmann::json& record, const ch
     return value.is_null() ? std::nullopt : std::optional<nlohmann::json>(std::move(value));
 }
 
-// One item of save_entities: {"id": ID, "input": UpdateEntityInput} or
-// {"input": CreateEntityInput}; an id given as null counts as absent.
+// One item of save_entities: {"id": ID, "updated_at": BASE, "input":
+// UpdateEntityInput} or {"input": CreateEntityInput}; an id given as null
+// counts as absent, and so does a base given as null.
 Result<EntityChange> to_entity_change(const nlohmann::json& item) {
     auto change = host::to_record(item, records::entity_change);
     if (!change) {
@@ -35,9 +36,11 @@ Result<EntityChange> to_entity_change(const nlohmann::json& item) {
     }
     auto& fields = input.value();
     if (is_update) {
+        const auto base = optional_member(record, "updated_at");
         return EntityChange{EntityUpdate{record.at("id").get<std::string>(),
                                          optional_document(fields, "data"),
-                                         optional_document(fields, "metadata")}};
+                                         optional_document(fields, "metadata"),
+                                         base ? std::optional<std::string>(*base) : std::nullopt}};
     }
     const auto parent = optional_member(fields, "parent_id");
     return EntityChange{NewEntity{fields.at("entity_type").get<std::string>(),
@@ -98,9 +101,13 @@ host::Reply update_entity(DbState& state, const host::CommandArgs& args) {
     if (!input) {
         return host::Reply::failure(input.error());
     }
+    auto base = args.optional_text("updatedAt");
+    if (!base) {
+        return host::Reply::failure(base.error());
+    }
     auto& record = input.value();
     return to_reply(update_entity_documents(state, id.value(), optional_document(record, "data"),
-                                            optional_document(record, "metadata")));
+                                            optional_document(record, "metadata"), base.value()));
 }
 
 host::Reply save_entities(DbState& state, const host::CommandArgs& args) {

@@ -1,3 +1,4 @@
+#include "src/commands/entity_store.hpp"
 #include "src/commands/handlers.hpp"
 
 #include <nlohmann/json.hpp>
@@ -66,7 +67,8 @@ Result<std::string> history_json(DbState& state, std::string_view id) {
 
 host::Reply get_entity_history(DbState& state, const host::CommandArgs& args) {
     return with_text(args, "id", [&](const std::string& value) {
-        auto history = history_json(state, value);
+        auto history =
+            state.server() ? state.server()->history_json(value) : history_json(state, value);
         return history ? host::Reply::success(std::move(history).value())
                        : host::Reply::failure(history.error());
     });

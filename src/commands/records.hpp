@@ -25,9 +25,11 @@ inline constexpr std::array update_entity_input_fields = {
 inline constexpr RecordShape update_entity_input{"UpdateEntityInput", update_entity_input_fields};
 
 // One item of save_entities' `changes`; `input` is converted by whether `id` is given.
+// `updated_at`, with an id, is the version the change was made from.
 inline constexpr std::array entity_change_fields = {
     FieldShape{"id", FieldKind::text, false},
     FieldShape{"input", FieldKind::any, true},
+    FieldShape{"updated_at", FieldKind::text, false},
 };
 inline constexpr RecordShape entity_change{"EntityChange", entity_change_fields};
 

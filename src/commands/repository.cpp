@@ -193,7 +193,18 @@ Result<Entity> read_back(const db::Connection& conn, std::string_view id) {
 
 Result<Entity> update_row(const db::Connection& conn, std::string_view id,
                           const std::optional<std::string>& data_json,
-                          const std::optional<std::string>& metadata_json) {
+                          const std::optional<std::string>& metadata_json,
+                          const std::optional<std::string>& base) {
+    // Inside the write transaction, so nothing can move the row between the check and the write.
+    if (base) {
+        auto current = read_back(conn, id);
+        if (!current) {
+            return current;
+        }
+        if (current.value().updated_at != *base) {
+            return Error{conflict_message(current.value(), *base)};
+        }
+    }
     if (auto replaced = replace_documents(conn, id, data_json, metadata_json); !replaced) {
         return Error{replaced.error()};
     }
@@ -210,8 +221,10 @@ Result<Entity> insert_entity(DbState& state, std::string_view entity_type,
                              std::optional<std::string_view> parent_id,
                              const nlohmann::json& document) {
     const std::string data_json = stored_document(document);
-    auto inserted = state.with_connection(
-        [&](db::Connection& conn) { return insert_row(conn, entity_type, parent_id, data_json); });
+    auto inserted = state.server() ? state.server()->insert(entity_type, parent_id, data_json)
+                                   : state.with_connection([&](db::Connection& conn) {
+                                         return insert_row(conn, entity_type, parent_id, data_json);
+                                     });
     if (inserted) {
         log_created(inserted.value());
     }
@@ -224,6 +237,9 @@ Result<std::vector<Entity>> query_entities(DbState& state,
                                            std::optional<std::string_view> status) {
     log()->info("get_entities query: entity_type={}, parent_id={}", host::debug_option(entity_type),
                 host::debug_option(parent_id));
+    if (auto* server = state.server()) {
+        return server->query(entity_type, parent_id, status);
+    }
     return state.with_connection([&](db::Connection& conn) -> Result<std::vector<Entity>> {
         std::string sql(select_columns);
         sql += " WHERE 1=1";
@@ -258,6 +274,9 @@ Result<std::vector<Entity>> query_entities(DbState& state,
 }
 
 Result<std::optional<Entity>> find_entity(DbState& state, std::string_view id) {
+    if (auto* server = state.server()) {
+        return server->find(id);
+    }
     return state.with_connection([&](db::Connection& conn) -> Result<std::optional<Entity>> {
         auto stmt = Statement::prepare(conn, std::string(select_columns) + " WHERE id = ?1");
         if (!stmt) {
@@ -276,6 +295,9 @@ Result<std::optional<Entity>> find_entity(DbState& state, std::string_view id) {
 }
 
 Result<std::vector<Entity>> list_with_children(DbState& state, std::string_view id) {
+    if (auto* server = state.server()) {
+        return server->with_children(id);
+    }
     return state.with_connection([&](db::Connection& conn) -> Result<std::vector<Entity>> {
         auto stmt = Statement::prepare(conn, std::string(select_columns) +
                                                  " WHERE id = ?1 OR parent_id = ?1 ORDER BY "
@@ -295,6 +317,9 @@ Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
                                       const std::optional<nlohmann::json>& metadata) {
     const auto data_json = stored(document);
     const auto metadata_json = stored(metadata);
+    if (auto* server = state.server()) {
+        return server->replace(id, data_json, metadata_json);
+    }
     return state.with_connection([&](db::Connection& conn) {
         return replace_documents(conn, id, data_json, metadata_json);
     });
@@ -302,15 +327,19 @@ Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
 
 Result<Entity> update_entity_documents(DbState& state, std::string_view id,
                                        const std::optional<nlohmann::json>& document,
-                                       const std::optional<nlohmann::json>& metadata) {
+                                       const std::optional<nlohmann::json>& metadata,
+                                       const std::optional<std::string>& base) {
     const auto data_json = stored(document);
     const auto metadata_json = stored(metadata);
+    if (auto* server = state.server()) {
+        return server->update(id, data_json, metadata_json, base);
+    }
     return state.with_connection([&](db::Connection& conn) -> Result<Entity> {
         auto transaction = db::Transaction::begin(conn);
         if (!transaction) {
             return Error{transaction.error()};
         }
-        auto updated = update_row(conn, id, data_json, metadata_json);
+        auto updated = update_row(conn, id, data_json, metadata_json, base);
         if (!updated) {
             return updated;
         }
@@ -336,35 +365,68 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
     for (const auto& change : changes) {
         if (const auto* update = std::get_if<EntityUpdate>(&change)) {
             prepared.push_back({stored(update->document), stored(update->metadata)});
+        } else if (const auto* created = std::get_if<NewEntity>(&change)) {
+            prepared.push_back({stored_document(created->document), stored(created->metadata)});
         } else {
-            prepared.push_back({stored_document(std::get<NewEntity>(change).document), {}});
+            prepared.push_back({});
         }
     }
 
-    auto applied = state.with_connection([&](db::Connection& conn) -> Result<std::vector<Entity>> {
-        auto transaction = db::Transaction::begin(conn);
-        if (!transaction) {
-            return Error{transaction.error()};
-        }
-        std::vector<Entity> entities;
-        entities.reserve(changes.size());
+    std::vector<StoredChange> stored_changes;
+    if (state.server()) {
+        stored_changes.reserve(changes.size());
         for (std::size_t i = 0; i < changes.size(); ++i) {
-            const auto* update = std::get_if<EntityUpdate>(&changes[i]);
-            auto entity =
-                update
-                    ? update_row(conn, update->id, prepared[i].data_json, prepared[i].metadata_json)
-                    : insert_row(conn, std::get<NewEntity>(changes[i]).entity_type,
-                                 std::get<NewEntity>(changes[i]).parent_id, *prepared[i].data_json);
-            if (!entity) {
-                return Error{"change " + std::to_string(i) + ": " + entity.error()};
-            }
-            entities.push_back(std::move(entity.value()));
+            stored_changes.push_back({&changes[i], std::move(prepared[i].data_json),
+                                      std::move(prepared[i].metadata_json)});
         }
-        if (auto committed = transaction.value().commit(); !committed) {
-            return Error{committed.error()};
-        }
-        return entities;
-    });
+    }
+    auto applied =
+        state.server()
+            ? state.server()->apply(stored_changes)
+            : state.with_connection([&](db::Connection& conn) -> Result<std::vector<Entity>> {
+                  auto transaction = db::Transaction::begin(conn);
+                  if (!transaction) {
+                      return Error{transaction.error()};
+                  }
+                  std::vector<Entity> entities;
+                  entities.reserve(changes.size());
+                  SaveBases bases;
+                  for (std::size_t i = 0; i < changes.size(); ++i) {
+                      const auto* update = std::get_if<EntityUpdate>(&changes[i]);
+                      Result<Entity> entity = Error{""};
+                      if (update) {
+                          entity = update_row(conn, update->id, prepared[i].data_json,
+                                              prepared[i].metadata_json,
+                                              bases.effective(update->id, update->base));
+                      } else if (const auto* created = std::get_if<NewEntity>(&changes[i])) {
+                          entity = insert_row(conn, created->entity_type, created->parent_id,
+                                              *prepared[i].data_json);
+                          if (entity && prepared[i].metadata_json) {
+                              entity = update_row(conn, entity.value().id, std::nullopt,
+                                                  prepared[i].metadata_json, std::nullopt);
+                          }
+                      } else {
+                          const auto& removal = std::get<EntityRemoval>(changes[i]);
+                          auto done = execute(conn,
+                                              "UPDATE entities SET entity_status = 'deleted', "
+                                              "updated_at = ?1 WHERE id = ?2",
+                                              timestamp_now(), removal.id);
+                          entity = done ? read_back(conn, removal.id)
+                                        : Result<Entity>(Error{done.error()});
+                      }
+                      if (!entity) {
+                          return Error{"change " + std::to_string(i) + ": " + entity.error()};
+                      }
+                      if (update) {
+                          bases.wrote(update->id, update->base, entity.value().updated_at);
+                      }
+                      entities.push_back(std::move(entity.value()));
+                  }
+                  if (auto committed = transaction.value().commit(); !committed) {
+                      return Error{committed.error()};
+                  }
+                  return entities;
+              });
     // Logged once committed, so a save that was rolled back logs no creation.
     if (applied) {
         for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -377,6 +439,9 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
 }
 
 Result<bool> mark_entity_deleted(DbState& state, std::string_view id) {
+    if (auto* server = state.server()) {
+        return server->mark_deleted(id);
+    }
     return state.with_connection([&](db::Connection& conn) -> Result<bool> {
         auto done = execute(
             conn, "UPDATE entities SET entity_status = 'deleted', updated_at = ?1 WHERE id = ?2",
@@ -389,6 +454,9 @@ Result<bool> mark_entity_deleted(DbState& state, std::string_view id) {
 }
 
 Result<bool> mark_entity_active(DbState& state, std::string_view id) {
+    if (auto* server = state.server()) {
+        return server->mark_active(id);
+    }
     return state.with_connection([&](db::Connection& conn) -> Result<bool> {
         auto done = execute(conn,
                             "UPDATE entities SET entity_status = 'active', updated_at = ?1 "
@@ -402,6 +470,9 @@ Result<bool> mark_entity_active(DbState& state, std::string_view id) {
 }
 
 Result<bool> remove_entity(DbState& state, std::string_view id) {
+    if (auto* server = state.server()) {
+        return server->remove(id);
+    }
     return state.with_connection([&](db::Connection& conn) -> Result<bool> {
         auto done = execute(conn, "DELETE FROM entities WHERE id = ?1", id);
         if (!done) {

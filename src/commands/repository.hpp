@@ -2,6 +2,7 @@
 
 #include "host/base/result.hpp"
 #include "src/commands/entity.hpp"
+#include "src/commands/entity_store.hpp"
 #include "src/db/db_state.hpp"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 
 // The only code that runs SQL on `entities`. Each operation holds the
 // connection lock for its database work; every value is bound, never spliced.
+// When the state holds a server store, each operation is that store's.
 namespace fiskora::commands {
 
 // Stores a new active row; an empty parent id is stored as NULL, while the
@@ -42,23 +44,12 @@ Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
 
 // Replaces the given documents and reads the row back, in one transaction:
 // "Entity not found" when no row has the id; a failed statement reports
-// SQLite's own text.
+// SQLite's own text. With a base (the updated_at the change was made from),
+// a row that has moved on is left as it is and the conflict text names it.
 Result<Entity> update_entity_documents(DbState& state, std::string_view id,
                                        const std::optional<nlohmann::json>& document,
-                                       const std::optional<nlohmann::json>& metadata);
-
-// The two kinds of change of one save.
-struct NewEntity {
-    std::string entity_type;
-    std::optional<std::string> parent_id;
-    nlohmann::json document;
-};
-struct EntityUpdate {
-    std::string id;
-    std::optional<nlohmann::json> document;
-    std::optional<nlohmann::json> metadata;
-};
-using EntityChange = std::variant<EntityUpdate, NewEntity>;
+                                       const std::optional<nlohmann::json>& metadata,
+                                       const std::optional<std::string>& base = std::nullopt);
 
 // Applies every change in order in one transaction and returns the resulting
 // entities in the same order. The first failing change rolls all of them back

@@ -4,6 +4,7 @@
 #include "src/db/sqlite.hpp"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <type_traits>
@@ -11,13 +12,26 @@
 
 namespace fiskora {
 
+namespace commands {
+class EntityStore;
+}
+
 inline constexpr std::string_view poisoned_lock_message =
     "poisoned lock: another task failed inside";
 
+inline constexpr std::string_view server_store_refusal =
+    "Not available while working on the firm's server";
+
 // The core's application state: the one connection behind one mutex. SQLite
-// is opened without its own mutex, so this lock is the only guard.
+// is opened without its own mutex, so this lock is the only guard. In firm
+// mode the state holds the server store instead, which guards itself; what
+// only the local file can do (its backups) is then refused.
 struct DbState {
     explicit DbState(db::Connection connection) : connection_(std::move(connection)) {}
+    explicit DbState(std::shared_ptr<commands::EntityStore> server) : server_(std::move(server)) {}
+
+    // The server store, or null for the local file.
+    commands::EntityStore* server() const { return server_.get(); }
 
     DbState(const DbState&) = delete;
     DbState& operator=(const DbState&) = delete;
@@ -29,6 +43,9 @@ struct DbState {
         std::lock_guard lock(mutex_);
         if (poisoned_) {
             return Error{std::string(poisoned_lock_message)};
+        }
+        if (!connection_) {
+            return Error{std::string(server_store_refusal)};
         }
         try {
             if (fault_injector_) {
@@ -57,6 +74,7 @@ private:
     std::function<void()> fault_injector_;
     mutable std::mutex mutex_;
     db::Connection connection_;
+    std::shared_ptr<commands::EntityStore> server_;
     bool poisoned_ = false;
 };
 

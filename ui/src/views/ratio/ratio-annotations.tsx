@@ -55,10 +55,6 @@ export function benchmarkOf(annotations: RatioAnnotations, rasio: string): YearB
   return doc && { nilai: doc.nilai, toleransi: doc.toleransi, perTahun: doc.per_tahun };
 }
 
-export function formatBenchmark(b: Benchmark, isPercentage: boolean): string {
-  const value = `${b.nilai.toFixed(2)}${isPercentage ? "%" : ""}`;
-  return b.toleransi ? `${value} ± ${b.toleransi.toFixed(2)}` : value;
-}
 
 const ALL_YEARS = "semua";
 

@@ -98,10 +98,13 @@ export function ratioAverage(values: readonly RatioValue[]): number | null {
   return counted.reduce((sum, v) => sum + v, 0) / counted.length;
 }
 
-/** Two decimals with a decimal point, "%" for percentages; "-" where there is no return, "n/a" as such. */
+const twoDecimals = new Intl.NumberFormat("id-ID", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+/** Two decimals with the Indonesian decimal comma ("35,83%"), "%" for percentages; "-" where there is no value, "n/a" as such. */
 export function formatRatio(value: RatioValue, isPercentage: boolean): string {
   if (value === null) return "-";
   if (value === NOT_AVAILABLE) return NOT_AVAILABLE;
-  const text = value.toFixed(2);
+  if (!Number.isFinite(value)) return "-";
+  const text = twoDecimals.format(value);
   return isPercentage ? `${text}%` : text;
 }

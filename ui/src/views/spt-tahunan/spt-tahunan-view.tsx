@@ -1,7 +1,9 @@
-import { useCallback, useMemo } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
-import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
+import { gridFindings } from "@/views/shared/findings/findings";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
@@ -85,6 +87,19 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const taxSettings = tax.settings;
   const { payments } = usePayments(tickerId);
   const figuresByYear = useMemo(() => statementsOf(working), [working]);
+  // The checks of one year's cell; the grid and the findings list read the same ones.
+  const yearCheck = useCallback(
+    (row: RowDefinition, col: number) => {
+      const year = YEARS[col]!;
+      const figures = shownStatement(working.get(year));
+      return (
+        incomeTaxMarker(row.id, year, figures, taxSettings) ??
+        lossMarker(row.id, year, figuresByYear) ??
+        annualPaymentMarker(row.id, year, figures, payments)
+      );
+    },
+    [working, taxSettings, figuresByYear, payments],
+  );
   const cell = useCallback(
     (row: RowDefinition, col: number): CellContent => {
       const year = YEARS[col]!;
@@ -99,10 +114,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       // A marker compares two years that both have a return; none in the oldest column.
       const trendPrevious =
         doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
-      const check =
-        incomeTaxMarker(row.id, year, shownStatement(doc), taxSettings) ??
-        lossMarker(row.id, year, figuresByYear) ??
-        annualPaymentMarker(row.id, year, shownStatement(doc), payments);
+      const check = yearCheck(row, col);
       return {
         value,
         kind: "number",
@@ -114,7 +126,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         ...(check ? { check } : {}),
       };
     },
-    [working, pending, stored, isEditing, taxSettings, figuresByYear, payments],
+    [working, pending, stored, isEditing, yearCheck],
   );
 
   const onChanges = useCallback(
@@ -148,7 +160,13 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [ids],
   );
 
-  const printModel = useMemo(() => sptTahunanPrint(working), [working]);
+  const findings = useMemo(
+    () =>
+      gridFindings(TAHUNAN_ROWS, COLUMNS, yearCheck),
+    [yearCheck],
+  );
+  const grid = useRef<EditingGridHandle | null>(null);
+  const printModel = useMemo(() => ({ ...sptTahunanPrint(working), findings }), [working, findings]);
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
@@ -159,7 +177,12 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       <SessionEditBar
         title="SPT Tahunan PPh Badan"
         session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
+        actions={
+          <>
+            <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
+            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />
+          </>
+        }
       />
       <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
       <EditingGrid
@@ -170,6 +193,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         cell={cell}
         onChanges={onChanges}
         loadHistory={loadHistory}
+        handle={grid}
       />
     </div>
   );

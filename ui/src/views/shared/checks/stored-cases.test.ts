@@ -1,43 +1,16 @@
 // The table of stored documents under tests/cases, which the core's tests run too: the page must
 // read every case as the workbook does.
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import { storedAmount, readAmount } from "@/data/amount";
 import { storedYear } from "@/data/document";
 import { periodKey } from "@/data/periods";
 import { deriveStatement, shownStatement, type StatementFigures } from "@/views/shared/financial-statement";
-import { ratioValue, type RatioFormula } from "@/views/ratio/ratio-formulas";
-import { DEFAULT_TAX_SETTINGS, incomeTaxCheck, type TaxRegime } from "./income-tax";
+import { DEFAULT_TAX_SETTINGS, incomeTaxCheck } from "./income-tax";
+import { storedCases } from "./stored-cases-test-kit";
 import { vatCheck, vatRateCheck } from "./vat-checks";
 import { lossSchedule } from "./loss-carry-forward";
 
-interface Cases {
-  amounts: Array<{ stored: unknown; amount: number }>;
-  annual_years: Array<{ document: unknown; year: number }>;
-  period_keys: Array<{ month: number; year: number; key: string }>;
-  statements: Array<{
-    name: string;
-    laporan_keuangan: unknown;
-    expected: Partial<Record<keyof StatementFigures, number>>;
-    ratios: Partial<Record<RatioFormula, number | "n/a">>;
-  }>;
-  income_tax: Array<{
-    name: string;
-    year: number;
-    regime: TaxRegime;
-    fasilitas_31e: boolean;
-    peredaran_usaha: number;
-    penghasilan_kena_pajak: number;
-    tax: number | null;
-  }>;
-  vat_months: Array<{ name: string; year: number; month: number; document: unknown; computed: number; differs: boolean; rate_fits: boolean | null }>;
-  losses: Array<{ name: string; returns: Record<string, { fiskal: number; kompensasi: number }>; year: number; available: number; excess: number }>;
-}
-
-const cases = JSON.parse(
-  readFileSync(resolve(process.cwd(), "../tests/cases/stored-documents.json"), "utf8"),
-) as Cases;
+const cases = storedCases;
 
 describe("stored documents read as the workbook reads them", () => {
   it.each(cases.amounts.map((c) => [JSON.stringify(c.stored), c] as const))("amount %s", (_n, c) => {
@@ -60,11 +33,6 @@ describe("stored documents read as the workbook reads them", () => {
       expect(shown[item as keyof StatementFigures], item).toBeCloseTo(value, 6);
       // What is stored on a save is the same chain rounded to cents.
       expect(deriveStatement(c.laporan_keuangan, "cents")[item as keyof StatementFigures], item).toBeCloseTo(value, 2);
-    }
-    for (const [formula, value] of Object.entries(c.ratios)) {
-      const got = ratioValue(formula as RatioFormula, shown);
-      if (value === "n/a") expect(got, formula).toBe("n/a");
-      else expect(got as number, formula).toBeCloseTo(value, 6);
     }
   });
 

@@ -1,0 +1,68 @@
+import { Fragment as _Fragment, jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createQueryClient } from "@/data/query-client";
+import { createTickerStore } from "@/shell/ticker-store";
+import { renderWithApp } from "@/test/render";
+import { FaultScreen } from "@/views/shared/fault-screen";
+import { ViewHost } from "./view-host";
+vi.mock("@/views/ratio/ratio-view", () => ({
+    RatioView: ({ tickerId }) => _jsxs("p", { children: ["ratio for ", tickerId] }),
+}));
+vi.mock("@/views/spt-masa-ppn/spt-masa-ppn-view", () => ({
+    SptMasaPpnView: ({ tickerId }) => _jsxs("p", { children: ["ppn for ", tickerId] }),
+}));
+function storeWith(state) {
+    const store = createTickerStore(createQueryClient({ retry: false }));
+    const fixed = { ...store.getState(), ...state };
+    return { ...store, getState: () => fixed };
+}
+const ticker = { id: "t-1", user_id: "local-user", nama_perusahaan: "PT A", ticker: "AAA", status_pkp: "pkp", created_at: "c" };
+describe("ViewHost", () => {
+    it("shows the empty workspace without a ticker while nothing loads", () => {
+        renderWithApp(_jsx(ViewHost, { view: "ratio" }), { store: storeWith({}) });
+        expect(screen.getByText("Ruang Kerja Belum Aktif")).toBeTruthy();
+        expect(screen.getByText(/Sistem sedang menyiapkan data ticker perdana untuk Anda\./)).toBeTruthy();
+    });
+    it.each([
+        ["the placeholder id while loading", { loading: true }, "default"],
+        ["the active ticker's id", { activeTicker: ticker }, "t-1"],
+    ])("mounts the view with %s", async (_name, state, id) => {
+        renderWithApp(_jsx(ViewHost, { view: "spt-masa-ppn" }), { store: storeWith(state) });
+        expect(await screen.findByText(`ppn for ${id}`)).toBeTruthy();
+    });
+    it("wraps the ratio view in the fault screen", async () => {
+        renderWithApp(_jsx(ViewHost, { view: "ratio" }), { store: storeWith({ activeTicker: ticker }) });
+        expect(await screen.findByText("ratio for t-1")).toBeTruthy();
+    });
+});
+describe("FaultScreen", () => {
+    let error;
+    beforeEach(() => {
+        error = vi.spyOn(console, "error").mockImplementation(() => { });
+    });
+    afterEach(() => vi.restoreAllMocks());
+    it("logs the fault, shows its texts and draws the view again on Coba Lagi", () => {
+        let failing = true;
+        function Fragile() {
+            if (failing)
+                throw new Error("pembagian dengan nol");
+            return _jsx("p", { children: "recovered" });
+        }
+        function Harness() {
+            const [, force] = useState(0);
+            return (_jsxs(_Fragment, { children: [_jsx("button", { type: "button", onClick: () => force((n) => n + 1), children: "rerender" }), _jsx(FaultScreen, { children: _jsx(Fragile, {}) })] }));
+        }
+        render(_jsx(Harness, {}));
+        expect(screen.getByText("Data tidak dapat diproses")).toBeTruthy();
+        expect(screen.getByText("Error: pembagian dengan nol")).toBeTruthy();
+        expect(screen.getByRole("button", { name: "Reload Webview" })).toBeTruthy();
+        expect(error).toHaveBeenCalledWith("[ERROR BOUNDARY] Terjadi kesalahan kritis:", expect.objectContaining({ message: "pembagian dengan nol" }), expect.any(String));
+        fireEvent.click(screen.getByText("rerender"));
+        expect(screen.getByText("Data tidak dapat diproses")).toBeTruthy();
+        failing = false;
+        fireEvent.click(screen.getByRole("button", { name: "Coba Lagi" }));
+        expect(screen.getByText("recovered")).toBeTruthy();
+    });
+});

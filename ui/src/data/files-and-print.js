@@ -1,0 +1,39 @@
+// Native file dialogs, printing and the workbook export: the host operations
+// and the core command behind "Ekspor Excel" and "Cetak" (docs/bridge.md).
+import * as z from "zod/mini";
+import { invoke } from "./bridge";
+const ChosenPathSchema = z.nullable(z.string());
+const PathSchema = z.string();
+async function checked(schema, raw) {
+    const parsed = z.safeParse(schema, await raw);
+    if (!parsed.success)
+        throw new Error(`Unexpected host answer: ${z.prettifyError(parsed.error)}`);
+    return parsed.data;
+}
+/** The desktop's save dialog; the chosen path, or null when the user cancelled. */
+export function saveFileDialog(options) {
+    return checked(ChosenPathSchema, invoke("plugin:dialog|save", { ...options }));
+}
+/** The desktop's open dialog; the chosen path, or null when the user cancelled. */
+export function openFileDialog(options) {
+    return checked(ChosenPathSchema, invoke("plugin:dialog|open", { ...options }));
+}
+/**
+ * Prints the page (its print layout) through the system print dialog; false when cancelled.
+ * `defaultName` is the file name the dialog offers when printing to a file.
+ */
+export function printPage(defaultName) {
+    return checked(z.boolean(), invoke("plugin:print|print", defaultName ? { defaultName } : {}));
+}
+/** Prints the page straight into a PDF file, without a dialog; the path written. */
+export function printPageToPdf(path) {
+    return checked(PathSchema, invoke("plugin:print|to_pdf", { path }));
+}
+/** Opens the folder that holds `path` in the system's file manager. */
+export async function revealInFolder(path) {
+    await invoke("plugin:opener|reveal_item_in_dir", { path });
+}
+/** Writes the ticker's four working papers into one .xlsx file; the path written. */
+export function exportWorkbook(input) {
+    return checked(PathSchema, invoke("export_workbook", { ...input }));
+}

@@ -1,0 +1,2 @@
+export const sptTahunanKey = (tickerId) => ["spt_tahunan", tickerId];
+export const sptPpnKey = (tickerId) => ["spt_ppn", tickerId];

@@ -1,0 +1,107 @@
+import { jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { useEffect, useReducer, useRef, useState } from "react";
+import { toast } from "sonner";
+import { Download, Info, Loader2, RefreshCw, Rocket } from "lucide-react";
+import { Button } from "@/shell/ui/button";
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { Progress } from "@/shell/ui/progress";
+import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
+import { LogPanel } from "./log-panel";
+import { ThemeCard } from "./theme-card";
+import { reloadPage } from "./reload-page";
+import { updateFailureText } from "./update-failure";
+import { initialUpdateState, openDialog, updateReducer } from "./update-state";
+import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "@/data/updater";
+const NO_NOTES = "Peningkatan performa dan perbaikan bug.";
+// None of the dialogs closes by Escape or a click outside, and none shows a
+// cross that would do nothing: the update dialog has its own buttons, the
+// other two end with the download.
+const keepOpen = {
+    showClose: false,
+    onEscapeKeyDown: (e) => e.preventDefault(),
+    onPointerDownOutside: (e) => e.preventDefault(),
+    onInteractOutside: (e) => e.preventDefault(),
+};
+const ignoreClose = () => { };
+export function AboutPage() {
+    const [version, setVersion] = useState("");
+    const [state, dispatch] = useReducer(updateReducer, initialUpdateState);
+    // The handlers read the latest state, not the one of the drawing they came from.
+    const stateRef = useRef(state);
+    stateRef.current = state;
+    useEffect(() => {
+        let live = true;
+        void getAppVersion().then((v) => live && setVersion(v));
+        return () => {
+            live = false;
+        };
+    }, []);
+    async function runCheck() {
+        if (stateRef.current.checking || stateRef.current.downloading)
+            return;
+        dispatch({ type: "check-started" });
+        try {
+            const update = await checkForUpdate();
+            if (update) {
+                dispatch({ type: "check-found", update });
+                return;
+            }
+            dispatch({ type: "check-ended" });
+            toast.success("Aplikasi sudah menggunakan versi terbaru.");
+        }
+        catch (error) {
+            console.error("Update check failed:", error);
+            toast.error("Gagal memeriksa pembaruan", { description: updateFailureText(error) });
+            dispatch({ type: "check-ended" });
+        }
+    }
+    async function runDownload() {
+        const current = stateRef.current;
+        if (!current.offered || current.downloading)
+            return;
+        dispatch({ type: "download-started" });
+        try {
+            // The host installs the update of its most recent check, so ask again.
+            const update = await checkForUpdate();
+            if (!update)
+                throw new Error("no update offered any more");
+            let progress = initialDownloadProgress;
+            await downloadAndInstall((message) => {
+                const event = parseDownloadEvent(message);
+                if (!event)
+                    return;
+                progress = applyDownloadEvent(progress, event);
+                if (event.event === "Started") {
+                    console.log(`started downloading ${progress.total ?? "an unknown number of"} bytes`);
+                }
+                else if (event.event === "Progress") {
+                    dispatch({ type: "progress", percent: progress.percent });
+                }
+                else {
+                    console.log("download finished");
+                    dispatch({ type: "download-finished" });
+                }
+            });
+            // Settle even when the channel's "Finished" got lost.
+            dispatch({ type: "download-finished" });
+        }
+        catch (error) {
+            console.error("Download failed:", error);
+            toast.error("Gagal mengunduh pembaruan.");
+            dispatch({ type: "download-failed" });
+        }
+    }
+    async function relaunch() {
+        try {
+            await restartApp();
+        }
+        catch (error) {
+            console.error("Relaunch failed:", error);
+            reloadPage();
+        }
+    }
+    const dialog = openDialog(state);
+    const busy = state.checking || state.downloading;
+    return (_jsxs("div", { className: "flex flex-col gap-6 p-6", children: [_jsxs("div", { children: [_jsx("h1", { className: "text-2xl font-bold uppercase tracking-tight", children: "Tentang Aplikasi" }), _jsx("p", { className: "mt-1 text-sm text-muted-foreground", children: "Informasi versi dan pembaruan sistem Fiskora." })] }), _jsxs("div", { className: "grid grid-cols-1 gap-6 md:grid-cols-2", children: [_jsxs(Card, { className: "relative overflow-hidden", children: [_jsx(Rocket, { className: "pointer-events-none absolute -top-4 -right-4 size-32 opacity-5", "aria-hidden": true }), _jsxs(CardHeader, { children: [_jsxs(CardTitle, { className: "flex items-center gap-2", children: ["Versi Terpasang ", _jsx(Info, { className: "size-4 text-muted-foreground", "aria-hidden": true })] }), _jsx(CardDescription, { children: "Detail rilis aplikasi saat ini" })] }), _jsxs(CardContent, { className: "flex flex-col gap-6", children: [_jsxs("div", { className: "flex items-baseline gap-3", children: [_jsx("span", { className: "text-4xl font-bold tracking-tight", "data-testid": "app-version", children: version }), _jsx("span", { className: "rounded-full border px-2 py-0.5 text-xs text-muted-foreground", children: "Rilis Stabil" })] }), _jsxs(Button, { variant: "outline", className: "w-full", disabled: busy, onClick: () => void runCheck(), children: [_jsx(RefreshCw, { className: state.checking ? "animate-spin" : undefined, "aria-hidden": true }), state.checking ? "Memeriksa..." : "Periksa Pembaruan"] })] })] }), _jsxs(Card, { children: [_jsxs(CardHeader, { children: [_jsx(CardTitle, { children: "Fiskora" }), _jsx(CardDescription, { children: "Kertas kerja pajak untuk konsultan pajak." })] }), _jsxs(CardContent, { children: [_jsx("p", { className: "text-sm leading-relaxed", children: "Fiskora memuat kertas kerja tiap klien: SPT Masa PPN per bulan, SPT Tahunan PPh Badan dengan laporan keuangannya, equalisasi omzet PPh dan PPN, serta sebelas rasio keuangan dengan benchmark. Angka yang tidak cocok dengan hitungan ditandai dan dikumpulkan dalam daftar temuan; kertas kerja dapat dicetak, disimpan sebagai PDF, atau diekspor ke Excel." }), _jsx("div", { className: "mt-4 border-t pt-3 text-xs text-muted-foreground", children: "\u00A9 2026 Fiskora \u00B7 Seluruh data tersimpan di perangkat Anda." })] })] })] }), _jsx(ThemeCard, {}), _jsx(LogPanel, {}), _jsx(Dialog, { open: dialog === "update", onOpenChange: ignoreClose, children: _jsxs(DialogContent, { ...keepOpen, children: [_jsxs(DialogHeader, { className: "items-center text-center", children: [_jsx("div", { className: "flex size-14 items-center justify-center rounded-full bg-primary/10", children: _jsx(Download, { className: "size-7 animate-bounce text-primary", "aria-hidden": true }) }), _jsx(DialogTitle, { children: "Pembaruan Tersedia" }), _jsxs(DialogDescription, { children: ["Versi baru ", _jsxs("strong", { children: ["v", state.offered?.version] }), " telah dirilis."] })] }), _jsx("div", { className: "max-h-[200px] overflow-y-auto whitespace-pre-wrap rounded-md border bg-muted/40 p-3 text-sm", children: state.offered?.body || NO_NOTES }), _jsxs(DialogFooter, { children: [_jsx(Button, { variant: "ghost", onClick: () => dispatch({ type: "dismissed" }), children: "Nanti Saja" }), _jsx(Button, { onClick: () => void runDownload(), children: "Unduh dan Pasang" })] })] }) }), _jsx(Dialog, { open: dialog === "download", onOpenChange: ignoreClose, children: _jsxs(DialogContent, { ...keepOpen, className: "pointer-events-none", children: [_jsxs(DialogHeader, { children: [_jsxs(DialogTitle, { className: "flex items-center gap-2", children: [_jsx(Loader2, { className: "size-5 animate-spin", "aria-hidden": true }), " Mengunduh..."] }), _jsx(DialogDescription, { children: "Harap tunggu, sistem sedang menyiapkan pembaruan Anda." })] }), _jsx(Progress, { value: state.progress }), _jsxs("div", { className: "text-right text-sm font-medium tabular-nums", "data-testid": "download-progress", children: [state.progress, "%"] })] }) }), _jsx(Dialog, { open: dialog === "finished", onOpenChange: ignoreClose, children: _jsxs(DialogContent, { ...keepOpen, children: [_jsxs(DialogHeader, { className: "items-center text-center", children: [_jsx("div", { className: "flex size-14 items-center justify-center rounded-full bg-green-500/10", children: _jsx(Rocket, { className: "size-7 text-green-600", "aria-hidden": true }) }), _jsx(DialogTitle, { className: "text-green-600", children: "Selesai!" }), _jsx(DialogDescription, { children: "Pembaruan telah berhasil diunduh dan siap untuk dipasang." })] }), _jsx("p", { className: "text-center text-sm text-muted-foreground", children: "Aplikasi perlu dimulai ulang untuk menerapkan pembaruan." }), _jsx(Button, { variant: "success", className: "w-full", onClick: () => void relaunch(), children: "Restart Sekarang" })] }) })] }));
+}

@@ -1,0 +1,215 @@
+import { createContext, createElement, useContext, useMemo, useSyncExternalStore } from "react";
+import { toast } from "sonner";
+import { createTicker, deleteEntity, getArchivedTickers, getTickers, restoreEntity, UnexpectedReplyError, validReply, } from "@/data/commands";
+import { LOCAL_USER_ID, readUncheckedTicker } from "@/data/schemas";
+import { readRememberedClient, rememberClient } from "./active-client-memory";
+import { clientOrder, normalCode, restoreConflict, validateNewClient } from "./client-rules";
+export const DEFAULT_TICKER = { ticker: "FSK", nama_perusahaan: "PT Fiskora", status_pkp: "non_pkp" };
+/**
+ * The tickers of a reply. A list that failed its check is read ticker by ticker, so that the page keeps
+ * working with the stored records (their ids, and every field that holds text); a reply that is no list
+ * at all fails the read.
+ */
+function tickersOf(reply) {
+    if (reply.valid)
+        return reply.value;
+    if (!Array.isArray(reply.raw))
+        throw new UnexpectedReplyError(reply);
+    return reply.raw.map(readUncheckedTicker).filter((t) => t !== null);
+}
+const INITIAL = { tickers: [], activeTicker: null, loading: false, error: null };
+/** How long a switch waits for `prepareSwitch` before it goes ahead. */
+export const PREPARE_LIMIT_MS = 150;
+/** The page's active-ticker store; the query client is renewed after the default ticker is made. */
+export function createTickerStore(queryClient, options = {}) {
+    let state = INITIAL;
+    const listeners = new Set();
+    const set = (patch) => {
+        state = { ...state, ...patch };
+        listeners.forEach((l) => l());
+    };
+    let guard = null;
+    let switchRequest = 0;
+    const activate = (ticker) => {
+        switchRequest++; // a switch still preparing gives way
+        set({ activeTicker: ticker });
+        rememberClient(ticker?.id ?? null);
+    };
+    const createDefaultTicker = async () => {
+        if (state.tickers.length > 0)
+            return;
+        set({ loading: true });
+        try {
+            const created = await createTicker({ user_id: LOCAL_USER_ID, ...DEFAULT_TICKER });
+            // The core made the ticker even when its reply fails the check; the list read then finds it.
+            const made = created.valid ? created.value : readUncheckedTicker(created.raw);
+            const tickers = tickersOf(await getTickers());
+            const active = tickers.find((t) => t.id === made?.id) ?? tickers[0] ?? null;
+            set({ tickers: clientOrder(tickers) });
+            activate(active);
+            await queryClient.invalidateQueries();
+            toast.success("Klien awal dibuat", {
+                description: `Klien ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
+                duration: 4000,
+            });
+        }
+        catch (e) {
+            console.error("Auto-initialization fallback failed:", e);
+            set({ error: e instanceof Error ? e.message : "Database Error" });
+            toast.error("Klien awal tidak dapat dibuat", { description: "Berkas data tidak dapat ditulisi. Periksa folder data aplikasi, lalu mulai ulang aplikasi." });
+        }
+        finally {
+            set({ loading: false });
+        }
+    };
+    const load = async () => {
+        set({ loading: true });
+        try {
+            const tickers = tickersOf(await getTickers());
+            set({ tickers: clientOrder(tickers) });
+            if (tickers.length === 0) {
+                // Only a store that never had a client gets the default one; archived clients count.
+                if (tickersOf(await getArchivedTickers()).length === 0)
+                    await createDefaultTicker();
+                return;
+            }
+            if (!state.activeTicker) {
+                const remembered = readRememberedClient();
+                // The core lists newest first: without a remembered client the newest is active.
+                set({ activeTicker: tickers.find((t) => t.id === remembered) ?? tickers[0] ?? null });
+            }
+        }
+        catch (e) {
+            set({ error: e instanceof Error ? e.message : "Failed to load tickers" });
+        }
+        finally {
+            set({ loading: false });
+        }
+    };
+    const reloadAfterTickerChange = async () => {
+        try {
+            const tickers = tickersOf(await getTickers());
+            const id = state.activeTicker?.id;
+            const fresh = tickers.find((t) => t.id === id);
+            set({ tickers: clientOrder(tickers), activeTicker: fresh ?? state.activeTicker });
+        }
+        catch (e) {
+            // The save itself went through; the store keeps its records until the next load.
+            console.error("[TickerStore] Reload after ticker change failed:", e);
+        }
+    };
+    const mayLeave = async () => (guard ? await guard() : true);
+    const switchTo = async (id) => {
+        if (state.activeTicker?.id === id)
+            return true;
+        const target = state.tickers.find((t) => t.id === id);
+        if (!target || !(await mayLeave()))
+            return false;
+        const request = ++switchRequest;
+        if (options.prepareSwitch) {
+            let timer;
+            await Promise.race([
+                options.prepareSwitch(id).catch(() => undefined),
+                new Promise((resolve) => (timer = setTimeout(resolve, PREPARE_LIMIT_MS))),
+            ]);
+            clearTimeout(timer);
+            // A later click while this one waited decides.
+            if (request !== switchRequest)
+                return false;
+        }
+        activate(target);
+        return true;
+    };
+    const refreshList = async () => {
+        const tickers = clientOrder(tickersOf(await getTickers()));
+        set({ tickers });
+        return tickers;
+    };
+    const addClient = async (form) => {
+        const errors = validateNewClient(form, state.tickers);
+        if (Object.keys(errors).length > 0)
+            return { created: null, errors };
+        const reply = await createTicker({
+            ticker: normalCode(form.ticker),
+            nama_perusahaan: form.nama_perusahaan,
+            npwp: form.npwp,
+            klu: form.klu,
+            status_pkp: form.status_pkp,
+            alamat: form.alamat,
+            telepon: form.telepon,
+        });
+        const created = reply.valid ? reply.value : readUncheckedTicker(reply.raw);
+        if (!created)
+            throw new UnexpectedReplyError(reply);
+        const tickers = await refreshList();
+        const fresh = tickers.find((t) => t.id === created.id);
+        if (fresh && (await mayLeave()))
+            activate(fresh);
+        toast.success("Klien ditambahkan", { description: `${normalCode(created.ticker)} · ${created.nama_perusahaan}` });
+        return { created, errors };
+    };
+    const archiveClient = async (id) => {
+        const wasActive = state.activeTicker?.id === id;
+        if (wasActive && !(await mayLeave()))
+            return false;
+        validReply(await deleteEntity(id));
+        const tickers = await refreshList();
+        if (wasActive)
+            activate(tickers[0] ?? null);
+        return true;
+    };
+    const restoreClient = async (archived) => {
+        const conflict = restoreConflict(archived, state.tickers);
+        if (conflict)
+            throw new Error(conflict);
+        if (!(await mayLeave()))
+            return false;
+        validReply(await restoreEntity(archived.id));
+        const tickers = await refreshList();
+        const back = tickers.find((t) => t.id === archived.id);
+        if (back)
+            activate(back);
+        return back !== undefined;
+    };
+    return {
+        getState: () => state,
+        subscribe: (listener) => {
+            listeners.add(listener);
+            return () => listeners.delete(listener);
+        },
+        load,
+        createDefaultTicker,
+        reloadAfterTickerChange,
+        switchTo,
+        addClient,
+        archiveClient,
+        listArchived: async () => tickersOf(await getArchivedTickers()),
+        restoreClient,
+        setSwitchGuard: (g) => {
+            guard = g;
+        },
+    };
+}
+const TickerStoreContext = createContext(null);
+export function TickerStoreProvider({ store, children }) {
+    return createElement(TickerStoreContext.Provider, { value: store }, children);
+}
+/** The active-ticker store's state and operations; needs a `TickerStoreProvider` above. */
+export function useTickerStore() {
+    const store = useContext(TickerStoreContext);
+    if (!store)
+        throw new Error("useTickerStore needs a TickerStoreProvider");
+    const state = useSyncExternalStore(store.subscribe, store.getState, store.getState);
+    return useMemo(() => ({
+        ...state,
+        load: store.load,
+        createDefaultTicker: store.createDefaultTicker,
+        reloadAfterTickerChange: store.reloadAfterTickerChange,
+        switchTo: store.switchTo,
+        addClient: store.addClient,
+        archiveClient: store.archiveClient,
+        listArchived: store.listArchived,
+        restoreClient: store.restoreClient,
+        setSwitchGuard: store.setSwitchGuard,
+    }), [state, store]);
+}

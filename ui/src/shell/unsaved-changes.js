@@ -1,0 +1,164 @@
+import { jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+// The guard on unsaved changes. An editing view registers what it has
+// pending; whatever would take the user away from it (a route change, a
+// plain link that reloads the page, the reload keys, the window's close
+// button, a switch of the active client) first asks in one in-page dialog:
+// "Simpan" saves and then goes, "Buang" drops the changes and goes, "Batal"
+// stays with everything pending.
+//
+//   const { confirmLeave } = useUnsavedChangesGuard();
+//   if (await confirmLeave()) switchClient(id);   // true: nothing pending, saved, or dropped
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, } from "react";
+import { UNSAFE_DataRouterContext, useBlocker } from "react-router";
+import { exitProgram } from "@/data/process";
+import { Button } from "./ui/button";
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "./ui/dialog";
+const GuardContext = createContext(null);
+const PASS = {
+    confirmLeave: () => Promise.resolve(true),
+    register: () => () => { },
+};
+/** The guard of the page; without a provider (tests of a lone view) every leave is allowed. */
+export function useUnsavedChangesGuard() {
+    return useContext(GuardContext) ?? PASS;
+}
+/** Registers a view's changes with the guard for as long as the view is shown. */
+export function useRegisterUnsavedChanges(source) {
+    const { register } = useUnsavedChangesGuard();
+    const latest = useRef(source);
+    latest.current = source;
+    useEffect(() => register({
+        pendingCount: () => latest.current.pendingCount(),
+        save: () => latest.current.save(),
+        discard: () => latest.current.discard(),
+    }), [register]);
+}
+export function UnsavedChangesProvider({ children }) {
+    const sources = useRef(new Set());
+    const [question, setQuestion] = useState(null);
+    const [saving, setSaving] = useState(false);
+    const pendingCount = useCallback(() => {
+        let n = 0;
+        for (const s of sources.current)
+            n += s.pendingCount();
+        return n;
+    }, []);
+    const register = useCallback((source) => {
+        sources.current.add(source);
+        return () => {
+            sources.current.delete(source);
+        };
+    }, []);
+    const asking = useRef(null);
+    const confirmLeave = useCallback(() => {
+        const count = pendingCount();
+        if (count === 0)
+            return Promise.resolve(true);
+        // A second request while the question is open waits for the same answer.
+        if (asking.current)
+            return asking.current;
+        const answered = new Promise((resolve) => {
+            setQuestion({
+                count,
+                answer: (a) => {
+                    if (a === "stay") {
+                        resolve(false);
+                        return;
+                    }
+                    if (a === "discard") {
+                        for (const s of sources.current)
+                            s.discard();
+                        resolve(true);
+                        return;
+                    }
+                    setSaving(true);
+                    void Promise.all([...sources.current].map((s) => s.save()))
+                        .then((results) => resolve(results.every(Boolean)), () => resolve(false))
+                        .finally(() => setSaving(false));
+                },
+            });
+        }).finally(() => {
+            asking.current = null;
+            setQuestion(null);
+        });
+        asking.current = answered;
+        return answered;
+    }, [pendingCount]);
+    // The window's close button: the host asks the page first and closes at once on true.
+    useEffect(() => {
+        window.__fiskoraCanClose = () => {
+            if (pendingCount() === 0)
+                return true;
+            void confirmLeave().then((go) => {
+                if (go)
+                    void exitProgram();
+            });
+            return false;
+        };
+        return () => {
+            delete window.__fiskoraCanClose;
+        };
+    }, [pendingCount, confirmLeave]);
+    // A plain link (not the router's) and the reload keys reload the page.
+    useEffect(() => {
+        const onClick = (e) => {
+            if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.ctrlKey || e.shiftKey || e.altKey)
+                return;
+            const start = e.target instanceof Element ? e.target : null;
+            const link = start?.closest("a[href]");
+            if (!(link instanceof HTMLAnchorElement) || link.target !== "" || pendingCount() === 0)
+                return;
+            const url = new URL(link.href, window.location.href);
+            if (url.origin !== window.location.origin)
+                return;
+            e.preventDefault();
+            void confirmLeave().then((go) => {
+                if (go)
+                    window.location.assign(url.href);
+            });
+        };
+        const onKey = (e) => {
+            const reload = e.key === "F5" || ((e.ctrlKey || e.metaKey) && (e.key === "r" || e.key === "R"));
+            if (!reload || pendingCount() === 0)
+                return;
+            e.preventDefault();
+            void confirmLeave().then((go) => {
+                if (go)
+                    window.location.reload();
+            });
+        };
+        // Anything else that unloads the page (a script's reload) gets the web view's own question.
+        const onBeforeUnload = (e) => {
+            if (pendingCount() > 0)
+                e.preventDefault();
+        };
+        // Bubbling at the document: the router's links have handled (and prevented) their clicks by then.
+        document.addEventListener("click", onClick);
+        window.addEventListener("keydown", onKey);
+        window.addEventListener("beforeunload", onBeforeUnload);
+        return () => {
+            document.removeEventListener("click", onClick);
+            window.removeEventListener("keydown", onKey);
+            window.removeEventListener("beforeunload", onBeforeUnload);
+        };
+    }, [pendingCount, confirmLeave]);
+    const guard = useMemo(() => ({ confirmLeave, register }), [confirmLeave, register]);
+    // Route changes can be held only under a data router; elsewhere (tests of parts) they pass.
+    const dataRouter = useContext(UNSAFE_DataRouterContext);
+    return (_jsxs(GuardContext.Provider, { value: guard, children: [dataRouter && _jsx(RouteBlocker, { pendingCount: pendingCount, confirmLeave: confirmLeave }), children, _jsx(LeaveDialog, { question: question, saving: saving })] }));
+}
+function RouteBlocker({ pendingCount, confirmLeave }) {
+    const blocker = useBlocker(({ currentLocation, nextLocation }) => currentLocation.pathname !== nextLocation.pathname && pendingCount() > 0);
+    useEffect(() => {
+        if (blocker.state !== "blocked")
+            return;
+        void confirmLeave().then((go) => (go ? blocker.proceed() : blocker.reset()));
+    }, [blocker, confirmLeave]);
+    return null;
+}
+function LeaveDialog({ question, saving }) {
+    return (_jsx(Dialog, { open: question !== null, onOpenChange: (open) => {
+            if (!open && !saving)
+                question?.answer("stay");
+        }, children: _jsxs(DialogContent, { showClose: false, "aria-describedby": "unsaved-changes-text", children: [_jsxs(DialogHeader, { children: [_jsx(DialogTitle, { children: "Perubahan belum disimpan" }), _jsxs(DialogDescription, { id: "unsaved-changes-text", children: [question?.count ?? 0, " dokumen punya perubahan yang belum disimpan. Simpan sebelum pindah?"] })] }), _jsxs(DialogFooter, { children: [_jsx(Button, { variant: "outline", disabled: saving, onClick: () => question?.answer("stay"), children: "Batal" }), _jsx(Button, { variant: "destructive", disabled: saving, onClick: () => question?.answer("discard"), children: "Buang" }), _jsx(Button, { disabled: saving, onClick: () => question?.answer("save"), children: saving ? "Menyimpan..." : "Simpan" })] })] }) }));
+}

@@ -1,0 +1,53 @@
+// The equalisation working paper for print, with its reconciliation.
+import { YEARS } from "@/data/periods";
+import { formatCurrency } from "@/views/shared/formats";
+import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
+import { equalisasiValue, formatEqualisasiCell } from "./equalisasi-formulas";
+import { EQUALISASI_ROWS } from "./equalisasi-rows";
+import { categoryLabel } from "./reconciliation";
+/** The reconciliation below the equalisation rows, as the view shows it. */
+function reconciliationRows(items, reconciliations) {
+    const amount = (n) => (n === 0 ? "-" : formatCurrency(n));
+    const each = (value) => YEARS.map((year) => {
+        const r = reconciliations.get(year);
+        return r ? value(r, year) : "";
+    });
+    return [
+        { label: "B. REKONSILIASI SELISIH", level: 0, kind: "section", cells: [] },
+        { label: "Selisih Omset (A.II. - A.I.)", level: 1, kind: "row", cells: each((r) => amount(r.difference)) },
+        ...items.map((item) => ({
+            label: item.uraian ? `${categoryLabel(item.kategori)}: ${item.uraian}` : categoryLabel(item.kategori),
+            level: 2,
+            kind: "row",
+            cells: YEARS.map((year) => (year === item.tahun ? formatCurrency(item.jumlah) : "")),
+        })),
+        { label: "Jumlah Pos Rekonsiliasi", level: 1, kind: "row", cells: each((r) => amount(r.itemsTotal)) },
+        {
+            label: "Selisih yang belum dijelaskan",
+            level: 1,
+            kind: "row",
+            emphasis: true,
+            cells: each((r) => (!r.hasData ? "-" : r.reconciled ? "Sesuai" : formatCurrency(r.unexplained))),
+        },
+    ];
+}
+export function equalisasiPrint(maps, items = [], reconciliations) {
+    return {
+        title: "Equalisasi PPh vs PPN (Omzet)",
+        period: YEAR_SPAN,
+        labelHeader: "Uraian",
+        labelWidth: 430,
+        blocks: [
+            {
+                columns: YEAR_COLUMNS,
+                rows: EQUALISASI_ROWS.map((row) => {
+                    const formula = row.formula;
+                    const cells = formula
+                        ? YEARS.map((year) => formatEqualisasiCell(equalisasiValue(formula, year, maps), row.isPercentage === true))
+                        : [];
+                    return printRow(row, cells);
+                }).concat(reconciliations ? reconciliationRows(items, reconciliations) : []),
+            },
+        ],
+    };
+}

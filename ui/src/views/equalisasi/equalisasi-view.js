@@ -1,0 +1,90 @@
+import { Fragment as _Fragment, jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { useMemo, useState } from "react";
+import { EQUALISASI_ITEM_TYPE, EqualisasiItemSchema } from "@/data/analysis-schemas";
+import { analysisKey, useAnalysisDocuments } from "@/views/shared/analysis-documents";
+import { ErrorPanel } from "@/views/shared/error-panel";
+import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { useEditingSession } from "@/views/shared/editing/use-editing-session";
+import { useSptPpnMap, useSptTahunanMap } from "@/views/shared/loaders";
+import { YEARS } from "@/data/periods";
+import { ViewLoading } from "@/views/shared/view-loading";
+import { ViewLabelCell, ViewLabelHeaderCell, ViewRow, ViewTable, ViewTableHead, ViewValueCell, ViewValueHeaderCell, } from "@/views/shared/view-table";
+import { equalisasiValue, formatEqualisasiCell } from "./equalisasi-formulas";
+import { EQUALISASI_ROWS } from "./equalisasi-rows";
+import { equalisasiPrint } from "./equalisasi-print";
+import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
+import { formatCurrency } from "@/views/shared/formats";
+import { itemSavePlan } from "./item-save";
+import { CATEGORIES, reconcileYear } from "./reconciliation";
+import { ReconciliationRows } from "./reconciliation-rows";
+import { ReconcilingItems } from "./reconciling-items";
+function SyncErrorPanel() {
+    return (_jsx(ErrorPanel, { heading: "Gagal Sinkronisasi Data", children: _jsx("p", { className: "max-w-lg text-sm", children: "Terjadi kesalahan teknis saat mengambil data SPT Tahunan atau Masa PPN dari database." }) }));
+}
+/** Display texts of every row with a formula, by row id and then in year-list order. */
+function equalisasiCells(maps) {
+    const cells = new Map();
+    for (const row of EQUALISASI_ROWS) {
+        const formula = row.formula;
+        if (row.isHeader || !formula)
+            continue;
+        cells.set(row.id, YEARS.map((year) => formatEqualisasiCell(equalisasiValue(formula, year, maps), row.isPercentage === true)));
+    }
+    return cells;
+}
+const itemsKey = (tickerId) => analysisKey(EQUALISASI_ITEM_TYPE, tickerId);
+const CATEGORY_ORDER = new Map(CATEGORIES.map((c, i) => [c.kode, i]));
+/** The year whose items are shown first: the newest one with a difference left to explain. */
+function firstOpenYear(reconciliations) {
+    return YEARS.find((y) => reconciliations.get(y).hasData && !reconciliations.get(y).reconciled) ?? YEARS[1];
+}
+const unexplainedRow = "rekonsiliasi.belum_dijelaskan";
+/** Each year whose turnover difference is not explained by its reconciling items. */
+export function unexplainedFindings(reconciliations) {
+    return YEARS.flatMap((year, col) => {
+        const r = reconciliations.get(year);
+        if (!r || !r.hasData || r.reconciled)
+            return [];
+        return [
+            {
+                where: `${year} · Selisih yang belum dijelaskan`,
+                text: `Selisih omset ${formatCurrency(r.difference)}, pos rekonsiliasi ${formatCurrency(r.itemsTotal)}: ${formatCurrency(r.unexplained)} belum dijelaskan.`,
+                rowId: unexplainedRow,
+                col,
+            },
+        ];
+    });
+}
+/** Turnover of the annual returns set against the monthly VAT returns, year by year, with the items that explain the gap. */
+export function EqualisasiView({ tickerId }) {
+    const tahunan = useSptTahunanMap(tickerId);
+    const ppn = useSptPpnMap(tickerId);
+    const storedItems = useAnalysisDocuments(EQUALISASI_ITEM_TYPE, tickerId, EqualisasiItemSchema);
+    const stored = useMemo(() => new Map(storedItems.data.map(({ doc }) => [doc.kunci, doc])), [storedItems.data]);
+    const session = useEditingSession({ tickerId, stored, queryKey: itemsKey, planSave: itemSavePlan });
+    const maps = useMemo(() => ({ tahunan: tahunan.data, ppn: ppn.data }), [tahunan.data, ppn.data]);
+    const cells = useMemo(() => equalisasiCells(maps), [maps]);
+    const items = useMemo(() => [...session.working.values()]
+        .filter((item) => !item.dihapus)
+        .sort((a, b) => b.tahun - a.tahun || (CATEGORY_ORDER.get(a.kategori) ?? 99) - (CATEGORY_ORDER.get(b.kategori) ?? 99)), [session.working]);
+    const reconciliations = useMemo(() => new Map(YEARS.map((year) => [year, reconcileYear(year, maps, items)])), [maps, items]);
+    const [chosenYear, setChosenYear] = useState(null);
+    const itemYear = chosenYear ?? firstOpenYear(reconciliations);
+    const findings = useMemo(() => unexplainedFindings(reconciliations), [reconciliations]);
+    const printModel = useMemo(() => ({ ...equalisasiPrint(maps, items, reconciliations), findings }), [maps, items, reconciliations, findings]);
+    const { save } = session;
+    const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+    if (tahunan.isError || ppn.isError || storedItems.isError)
+        return _jsx(SyncErrorPanel, {});
+    // With one map already cached the table is drawn at once with what is there.
+    if ((tahunan.isLoading || ppn.isLoading) && tahunan.data.size === 0 && ppn.data.size === 0) {
+        return _jsx(ViewLoading, { text: "Memuat data equalisasi..." });
+    }
+    return (_jsxs("div", { className: "flex h-full flex-col", children: [_jsx(SessionEditBar, { title: "Equalisasi PPh vs PPN (Omzet)", session: session, actions: _jsxs(_Fragment, { children: [_jsx(FindingsButton, { findings: findings, onJump: (f) => {
+                                // The year's reconciling items are where the difference gets explained.
+                                setChosenYear(YEARS[f.col]);
+                                document.querySelector("section[aria-label='Pos rekonsiliasi'] button, section[aria-label='Pos rekonsiliasi'] [tabindex]")?.focus();
+                            } }), _jsx(WorkingPaperActions, { tickerId: tickerId, print: printModel, pending: pending })] }) }), _jsxs(ViewTable, { minColumnWidth: 140, children: [_jsxs(ViewTableHead, { children: [_jsx(ViewLabelHeaderCell, { children: "Uraian" }), YEARS.map((year) => (_jsx(ViewValueHeaderCell, { children: year }, year)))] }), _jsx("tbody", { children: EQUALISASI_ROWS.map((row) => (_jsxs(ViewRow, { isHeader: row.isHeader, "data-row-id": row.id, children: [_jsx(ViewLabelCell, { row: row, title: row.uraian, clamp: true, colSpan: row.isHeader ? YEARS.length + 1 : undefined }), !row.isHeader &&
+                                    cells.get(row.id)?.map((text, i) => (_jsx(ViewValueCell, { className: "px-3 py-1.5 tabular-nums", children: text }, YEARS[i])))] }, row.id))) }), _jsx(ReconciliationRows, { items: items, reconciliations: reconciliations })] }), _jsx(ReconcilingItems, { session: session, year: itemYear, onYearChange: setChosenYear, reconciliation: reconciliations.get(itemYear) })] }));
+}

@@ -1,0 +1,183 @@
+import { jsx as _jsx } from "react/jsx-runtime";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { typeInto } from "@/views/shared/editing/grid-test-kit";
+import { installFakeBridge } from "@/test/fake-bridge";
+import { renderWithApp } from "@/test/render";
+import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
+import { EqualisasiView } from "./equalisasi-view";
+const TICKER = "ticker-1";
+const rp = (digits) => `Rp\u00a0${digits}`;
+function vatMonth(masa, dpp, tidakTerutang = 0) {
+    return {
+        masa_pajak: masa,
+        data_keuangan: {
+            penyerahan_barang_jasa: {
+                penyerapan_terutang: { dpp, ppn: dpp / 10, ppnbm: 0 },
+                penyerahaan_tidak_terutang: tidakTerutang,
+            },
+        },
+    };
+}
+/** Texts of the year cells of a row, 2026 first. */
+function rowCells(rowId) {
+    const row = document.querySelector(`tr[data-row-id="${rowId}"]`);
+    if (!row)
+        throw new Error(`no row ${rowId}`);
+    return [...row.querySelectorAll("td")].slice(1).map((td) => td.textContent ?? "");
+}
+let bridge;
+beforeEach(() => {
+    bridge = installFakeBridge();
+});
+afterEach(() => {
+    bridge.uninstall();
+    vi.restoreAllMocks();
+});
+describe("equalisation view", () => {
+    it("draws the nineteen rows and the year columns from the stored returns", async () => {
+        bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1_000_000 } });
+        bridge.seed("spt_ppn", TICKER, vatMonth("Januari 2024", 700_000));
+        bridge.seed("spt_ppn", TICKER, vatMonth("Juni 2024", 400_000, 100_000));
+        bridge.seed("spt_ppn", TICKER, vatMonth("Desember 2023", 1_000_000));
+        bridge.seed("spt_ppn", "another-ticker", vatMonth("Maret 2024", 5));
+        renderWithApp(_jsx(EqualisasiView, { tickerId: TICKER }));
+        await screen.findByText("Equalisasi PPh vs PPN (Omzet)");
+        const headers = screen.getAllByRole("columnheader").map((th) => th.textContent);
+        expect(headers).toEqual(["Uraian", "2026", "2025", "2024", "2023", "2022", "2021"]);
+        const rows = [...document.querySelectorAll("tbody:first-of-type tr")];
+        expect(rows.map((tr) => tr.getAttribute("data-row-id"))).toEqual([
+            "header_a", "spt_tahunan", "spt_masa_ppn",
+            "ppn_jan", "ppn_feb", "ppn_mar", "ppn_apr", "ppn_mei", "ppn_jun",
+            "ppn_jul", "ppn_aug", "ppn_sep", "ppn_okt", "ppn_nov", "ppn_des",
+            "selisih_plus", "selisih_minus", "akumulasi_ppn", "yoy_ppn",
+        ]);
+        expect(within(rows[0]).getAllByRole("cell")).toHaveLength(1);
+        expect(rows[1].textContent).toBe("Icfm SPT Tahunan" + rowCells("spt_tahunan").join(""));
+        expect(within(rows[8]).getByText("6 Juni")).toBeTruthy();
+        // 2024 sits in the third year column.
+        expect(rowCells("spt_tahunan")[2]).toBe(rp("1.000.000"));
+        expect(rowCells("spt_masa_ppn")[2]).toBe(rp("1.200.000"));
+        expect(rowCells("ppn_jan")[2]).toBe(rp("700.000"));
+        expect(rowCells("ppn_jun")[2]).toBe(rp("500.000"));
+        expect(rowCells("ppn_feb")[2]).toBe("-");
+        expect(rowCells("selisih_plus")[2]).toBe(rp("200.000"));
+        expect(rowCells("selisih_minus")[2]).toBe("-");
+        expect(rowCells("akumulasi_ppn")[2]).toBe(rp("1.200.000"));
+        // A year without returns, or against a year without them, has no change: "-", never 0 or -100 %.
+        expect(rowCells("yoy_ppn")).toEqual(["-", "-", "20,00%", "-", "-", "-"]);
+        expect(rowCells("selisih_minus")[3]).toBe("-");
+        expect(rowCells("spt_masa_ppn")[3]).toBe(rp("1.000.000"));
+        // A year without any document is "-" throughout.
+        for (const id of ["spt_tahunan", "spt_masa_ppn", "ppn_mar", "selisih_plus", "selisih_minus", "akumulasi_ppn"]) {
+            expect(rowCells(id)[0]).toBe("-");
+        }
+    });
+    it("recomputes when a save renews either map, without a reload", async () => {
+        bridge.seed("spt_tahunan", TICKER, { tahun: 2025, laporan_keuangan: { peredaran_usaha: 300_000 } });
+        const { queryClient } = renderWithApp(_jsx(EqualisasiView, { tickerId: TICKER }));
+        await waitFor(() => expect(rowCells("selisih_minus")[1]).toBe(rp("300.000")));
+        bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2025", 450_000));
+        await queryClient.invalidateQueries({ queryKey: sptPpnKey(TICKER) });
+        await waitFor(() => expect(rowCells("selisih_plus")[1]).toBe(rp("150.000")));
+        expect(rowCells("selisih_minus")[1]).toBe("-");
+        expect(rowCells("ppn_mei")[1]).toBe(rp("450.000"));
+        const stored = bridge.entities.find((e) => e.entity_type === "spt_tahunan");
+        stored.data_json = JSON.stringify({ tahun: 2025, laporan_keuangan: { peredaran_usaha: 450_000 } });
+        await queryClient.invalidateQueries({ queryKey: sptTahunanKey(TICKER) });
+        await waitFor(() => expect(rowCells("selisih_plus")[1]).toBe("-"));
+    });
+    it("shows the sync error panel when one read fails, even with the other map loaded", async () => {
+        bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1 } });
+        bridge.failNext("get_entities", "database is locked");
+        renderWithApp(_jsx(EqualisasiView, { tickerId: TICKER }));
+        const panel = await screen.findByRole("alert");
+        expect(within(panel).getByText("Gagal Sinkronisasi Data")).toBeTruthy();
+        expect(within(panel).getByText("Terjadi kesalahan teknis saat mengambil data SPT Tahunan atau Masa PPN dari database.")).toBeTruthy();
+        expect(within(panel).queryByRole("button")).toBeNull();
+        expect(screen.queryByRole("table")).toBeNull();
+    });
+    it("shows the loading state only while nothing is cached", async () => {
+        // VAT reads never answer; annual-return reads do.
+        const answer = window.__FISKORA__.invoke;
+        window.__FISKORA__.invoke = (cmd, args, onEvent) => {
+            const query = args?.query;
+            return query?.entity_type === "spt_ppn" ? new Promise(() => { }) : answer(cmd, args, onEvent);
+        };
+        bridge.seed("spt_tahunan", TICKER, { tahun: 2026, laporan_keuangan: { peredaran_usaha: 42 } });
+        const first = renderWithApp(_jsx(EqualisasiView, { tickerId: TICKER }));
+        expect(screen.getByText("Memuat data equalisasi...")).toBeTruthy();
+        // The annual returns arrive: the table is drawn although the VAT read still runs.
+        await waitFor(() => expect(rowCells("spt_tahunan")[0]).toBe(rp("42")));
+        first.unmount();
+        // With the VAT map cached, a fresh mount draws at once.
+        const queryClient = first.queryClient;
+        queryClient.setQueryData(sptPpnKey("other"), { docs: new Map([["Juli 2026", vatMonth("Juli 2026", 9)]]), ids: new Map() });
+        renderWithApp(_jsx(EqualisasiView, { tickerId: "other" }), { queryClient });
+        expect(screen.queryByText("Memuat data equalisasi...")).toBeNull();
+        expect(rowCells("ppn_jul")[0]).toBe(rp("9"));
+    });
+    it("records reconciling items in place, refuses bad input beside the field, and saves them as entities", { timeout: 30_000 }, async () => {
+        vi.spyOn(console, "log").mockImplementation(() => { });
+        bridge.seed("spt_tahunan", TICKER, { tahun: 2025, laporan_keuangan: { peredaran_usaha: 1_000_000 } });
+        bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2025", 1_200_000));
+        const removed = bridge.seed("equalisasi_item", TICKER, {
+            kunci: "old", tahun: 2025, kategori: "lainnya", uraian: "salah catat", jumlah: 5, referensi: "",
+        });
+        renderWithApp(_jsx(EqualisasiView, { tickerId: TICKER }));
+        await waitFor(() => expect(rowCells("selisih_omset")[1]).toBe(rp("200.000")));
+        expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("199.995"));
+        expect(rowCells("selisih_belum_dijelaskan")[0]).toBe("-");
+        // The year with a difference left is the one whose items are shown.
+        expect(screen.getByRole("combobox", { name: "Tahun pos" }).textContent).toBe("2025");
+        fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
+        const form = screen.getByRole("form", { name: "Tambah pos rekonsiliasi" });
+        const amount = within(form).getByRole("textbox", { name: "Jumlah" });
+        fireEvent.change(amount, { target: { value: "satu juta" } });
+        fireEvent.click(within(form).getByRole("button", { name: "Tambah Pos" }));
+        expect(within(form).getByText("Pilih kategori pos.")).toBeTruthy();
+        expect(within(form).getByText(/tidak terbaca sebagai angka/)).toBeTruthy();
+        expect(screen.queryByText(/perubahan belum disimpan/)).toBeNull();
+        async function add(category, text, jumlah) {
+            await userEvent.click(within(form).getByRole("combobox", { name: "Kategori" }));
+            await userEvent.click(await screen.findByRole("option", { name: category }));
+            fireEvent.change(within(form).getByRole("textbox", { name: "Keterangan" }), { target: { value: text } });
+            fireEvent.change(amount, { target: { value: jumlah } });
+            fireEvent.click(within(form).getByRole("button", { name: "Tambah Pos" }));
+        }
+        await add("Uang muka diterima", "DP proyek A", "150.000");
+        await add("Lainnya", "koreksi", "-10000");
+        expect(within(form).queryByRole("alert")).toBeNull();
+        // The stored item is removed and the new ones counted, all still pending.
+        fireEvent.click(screen.getByRole("button", { name: "Hapus pos Lainnya: salah catat" }));
+        await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("60.000")));
+        expect(screen.getByText("3 perubahan belum disimpan")).toBeTruthy();
+        // The amount of an item is edited in the grid like any other amount.
+        const grid = screen.getByRole("grid");
+        const koreksi = [...grid.querySelectorAll("tbody tr")].findIndex((tr) => tr.textContent?.includes("koreksi"));
+        typeInto(grid.querySelector(`[data-row="${koreksi}"][data-col="1"]`), "-50000");
+        await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("100.000")));
+        fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
+        await waitFor(() => expect(screen.queryByText(/perubahan belum disimpan/)).toBeNull());
+        expect(bridge.entities.find((e) => e.id === removed.id).entity_status).toBe("deleted");
+        const items = bridge.entities
+            .filter((e) => e.entity_type === "equalisasi_item" && e.entity_status === "active")
+            .map((e) => ({ parent: e.parent_id, ...JSON.parse(e.data_json) }));
+        expect(items).toEqual([
+            expect.objectContaining({ parent: TICKER, tahun: 2025, kategori: "uang_muka", uraian: "DP proyek A", jumlah: 150_000, referensi: "" }),
+            expect.objectContaining({ parent: TICKER, tahun: 2025, kategori: "lainnya", uraian: "koreksi", jumlah: -50_000 }),
+        ]);
+        expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("100.000"));
+        expect(rowCells("jumlah_pos")[1]).toBe(rp("100.000"));
+    });
+    it("shows a year as reconciled once its items explain the whole difference", async () => {
+        bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1_200_000 } });
+        bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2024", 1_100_000));
+        bridge.seed("equalisasi_item", TICKER, { kunci: "a", tahun: 2024, kategori: "ekspor", uraian: "", jumlah: -100_000, referensi: "PEB 1" });
+        renderWithApp(_jsx(EqualisasiView, { tickerId: TICKER }));
+        await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[2]).toBe("Sesuai"));
+        expect(rowCells("selisih_omset")[2]).toBe("-Rp\u00a0100.000");
+        expect(document.querySelector('tr[data-row-id="pos_a"]')?.textContent).toContain("Ekspor");
+    });
+});

@@ -1,0 +1,70 @@
+// The table of stored documents under tests/cases, which the core's tests run too: the page must
+// read every case as the workbook does.
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { describe, expect, it } from "vitest";
+import { storedAmount, readAmount } from "@/data/amount";
+import { storedYear } from "@/data/document";
+import { periodKey } from "@/data/periods";
+import { deriveStatement, shownStatement } from "@/views/shared/financial-statement";
+import { ratioValue } from "@/views/ratio/ratio-formulas";
+import { DEFAULT_TAX_SETTINGS, incomeTaxCheck } from "./income-tax";
+import { vatCheck, vatRateCheck } from "./vat-checks";
+import { lossSchedule } from "./loss-carry-forward";
+const cases = JSON.parse(readFileSync(resolve(process.cwd(), "../tests/cases/stored-documents.json"), "utf8"));
+describe("stored documents read as the workbook reads them", () => {
+    it.each(cases.amounts.map((c) => [JSON.stringify(c.stored), c]))("amount %s", (_n, c) => {
+        expect(readAmount(c.stored)).toBe(c.amount);
+        // A value the schema would refuse reads 0 for sums, as it does in the core.
+        expect(storedAmount(c.stored) ?? 0).toBe(c.amount);
+    });
+    it.each(cases.annual_years.map((c) => [JSON.stringify(c.document), c]))("year of %s", (_n, c) => {
+        expect(storedYear(c.document)).toBe(c.year);
+    });
+    it.each(cases.period_keys)("period key $key", (c) => {
+        expect(periodKey(c.month, c.year)).toBe(c.key);
+    });
+    it.each(cases.statements)("statement: $name", (c) => {
+        const shown = shownStatement({ tahun: 2024, laporan_keuangan: c.laporan_keuangan });
+        for (const [item, value] of Object.entries(c.expected)) {
+            expect(shown[item], item).toBeCloseTo(value, 6);
+            // What is stored on a save is the same chain rounded to cents.
+            expect(deriveStatement(c.laporan_keuangan, "cents")[item], item).toBeCloseTo(value, 2);
+        }
+        for (const [formula, value] of Object.entries(c.ratios)) {
+            const got = ratioValue(formula, shown);
+            if (value === "n/a")
+                expect(got, formula).toBe("n/a");
+            else
+                expect(got, formula).toBeCloseTo(value, 6);
+        }
+    });
+    it.each(cases.income_tax)("income tax: $name", (c) => {
+        const figures = { ...deriveStatement({}, "exact"), peredaran_usaha: c.peredaran_usaha, penghasilan_kena_pajak: c.penghasilan_kena_pajak };
+        const check = incomeTaxCheck(c.year, figures, {
+            ...DEFAULT_TAX_SETTINGS,
+            fasilitas31eTahun: { [String(c.year)]: c.fasilitas_31e },
+            rezim: { [String(c.year)]: c.regime },
+        });
+        if (c.tax === null)
+            expect(check.computed).toBeNull();
+        else
+            expect(check.computed).toBeCloseTo(c.tax, 4);
+    });
+    it.each(cases.vat_months)("VAT month: $name", (c) => {
+        const check = vatCheck(c.document);
+        expect(check.computed).toBeCloseTo(c.computed, 6);
+        expect(check.differs).toBe(c.differs);
+        const rate = vatRateCheck(c.document, c.year, c.month);
+        expect(rate === undefined ? null : rate.fits).toBe(c.rate_fits);
+    });
+    it.each(cases.losses)("losses: $name", (c) => {
+        const byYear = new Map(Object.entries(c.returns).map(([y, r]) => [
+            Number(y),
+            { ...deriveStatement({}, "exact"), penghasilan_netto_fiskal: r.fiskal, kompensasi_kerugian_fiskal: r.kompensasi },
+        ]));
+        const schedule = lossSchedule(byYear, c.year);
+        expect(schedule.available).toBeCloseTo(c.available, 6);
+        expect(schedule.excess).toBeCloseTo(c.excess, 6);
+    });
+});

@@ -1,0 +1,469 @@
+import { jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+// The table of an editing view with spreadsheet habits: a selected cell or
+// block, keys that move, open, commit and move on, block clear, copy and paste.
+import { memo, useCallback, useEffect, useMemo, useRef, useState, } from "react";
+import { toast } from "sonner";
+import { ViewLabelHeaderCell, ViewTable, ViewTableHead, ViewValueHeaderCell } from "@/views/shared/view-table";
+import { readAmountText } from "@/data/amount";
+import { blockCells, blockOf, copyText } from "./block";
+import { CellHistoryDialog } from "./cell-history-dialog";
+import { CellMenu } from "./cell-menu";
+import { columnWidth, displayLength } from "./column-width";
+import { GridRow, HeaderRow, RowCellsCache } from "./grid-row";
+import { jumpTarget, move, selectionKey } from "./grid-keys";
+import { revealDelta } from "./grid-scroll";
+import { isEmptyPaste, offerTransposed, parseBlock, placeBlock, transpose } from "./paste";
+import { TransposeQuestion } from "./transpose-question";
+export const AMOUNT_WARNING = "Jumlah tidak dikenali";
+function amountRefused(texts) {
+    const shown = texts.slice(0, 3).map((t) => `"${t}"`).join(", ");
+    const more = texts.length > 3 ? ` dan ${texts.length - 3} lainnya` : "";
+    toast.warning(AMOUNT_WARNING, {
+        description: `${shown}${more} bukan jumlah yang terbaca. Nilai lama dipertahankan. Contoh: 1.250.000,50 atau 1250000,5.`,
+    });
+}
+function sameValue(a, b) {
+    return a === b || (typeof a === "number" && typeof b === "number" && Number.isNaN(a) && Number.isNaN(b));
+}
+/**
+ * Below the table: the selected cell's check, so what a marker says is read
+ * from the keyboard too (the marker's tooltip needs a pointer).
+ */
+function SelectedCellNote({ label, column, content }) {
+    const check = content?.check;
+    return (_jsx("div", { className: "min-h-8 border-t px-4 py-1.5 text-xs text-muted-foreground", role: "status", "data-testid": "cell-note", children: label !== undefined && check && (_jsxs("p", { className: check.ok ? undefined : "text-amber-700 dark:text-amber-300", children: [_jsxs("span", { className: "font-semibold", children: [column, " \u00B7 ", label, ":"] }), " ", _jsx("span", { className: "whitespace-pre-line", children: check.text })] })) }));
+}
+/** The grid that holds the page's focus (clipboard events of the page arrive at the document). */
+function focusedGrid(container) {
+    return container !== null && document.activeElement === container;
+}
+const FOCUSABLE = "a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex='-1'])";
+/** The page's next control after (or before) the grid, for Tab at its edges and Escape. */
+function focusBeside(container, backwards) {
+    const all = [...document.querySelectorAll(FOCUSABLE)].filter((el) => !container.contains(el) && el.getClientRects().length > 0 && !el.closest("[aria-hidden='true'], #print-root"));
+    const after = all.filter((el) => container.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING);
+    const before = all.filter((el) => container.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_PRECEDING);
+    const target = backwards ? before[before.length - 1] : after[0];
+    if (!target)
+        return false;
+    target.focus();
+    return true;
+}
+// Memoised: a change of the view's other state (the saving flag, the pending
+// count) does not walk the table again.
+export const EditingGrid = memo(function EditingGrid({ rows, columns, minColumnWidth, isEditing, cell, onChanges, labelHeader = "Uraian", rowAdornment, loadHistory, handle, freezeLastColumn = false, }) {
+    // Section headers carry no cells and are not part of the grid's positions.
+    const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
+    const gridIndex = useMemo(() => new Map(gridRows.map((r, i) => [r.id, i])), [gridRows]);
+    const [selected, setSelected] = useState(null);
+    const [anchor, setAnchor] = useState(null);
+    const [box, setBox] = useState(null);
+    const [history, setHistory] = useState(null);
+    const [menu, setMenu] = useState(null);
+    const [askTranspose, setAskTranspose] = useState(null);
+    const containerRef = useRef(null);
+    const cellsCache = useRef(new RowCellsCache());
+    const latest = useRef({ cell, onChanges, loadHistory, isEditing, gridRows, columns, selected, anchor, box });
+    latest.current = { cell, onChanges, loadHistory, isEditing, gridRows, columns, selected, anchor, box };
+    useEffect(() => {
+        if (!isEditing)
+            setBox(null);
+    }, [isEditing]);
+    const cellAt = (at) => {
+        const row = latest.current.gridRows[at.row];
+        return row ? latest.current.cell(row, at.col) : null;
+    };
+    const takesInput = (content) => content !== null && content.inputs && latest.current.isEditing;
+    const currentBlock = () => {
+        const { selected: focus, anchor: from } = latest.current;
+        if (!focus)
+            return null;
+        return blockOf(from ?? focus, focus);
+    };
+    // Set by keyboard moves only: a clicked cell is in view already.
+    const revealRef = useRef(false);
+    // Moves past the empty cells of group labels; at the edge the selection stays.
+    // With `extend` the anchor stays where it is and the block grows or shrinks.
+    const moveTo = useCallback((at, direction, extend = false) => {
+        const { gridRows: all, columns: cols } = latest.current;
+        let next = move(at, direction, all.length, cols.length);
+        for (let prev = at; !extend && cellAt(next) === null && (next.row !== prev.row || next.col !== prev.col);) {
+            prev = next;
+            next = move(next, direction, all.length, cols.length);
+        }
+        if (!extend && cellAt(next) === null)
+            next = at;
+        revealRef.current = true;
+        setSelected(next);
+        if (!extend)
+            setAnchor(next);
+    }, []);
+    // A jump lands on the nearest cell with content on the way back towards where it started.
+    const jumpTo = useCallback((at, to, extend) => {
+        const { gridRows: all, columns: cols } = latest.current;
+        let next = jumpTarget(at, to, all.length, cols.length);
+        const back = [next.row > at.row ? "up" : "down", next.col > at.col ? "left" : "right"];
+        for (const direction of back) {
+            for (let prev = at; cellAt(next) === null && (next.row !== prev.row || next.col !== prev.col);) {
+                prev = next;
+                next = move(next, direction, all.length, cols.length);
+            }
+        }
+        if (cellAt(next) === null)
+            next = at;
+        revealRef.current = true;
+        setSelected(next);
+        if (!extend)
+            setAnchor(next);
+    }, []);
+    // After the commit, so the one layout this needs is the one the frame needs anyway. The
+    // sticky label column, header row and frozen total cover part of the scrolling area, so
+    // the cell is brought into the part they leave free.
+    useEffect(() => {
+        if (!selected || !revealRef.current)
+            return;
+        revealRef.current = false;
+        const container = containerRef.current;
+        const cellBox = container?.querySelector(`[data-row="${selected.row}"][data-col="${selected.col}"]`)?.closest("td");
+        const scroller = container?.querySelector("[data-view-scroll]");
+        if (!cellBox || !scroller)
+            return;
+        const frame = scroller.getBoundingClientRect();
+        const width = (el) => el?.getBoundingClientRect().width ?? 0;
+        const delta = revealDelta(cellBox.getBoundingClientRect(), { left: frame.left, top: frame.top, right: frame.left + scroller.clientWidth, bottom: frame.top + scroller.clientHeight }, {
+            left: width(scroller.querySelector("thead th")),
+            top: scroller.querySelector("thead")?.getBoundingClientRect().height ?? 0,
+            right: cellBox.hasAttribute("data-frozen") ? 0 : width(scroller.querySelector("thead th[data-frozen]")),
+        });
+        if (delta.x !== 0 || delta.y !== 0)
+            scroller.scrollBy({ left: delta.x, top: delta.y });
+    }, [selected]);
+    useEffect(() => {
+        if (!handle)
+            return;
+        handle.current = {
+            focusCell: (rowId, col) => {
+                const row = latest.current.gridRows.findIndex((r) => r.id === rowId);
+                if (row < 0)
+                    return;
+                revealRef.current = true;
+                setSelected({ row, col });
+                setAnchor({ row, col });
+                containerRef.current?.focus({ preventScroll: true });
+            },
+        };
+        return () => {
+            handle.current = null;
+        };
+    }, [handle]);
+    // Focus goes back to the table after a key closed a box, once React has
+    // drawn the result: focusing earlier would lay out the old table first.
+    const refocusRef = useRef(false);
+    const refocus = () => {
+        refocusRef.current = true;
+    };
+    useEffect(() => {
+        if (!refocusRef.current)
+            return;
+        refocusRef.current = false;
+        containerRef.current?.focus({ preventScroll: true });
+    });
+    const onCellClick = useCallback((row, col, shift) => {
+        const at = { row, col };
+        if (shift && latest.current.selected) {
+            // Shift+click selects the block from the anchor; it opens nothing.
+            if (!latest.current.anchor)
+                setAnchor(latest.current.selected);
+            setSelected(at);
+            refocus();
+            return;
+        }
+        setSelected(at);
+        setAnchor(at);
+        if (takesInput(cellAt(at)))
+            setBox({ at });
+        else
+            refocus();
+    }, []);
+    const onCommit = useCallback((row, col, text, then) => {
+        setBox(null);
+        const content = cellAt({ row, col });
+        const target = latest.current.gridRows[row];
+        if (takesInput(content) && target) {
+            const value = content.kind === "text" ? text : readAmountText(text);
+            if (value === null)
+                amountRefused([text]);
+            // The value it already has is no change: nothing becomes pending.
+            else if (!sameValue(value, content.value))
+                latest.current.onChanges([{ row: target, col, value }]);
+        }
+        if (then) {
+            moveTo({ row, col }, then);
+            refocus();
+        }
+    }, []);
+    const onCancel = useCallback(() => {
+        setBox(null);
+        refocus();
+    }, []);
+    const placePaste = useCallback((start, block) => {
+        const { gridRows: all, columns: cols } = latest.current;
+        const placed = placeBlock(start, block, all.length, cols.length);
+        const outside = block.reduce((n, line) => n + line.length, 0) - placed.length;
+        const changes = [];
+        const unreadable = [];
+        let noInput = 0;
+        for (const p of placed) {
+            const content = cellAt(p);
+            if (!takesInput(content)) {
+                // A blank landing on a label or a computed figure loses nothing.
+                if (p.text.trim() !== "")
+                    noInput += 1;
+                continue;
+            }
+            const value = content.kind === "text" ? p.text : readAmountText(p.text);
+            if (value === null)
+                unreadable.push(p.text.trim());
+            else if (!sameValue(value, content.value))
+                changes.push({ row: all[p.row], col: p.col, value });
+        }
+        if (changes.length > 0)
+            latest.current.onChanges(changes);
+        if (unreadable.length > 0)
+            amountRefused(unreadable);
+        if (outside > 0 || noInput > 0) {
+            const parts = [
+                outside > 0 ? `${outside} sel jatuh di luar tabel` : null,
+                noInput > 0 ? `${noInput} sel jatuh pada baris judul atau angka hitungan` : null,
+            ].filter(Boolean);
+            toast.warning("Sebagian tempelan tidak ditempel", {
+                description: `${parts.join(" dan ")}, sehingga tidak diisikan. Periksa letak sel awal tempelan.`,
+            });
+        }
+        refocus();
+    }, []);
+    const pasteAt = useCallback((start, text) => {
+        setBox(null);
+        if (isEmptyPaste(text)) {
+            toast.info("Papan klip kosong", { description: "Tidak ada yang ditempel." });
+            refocus();
+            return;
+        }
+        const { gridRows: all, columns: cols } = latest.current;
+        const block = parseBlock(text);
+        if (offerTransposed(start, block, all.length, cols.length, (at) => takesInput(cellAt(at)))) {
+            setAskTranspose({ start, block });
+            return;
+        }
+        placePaste(start, block);
+    }, [placePaste]);
+    const onPasteBlock = useCallback((row, col, text) => pasteAt({ row, col }, text), [pasteAt]);
+    /** Every selected amount that takes input becomes 0, as one change. */
+    const clearBlock = useCallback(() => {
+        const block = currentBlock();
+        if (!block)
+            return;
+        const changes = [];
+        for (const at of blockCells(block)) {
+            const content = cellAt(at);
+            if (!takesInput(content) || content.kind !== "number" || content.value === 0)
+                continue;
+            changes.push({ row: latest.current.gridRows[at.row], col: at.col, value: 0 });
+        }
+        if (changes.length > 0)
+            latest.current.onChanges(changes);
+    }, []);
+    const blockText = () => {
+        const block = currentBlock();
+        if (!block)
+            return null;
+        const lines = [];
+        for (let row = block.top; row <= block.bottom; row++) {
+            const line = [];
+            for (let col = block.left; col <= block.right; col++)
+                line.push(cellAt({ row, col })?.value ?? null);
+            lines.push(line);
+        }
+        return copyText(lines);
+    };
+    // The clipboard: WebKit runs its copy and paste commands on a focused table
+    // only when the "before" events are cancelled, and sends the events to the
+    // document when nothing is selected, so they are taken there.
+    useEffect(() => {
+        const container = containerRef.current;
+        const mine = () => focusedGrid(container) && !latest.current.box && latest.current.selected !== null;
+        const onBeforeCopy = (e) => {
+            if (mine())
+                e.preventDefault();
+        };
+        const onCopy = (e) => {
+            if (!mine() || !e.clipboardData)
+                return;
+            const text = blockText();
+            if (text === null)
+                return;
+            e.clipboardData.setData("text/plain", text);
+            e.preventDefault();
+        };
+        const onBeforePaste = (e) => {
+            if (mine() && latest.current.isEditing)
+                e.preventDefault();
+        };
+        const onPaste = (e) => {
+            if (!mine() || !latest.current.isEditing || !e.clipboardData)
+                return;
+            e.preventDefault();
+            const block = currentBlock();
+            pasteAt({ row: block.top, col: block.left }, e.clipboardData.getData("text/plain"));
+        };
+        document.addEventListener("beforecopy", onBeforeCopy);
+        document.addEventListener("copy", onCopy);
+        document.addEventListener("beforepaste", onBeforePaste);
+        document.addEventListener("paste", onPaste);
+        return () => {
+            document.removeEventListener("beforecopy", onBeforeCopy);
+            document.removeEventListener("copy", onCopy);
+            document.removeEventListener("beforepaste", onBeforePaste);
+            document.removeEventListener("paste", onPaste);
+        };
+    }, [pasteAt]);
+    // Each opening gets a number, so that a slow answer for an earlier cell is dropped.
+    const historyRequest = useRef(0);
+    const openHistory = (at) => {
+        const load = latest.current.loadHistory;
+        const row = latest.current.gridRows[at.row];
+        if (!load || !row || cellAt(at) === null)
+            return;
+        const request = ++historyRequest.current;
+        setHistory({ at, state: { status: "loading" } });
+        const settle = (state) => {
+            if (historyRequest.current === request)
+                setHistory((h) => (h ? { ...h, state } : h));
+        };
+        load(row, at.col).then((result) => settle(typeof result === "string"
+            ? { status: "none", reason: result }
+            : result.length === 0
+                ? { status: "none", reason: "Belum ada nilai tersimpan untuk sel ini." }
+                : { status: "ready", versions: result }), (error) => settle({ status: "none", reason: `Riwayat tidak dapat dimuat: ${String(error)}` }));
+    };
+    const closeHistory = () => {
+        historyRequest.current += 1;
+        setHistory(null);
+        refocus();
+    };
+    const onKeyDown = (e) => {
+        if (box || !selected || e.target !== containerRef.current)
+            return;
+        if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === "h") {
+            e.preventDefault();
+            openHistory(selected);
+            return;
+        }
+        const content = cellAt(selected);
+        const action = selectionKey(e);
+        switch (action.kind) {
+            case "none":
+                return;
+            case "move":
+            case "extend":
+                e.preventDefault();
+                moveTo(selected, action.direction, action.kind === "extend");
+                return;
+            case "jump":
+                e.preventDefault();
+                jumpTo(selected, action.to, action.extend);
+                return;
+            case "tab": {
+                const edge = action.backwards ? selected.col === 0 : selected.col === columns.length - 1;
+                // At the grid's edge the focus goes on to the page's next control.
+                if (edge && containerRef.current && focusBeside(containerRef.current, action.backwards)) {
+                    e.preventDefault();
+                    return;
+                }
+                e.preventDefault();
+                moveTo(selected, action.backwards ? "left" : "right");
+                return;
+            }
+            case "leave":
+                if (containerRef.current && focusBeside(containerRef.current, true))
+                    e.preventDefault();
+                return;
+            case "clear":
+                e.preventDefault();
+                if (isEditing)
+                    clearBlock();
+                return;
+            case "open":
+                if (!takesInput(content)) {
+                    if (content !== null && !isEditing && action.text === undefined) {
+                        e.preventDefault();
+                        toast.info("Mode Lihat", { description: "Tekan Ctrl+E atau tombol \u201cUbah\u201d untuk mengisi sel." });
+                    }
+                    return;
+                }
+                e.preventDefault();
+                setAnchor(selected);
+                setBox({ at: selected, text: action.text });
+        }
+    };
+    // Each row's cells, kept while their content stays the same, and the
+    // longest value that a column has to fit.
+    let longest = 0;
+    const rowCells = new Map();
+    for (const row of gridRows) {
+        const cells = cellsCache.current.get(row.id, columns.map((_, c) => cell(row, c)));
+        for (const c of cells)
+            if (c)
+                longest = Math.max(longest, displayLength(c));
+        rowCells.set(row.id, cells);
+    }
+    const valueWidth = columnWidth(longest, minColumnWidth);
+    const frozenCol = freezeLastColumn ? columns.length - 1 : null;
+    const frozenProps = (i) => i === frozenCol ? { "data-frozen": "", className: "sticky right-0 z-30 border-l" } : {};
+    const block = selected ? blockOf(anchor ?? selected, selected) : null;
+    const isBlock = block !== null && (block.top !== block.bottom || block.left !== block.right);
+    return (_jsxs("div", { ref: containerRef, tabIndex: 0, role: "grid", "aria-label": "Tabel kertas kerja", "aria-multiselectable": true, onKeyDown: onKeyDown, onContextMenu: (e) => {
+            const target = e.target instanceof Element ? e.target.closest("[data-row][data-col]") : null;
+            if (!target || !loadHistory)
+                return;
+            const at = { row: Number(target.dataset.row), col: Number(target.dataset.col) };
+            if (cellAt(at) === null)
+                return;
+            e.preventDefault();
+            setSelected(at);
+            setAnchor(at);
+            setMenu({ at, x: e.clientX, y: e.clientY });
+        }, onFocus: (e) => {
+            // Reached with the Tab key: start at the first cell so the arrows work at once.
+            if (e.target === containerRef.current && !selected) {
+                setSelected({ row: 0, col: 0 });
+                setAnchor({ row: 0, col: 0 });
+            }
+        }, className: "flex min-h-0 flex-1 flex-col outline-none", children: [_jsxs(ViewTable, { minColumnWidth: minColumnWidth, className: "table-fixed", children: [_jsxs("colgroup", { children: [_jsx("col", {}), columns.map((_, i) => (_jsx("col", { style: { width: valueWidth } }, i)))] }), _jsxs(ViewTableHead, { children: [_jsx(ViewLabelHeaderCell, { children: labelHeader }), columns.map((header, i) => (_jsx(ViewValueHeaderCell, { ...frozenProps(i), children: header }, i)))] }), _jsx("tbody", { children: rows.map((row) => {
+                            if (row.isHeader)
+                                return _jsx(HeaderRow, { row: row, colSpan: columns.length }, row.id);
+                            const r = gridIndex.get(row.id);
+                            const inBlock = isBlock && r >= block.top && r <= block.bottom;
+                            return (_jsx(GridRow, { row: row, adornment: rowAdornment?.(row), index: r, cells: rowCells.get(row.id), isEditing: isEditing, selectedCol: selected?.row === r ? selected.col : null, blockFrom: inBlock ? block.left : null, blockTo: inBlock ? block.right : null, openCol: box?.at.row === r ? box.at.col : null, openText: box?.at.row === r ? box.text : undefined, onClick: onCellClick, onCommit: onCommit, onCancel: onCancel, onPasteBlock: onPasteBlock, frozenCol: frozenCol }, row.id));
+                        }) })] }), _jsx(SelectedCellNote, { label: selected ? gridRows[selected.row]?.uraian : undefined, column: selected ? columns[selected.col] : undefined, content: selected ? cellAt(selected) : null }), askTranspose && (_jsx(TransposeQuestion, { rows: askTranspose.block.length, columns: Math.max(...askTranspose.block.map((l) => l.length)), onAnswer: (turn) => {
+                    const { start, block: pasted } = askTranspose;
+                    setAskTranspose(null);
+                    if (turn === null)
+                        refocus();
+                    else
+                        placePaste(start, turn ? transpose(pasted) : pasted);
+                } })), menu && (_jsx(CellMenu, { x: menu.x, y: menu.y, onHistory: () => {
+                    setMenu(null);
+                    openHistory(menu.at);
+                }, onClose: () => {
+                    setMenu(null);
+                    refocus();
+                } })), history && (_jsx(CellHistoryDialog, { open: true, label: gridRows[history.at.row]?.uraian, column: columns[history.at.col], state: history.state, current: cellAt(history.at)?.value ?? "", onRestore: takesInput(cellAt(history.at))
+                    ? (value) => {
+                        const row = gridRows[history.at.row];
+                        if (!sameValue(value, cellAt(history.at).value))
+                            onChanges([{ row, col: history.at.col, value }]);
+                        closeHistory();
+                    }
+                    : undefined, onClose: closeHistory }))] }));
+});

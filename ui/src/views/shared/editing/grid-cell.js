@@ -1,0 +1,91 @@
+import { jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { memo, useEffect, useRef, useState } from "react";
+import { formatAmount } from "@/views/shared/formats";
+import { CheckMarker } from "@/views/shared/check-marker";
+import { TrendMarker } from "@/views/shared/trend-marker";
+import { cn } from "@/shell/ui/cn";
+import { readAmount } from "@/data/amount";
+import { boxKey } from "./grid-keys";
+function rawText(value) {
+    return String(value);
+}
+/**
+ * One cell of an editing grid: the editable cell's display and box, driven by
+ * the grid's selection so that keys can open, commit and move.
+ */
+export const GridCell = memo(function GridCell(props) {
+    const { row, col, value, kind, editable, calculated, selected, inBlock, changed, open, openText } = props;
+    const [text, setText] = useState(() => rawText(value));
+    const [wasOpen, setWasOpen] = useState(open);
+    const inputRef = useRef(null);
+    // Set once the box is closed, so the blur that follows closing does not commit again.
+    const closedRef = useRef(true);
+    // The box's text is set while drawing the opening, so the box never shows a
+    // stale text; a closed cell keeps no text of its own (fewer redraws on a change).
+    if (open !== wasOpen) {
+        setWasOpen(open);
+        if (open)
+            setText(openText ?? rawText(value));
+    }
+    useEffect(() => {
+        if (!open)
+            return;
+        closedRef.current = false;
+        const input = inputRef.current;
+        if (!input)
+            return;
+        // The cell is in view already (clicked, or scrolled to by the move that selected it).
+        input.focus({ preventScroll: true });
+        if (openText === undefined)
+            input.select();
+        // Opened by a typed character: the caret goes after it, as in a spreadsheet.
+        else
+            input.setSelectionRange(openText.length, openText.length);
+    }, [open]);
+    // A new value while the box is open resets its text, as in the editable cell.
+    useEffect(() => {
+        if (open)
+            setText(rawText(value));
+    }, [value]);
+    const close = (commit, then) => {
+        if (closedRef.current)
+            return;
+        closedRef.current = true;
+        if (commit)
+            props.onCommit(row, col, inputRef.current?.value ?? text, then);
+        else
+            props.onCancel();
+    };
+    const onKeyDown = (e) => {
+        const action = boxKey(e);
+        if (action.kind === "type")
+            return;
+        e.preventDefault();
+        e.stopPropagation();
+        close(action.kind === "commit", action.kind === "commit" ? action.then : undefined);
+    };
+    const onPaste = (e) => {
+        const pasted = e.clipboardData.getData("text/plain");
+        if (!/[\t\n\r]/.test(pasted))
+            return;
+        e.preventDefault();
+        closedRef.current = true;
+        props.onPasteBlock(row, col, pasted);
+    };
+    const marker = props.trendPrevious === undefined ? null : (_jsx(TrendMarker, { current: readAmount(value), previous: props.trendPrevious, invertPolarity: props.invertPolarity ?? false }));
+    return (_jsxs("div", { "data-row": row, "data-col": col, "data-selected": selected || undefined, "data-in-block": inBlock || undefined, "data-changed": changed || undefined, className: cn(
+        // A fixed height and strict containment: what happens inside a cell (a new figure, a
+        // marker, the box) lays out that cell alone, never the rows and columns around it.
+        "flex h-7 items-center gap-1 overflow-hidden rounded-sm [contain:strict]", 
+        // Texts read from the left, amounts line up at the right.
+        kind === "text" ? "justify-start" : "justify-end", inBlock && "bg-primary/10", 
+        // A change not saved yet: a bar at the cell's left edge and a warm tint.
+        changed && "border-l-2 border-amber-500 bg-amber-500/10", 
+        // The marker sits beside its value, not at the far edge next to the column before.
+        !open && "pl-1", editable && !open && "cursor-pointer hover:bg-accent", selected && "ring-2 ring-inset ring-primary"), onClick: (e) => props.onClick(row, col, e.shiftKey), children: [props.check !== undefined && _jsx(CheckMarker, { check: props.check }), marker, open ? (_jsx("input", { ref: inputRef, type: "text", inputMode: kind === "number" ? "decimal" : "text", value: text, onChange: (e) => setText(e.target.value), onKeyDown: onKeyDown, onBlur: () => close(true), onPaste: onPaste, 
+                // A one-character intrinsic width keeps the open box from widening its column, which
+                // would lay out the whole table again on every open and close.
+                size: 1, className: cn("w-full min-w-0 rounded-sm border border-ring bg-background px-2 py-1 tabular-nums text-sm outline-none", kind === "text" ? "text-left" : "text-right") })) : (_jsx("span", { className: cn("whitespace-nowrap px-2 py-1 tabular-nums text-sm", kind === "text" ? "text-left" : "text-right", 
+                // A computed figure is a subtotal of the rows above it.
+                calculated && "font-semibold text-muted-foreground"), children: kind === "number" ? formatAmount(readAmount(value)) : rawText(value) }))] }));
+});

@@ -1,0 +1,156 @@
+import { Fragment as _Fragment, jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { FileDown, FileSpreadsheet, Printer } from "lucide-react";
+import { useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
+import { toast } from "sonner";
+import { exportWorkbook, printPage, printPageToPdf, revealInFolder, saveFileDialog } from "@/data/files-and-print";
+import { YEARS } from "@/data/periods";
+import { useTickerStore } from "@/shell/ticker-store";
+import { Button } from "@/shell/ui/button";
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { PrintDocument } from "./print-document";
+function errorText(error) {
+    return error instanceof Error ? error.message : String(error);
+}
+/** A name part safe in a file name on every system: letters, digits, "-" and "_". */
+function namePart(text, fallback) {
+    const clean = String(text ?? "")
+        .trim()
+        .replace(/[^A-Za-z0-9_-]+/g, "-")
+        .replace(/^-+|-+$/g, "");
+    return clean || fallback;
+}
+/** "CODE-Kertas-Kerja-2026.xlsx": the client's code and the newest year of the list. */
+export function defaultWorkbookName(code) {
+    return `${namePart(code, "Klien").toUpperCase()}-Kertas-Kerja-${YEARS[0]}.xlsx`;
+}
+/** "CODE-SPT-Masa-PPN-2026.pdf": the client's code, the working paper and the year in view. */
+export function defaultPdfName(code, paper, year) {
+    return `${namePart(code, "Klien").toUpperCase()}-${namePart(paper, "Kertas-Kerja")}-${year}.pdf`;
+}
+/**
+ * The print sheets use the page's own font; a face not yet used on screen
+ * (the bold one) is loaded before printing, or the print falls back to another.
+ */
+async function printFontsReady() {
+    if (typeof document === "undefined" || !("fonts" in document))
+        return;
+    await Promise.all(["400 11px Geist", "700 11px Geist"].map((font) => document.fonts.load(font).catch(() => [])));
+    await document.fonts.ready;
+}
+/** "Ekspor Excel" and "Cetak" in a working paper's title bar, and the paper laid out for print. */
+export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0] }) {
+    const { activeTicker } = useTickerStore();
+    const [busy, setBusy] = useState(null);
+    const [askSave, setAskSave] = useState(false);
+    const pendingNow = useRef(pending);
+    pendingNow.current = pending;
+    // The print sheets exist only while something prints (this view's "Cetak",
+    // or a print straight to PDF): the browser announces it before it lays out.
+    const [printing, setPrinting] = useState(false);
+    useEffect(() => {
+        const before = () => flushSync(() => setPrinting(true));
+        const after = () => setPrinting(false);
+        window.addEventListener("beforeprint", before);
+        window.addEventListener("afterprint", after);
+        return () => {
+            window.removeEventListener("beforeprint", before);
+            window.removeEventListener("afterprint", after);
+        };
+    }, []);
+    const runExport = async () => {
+        setBusy("export");
+        try {
+            const path = await saveFileDialog({
+                title: "Ekspor Excel",
+                defaultName: defaultWorkbookName(activeTicker?.ticker),
+                filters: [{ name: "Excel", extensions: ["xlsx"] }],
+            });
+            if (path === null)
+                return;
+            const written = await exportWorkbook({ tickerId, path });
+            toast.success("Kertas kerja diekspor", {
+                description: written,
+                action: {
+                    label: "Buka Folder",
+                    onClick: () => {
+                        revealInFolder(written).catch((e) => toast.error("Gagal membuka folder", { description: errorText(e) }));
+                    },
+                },
+            });
+        }
+        catch (e) {
+            toast.error("Gagal mengekspor kertas kerja", { description: errorText(e) });
+        }
+        finally {
+            setBusy(null);
+        }
+    };
+    const onExport = () => {
+        // The workbook holds stored figures only.
+        if (pending && pending.count > 0)
+            setAskSave(true);
+        else
+            void runExport();
+    };
+    const saveThenExport = async () => {
+        setAskSave(false);
+        if (!pending)
+            return;
+        await pending.save();
+        // Let the view draw the outcome of the save before reading it.
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if ((pendingNow.current?.count ?? 0) > 0) {
+            toast.error("Ekspor dibatalkan", { description: "Perubahan belum tersimpan." });
+            return;
+        }
+        void runExport();
+    };
+    const pdfName = defaultPdfName(activeTicker?.ticker, print.title, year);
+    const onPrint = async () => {
+        // The sheets are drawn and their fonts loaded before the host lays out the print.
+        flushSync(() => setBusy("print"));
+        try {
+            await printFontsReady();
+            await printPage(pdfName);
+        }
+        catch (e) {
+            toast.error("Gagal mencetak", { description: errorText(e) });
+        }
+        finally {
+            setBusy(null);
+        }
+    };
+    const onSavePdf = async () => {
+        setBusy("pdf");
+        try {
+            const path = await saveFileDialog({
+                title: "Simpan PDF",
+                defaultName: pdfName,
+                filters: [{ name: "PDF", extensions: ["pdf"] }],
+            });
+            if (path === null)
+                return;
+            flushSync(() => setPrinting(true));
+            await printFontsReady();
+            const written = await printPageToPdf(path);
+            toast.success("PDF tersimpan", {
+                description: written,
+                action: {
+                    label: "Buka Folder",
+                    onClick: () => {
+                        revealInFolder(written).catch((e) => toast.error("Gagal membuka folder", { description: errorText(e) }));
+                    },
+                },
+            });
+        }
+        catch (e) {
+            toast.error("Gagal menyimpan PDF", { description: errorText(e) });
+        }
+        finally {
+            setPrinting(false);
+            setBusy(null);
+        }
+    };
+    return (_jsxs(_Fragment, { children: [_jsxs(Button, { variant: "outline", size: "sm", onClick: onExport, disabled: busy !== null, children: [_jsx(FileSpreadsheet, {}), "Ekspor Excel"] }), _jsxs(Button, { variant: "outline", size: "sm", onClick: () => void onPrint(), disabled: busy !== null, children: [_jsx(Printer, {}), "Cetak"] }), _jsxs(Button, { variant: "outline", size: "sm", onClick: () => void onSavePdf(), disabled: busy !== null, children: [_jsx(FileDown, {}), "Simpan PDF"] }), _jsx(Dialog, { open: askSave, onOpenChange: setAskSave, children: _jsxs(DialogContent, { children: [_jsxs(DialogHeader, { children: [_jsx(DialogTitle, { children: "Simpan perubahan dulu?" }), _jsxs(DialogDescription, { children: ["Ada ", pending?.count ?? 0, " perubahan belum disimpan. File Excel hanya memuat angka yang sudah tersimpan."] })] }), _jsxs(DialogFooter, { children: [_jsx(Button, { variant: "outline", onClick: () => setAskSave(false), children: "Batal" }), _jsx(Button, { variant: "outline", onClick: () => { setAskSave(false); void runExport(); }, children: "Ekspor tanpa menyimpan" }), _jsx(Button, { onClick: () => void saveThenExport(), children: "Simpan dan Ekspor" })] })] }) }), (printing || busy === "print") && _jsx(PrintDocument, { model: print })] }));
+}

@@ -1,0 +1,17 @@
+/**
+ * The trend between a value and the same row's value one year older. Null (nothing to show) when a
+ * value is absent or the previous one is 0. A rise is favourable unless `invertPolarity` is set.
+ */
+export function trendChange(current, previous, invertPolarity = false) {
+    if (current === null || current === undefined || previous === null || previous === undefined)
+        return null;
+    if (previous === 0)
+        return null;
+    const change = ((current - previous) / Math.abs(previous)) * 100;
+    const direction = change >= 0 ? "up" : "down";
+    const favourable = invertPolarity ? direction === "down" : direction === "up";
+    const text = Number.isFinite(current) && Number.isFinite(previous)
+        ? `${change >= 0 ? "+" : ""}${change.toFixed(1).replace(".", ",")}%`
+        : "-";
+    return { change, direction, favourable, text };
+}

@@ -1,0 +1,48 @@
+import { jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { cn } from "@/shell/ui/cn";
+import { ViewTitleBar } from "@/shell/view-title-bar";
+import { indentLevel } from "./row-definition";
+/** The bar above a table: the view's title and client at the left, the view's controls after it. */
+export function ViewTableBar({ title, children, actions }) {
+    return (_jsx(ViewTitleBar, { title: title, actions: actions, children: children }));
+}
+/**
+ * The table frame. It takes the height its view leaves and scrolls in both directions inside it,
+ * so the page has no second vertical scroll bar and the header row and the label column stay in
+ * place. Value columns shrink to 7rem when the window is narrow (an amount in the billions still
+ * fits), so a laptop screen shows as many months as it can.
+ */
+export function ViewTable({ minColumnWidth, className, style, children, ...props }) {
+    const vars = { "--view-col-min": `min(${minColumnWidth}px, 7rem)` };
+    return (_jsx("div", { className: "min-h-0 w-full flex-1 overflow-auto overscroll-contain", style: vars, "data-view-scroll": true, children: _jsx("table", { className: cn("w-full min-w-max border-separate border-spacing-0 text-sm", className), style: style, ...props, children: children }) }));
+}
+export function ViewTableHead({ children }) {
+    return (_jsx("thead", { className: "sticky top-0 z-20 bg-card", children: _jsx("tr", { children: children }) }));
+}
+/** Header cell over the label column: sticky at the top left, 18rem wide. */
+export function ViewLabelHeaderCell({ className, ...props }) {
+    return (_jsx("th", { className: cn("sticky left-0 z-30 border-b border-r bg-card px-4 py-2 text-left font-bold", LABEL_WIDTH, className), ...props }));
+}
+export function ViewValueHeaderCell({ className, ...props }) {
+    return (_jsx("th", { className: cn("min-w-[var(--view-col-min)] border-b bg-card px-3 py-2 text-right font-bold whitespace-nowrap", className), ...props }));
+}
+export function ViewRow({ isHeader = false, className, ...props }) {
+    return _jsx("tr", { className: cn("group hover:bg-accent/50", isHeader && "bg-muted", className), ...props });
+}
+const INDENT = ["", "pl-8", "pl-12"];
+// Narrower on a laptop screen; long labels wrap instead of being cut.
+const LABEL_WIDTH = "w-[15rem] min-w-[15rem] max-w-[15rem] 2xl:w-[18rem] 2xl:min-w-[18rem] 2xl:max-w-[18rem]";
+/** The sticky label cell: optional kode slot, then the label on one line. */
+export function ViewLabelCell({ row, categoryWeight = "semibold", adornment, clamp = false, className, ...props }) {
+    const weight = row.isHeader
+        ? "font-bold text-foreground"
+        : row.category
+            ? categoryWeight === "medium"
+                ? "font-medium text-foreground"
+                : "font-semibold text-foreground"
+            : "text-muted-foreground";
+    return (_jsx("td", { className: cn("sticky left-0 z-10 border-b border-r px-4 py-1.5", LABEL_WIDTH, row.isHeader ? "bg-muted" : "bg-card group-hover:bg-accent", INDENT[indentLevel(row.indent)], className), ...props, children: _jsxs("div", { className: cn("flex items-center gap-2", weight), children: [row.kode && _jsx("span", { className: "w-8 shrink-0 text-xs text-muted-foreground tabular-nums", children: row.kode }), _jsx("span", { className: cn("min-w-0 break-words", clamp && "line-clamp-2"), children: row.uraian }), adornment] }) }));
+}
+export function ViewValueCell({ className, ...props }) {
+    return (_jsx("td", { className: cn("min-w-[var(--view-col-min)] border-b px-1 py-0.5 text-right whitespace-nowrap tabular-nums", className), ...props }));
+}

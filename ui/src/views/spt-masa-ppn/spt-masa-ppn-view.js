@@ -1,0 +1,129 @@
+import { Fragment as _Fragment, jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { useCallback, useMemo, useRef, useState } from "react";
+import { useRememberedYear } from "@/views/shared/remembered-year";
+import { toast } from "sonner";
+import { sptPpnKey } from "@/data/query-keys";
+import { YearSelect } from "@/views/shared/year-select";
+import { EditingGrid } from "@/views/shared/editing/editing-grid";
+import { gridFindings } from "@/views/shared/findings/findings";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
+import { loadCellHistory } from "@/views/shared/editing/cell-history";
+import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { useEditingSession } from "@/views/shared/editing/use-editing-session";
+import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
+import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
+import { ViewLoading } from "@/views/shared/view-loading";
+import { applyPpnChange, CHOICE_ERROR, newPpnDocument, ppnCellValue, readLebihBayarChoice } from "./ppn-document";
+import { LEBIH_BAYAR_DIMINTA_ROW, PPN_ROWS } from "./ppn-rows";
+import { usePayments } from "@/views/shared/payments";
+import { ppnSavePlan } from "./ppn-save";
+import { sptMasaPpnPrint } from "./ppn-print";
+import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
+import { annualTotal, vatCellMarker } from "./vat-check";
+import { InvoiceImport } from "./invoice-import";
+/**
+ * The year shown first: the current one, or the nearest listed year when the
+ * clock is outside the list, so that the drop-down and the columns agree.
+ */
+export function initialYear(now = new Date()) {
+    const current = now.getFullYear();
+    const newest = Math.max(...YEARS);
+    const oldest = Math.min(...YEARS);
+    return Math.min(newest, Math.max(oldest, current));
+}
+export function SptMasaPpnView({ tickerId }) {
+    const { data: stored, ids, isLoading } = useSptPpnMap(tickerId);
+    const [year, setYear] = useRememberedYear(tickerId, "spt-masa-ppn", initialYear());
+    const blank = useCallback((key) => newPpnDocument(key, tickerId), [tickerId]);
+    const session = useEditingSession({
+        tickerId,
+        stored,
+        ids,
+        blank,
+        build: buildSptPpnMap,
+        queryKey: sptPpnKey,
+        planSave: ppnSavePlan,
+    });
+    const { working, pending, commitDocs } = session;
+    // Cells the last import filled, by "masa|path", shown with a marker until the next import or undo.
+    const [imported, setImported] = useState(null);
+    const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
+    const { payments } = usePayments(tickerId);
+    const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
+    // The checks of one month's cell; the grid and the findings list read the same ones.
+    const monthCheck = useCallback((row, col) => {
+        const key = keys[col];
+        const previousKey = col === 0 ? periodKey(11, year - 1) : keys[col - 1];
+        return vatCellMarker(row.id, {
+            document: working.get(key),
+            previous: working.get(previousKey),
+            periodKey: key,
+            previousKey,
+            year,
+            monthIndex: col,
+            payments,
+        });
+    }, [working, keys, year, payments]);
+    const cell = useCallback((row, col) => {
+        if (col === keys.length) {
+            const total = annualTotal(keys.map((k) => working.get(k)), row);
+            return total === null ? null : { value: total, kind: "number", inputs: false, calculated: true };
+        }
+        const key = keys[col];
+        const doc = working.get(key);
+        const value = ppnCellValue(doc, row);
+        if (value === null)
+            return null;
+        const changed = pending.has(key) && value !== ppnCellValue(stored.get(key), row);
+        const source = imported?.tickerId === tickerId ? imported.cells.get(`${key}|${row.id}`) : undefined;
+        const check = monthCheck(row, col) ?? (source !== undefined ? { text: source, ok: true } : undefined);
+        return { value, kind: row.type === "text" ? "text" : "number", inputs: true, changed, ...(check ? { check } : {}) };
+    }, [working, pending, stored, keys, monthCheck, imported, tickerId]);
+    const onChanges = useCallback((changes) => {
+        const next = new Map(working);
+        const docs = [];
+        let refused = 0;
+        let badChoice = 0;
+        for (const change of changes) {
+            const key = keys[change.col];
+            let value = change.value;
+            if (change.row.id === LEBIH_BAYAR_DIMINTA_ROW) {
+                const choice = readLebihBayarChoice(value);
+                if (choice === null) {
+                    badChoice += 1;
+                    continue;
+                }
+                value = choice;
+            }
+            const doc = applyPpnChange(next.get(key), key, tickerId, change.row.id, value);
+            if (doc === null) {
+                refused += 1;
+                continue;
+            }
+            next.set(key, doc);
+            docs.push([key, doc]);
+        }
+        commitDocs(docs);
+        if (badChoice > 0)
+            toast.error("Lebih Bayar Diminta tidak diterapkan", { description: CHOICE_ERROR });
+        if (refused > 0) {
+            toast.warning("Perubahan tidak diterapkan", {
+                description: "Dokumen bulan itu tersimpan tidak lengkap, sehingga isian ini tidak punya tempat.",
+            });
+        }
+    }, [working, keys, tickerId, commitDocs]);
+    const loadHistory = useCallback((row, col) => {
+        const key = keys[col];
+        if (key === undefined)
+            return Promise.resolve("Jumlah setahun dihitung dari bulan-bulannya dan tidak disimpan.");
+        return loadCellHistory(ids.get(key), (doc) => ppnCellValue(doc, row));
+    }, [keys, ids]);
+    const findings = useMemo(() => gridFindings(PPN_ROWS, keys, monthCheck), [keys, monthCheck]);
+    const grid = useRef(null);
+    const printModel = useMemo(() => ({ ...sptMasaPpnPrint(working, year), findings }), [working, year, findings]);
+    const { save } = session;
+    const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+    if (isLoading && working.size === 0)
+        return _jsx(ViewLoading, { text: "Memuat data SPT Masa PPN..." });
+    return (_jsxs("div", { className: "flex h-full flex-col", children: [_jsx(SessionEditBar, { title: "SPT Masa PPN", session: session, actions: _jsxs(_Fragment, { children: [_jsx(InvoiceImport, { tickerId: tickerId, pendingCount: session.pending.size, onImported: (cells) => setImported({ tickerId, cells }) }), _jsx(FindingsButton, { findings: findings, onJump: (f) => grid.current?.focusCell(f.rowId, f.col) }), _jsx(WorkingPaperActions, { tickerId: tickerId, print: printModel, pending: unsaved, year: year })] }) }), _jsxs("div", { className: "flex items-center gap-3 border-b px-4 py-2", children: [_jsx("span", { className: "text-sm text-muted-foreground", children: "Tahun" }), _jsx("div", { className: "w-32", children: _jsx(YearSelect, { year: year, onChange: setYear, label: "Tahun" }) })] }), _jsx(EditingGrid, { rows: PPN_ROWS, columns: columns, minColumnWidth: 104, isEditing: session.isEditing, cell: cell, onChanges: onChanges, loadHistory: loadHistory, handle: grid, freezeLastColumn: true })] }));
+}

@@ -1,0 +1,365 @@
+import { Fragment as _Fragment, jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+import { useState } from "react";
+import { toast } from "sonner";
+import { SptPpnSchema } from "@/data/schemas";
+import { renderWithApp } from "@/test/render";
+import { cellOf, failedSaveText, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
+import { PPN_ROWS, STATUS_ROW_ID } from "./ppn-rows";
+import { initialYear, SptMasaPpnView } from "./spt-masa-ppn-view";
+const T = "ticker-a";
+const DPP = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.dpp";
+const PPN = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.ppn";
+const PPNBM = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.ppnbm";
+const GROUP = "group_penyerahan_terutang";
+const cell = (rowId, col) => cellOf(PPN_ROWS, rowId, col);
+const env = setUpViewTests();
+function storedPpn(ticker = T) {
+    return env.bridge.entities
+        .filter((e) => e.entity_type === "spt_ppn" && e.parent_id === ticker)
+        .map((e) => ({ id: e.id, doc: JSON.parse(e.data_json) }));
+}
+async function openView(tickerId = T) {
+    const view = renderWithApp(_jsx(SptMasaPpnView, { tickerId: tickerId }));
+    await screen.findByRole("grid");
+    return view;
+}
+/** The view with a button that switches the ticker id, as the view host does when the active ticker changes. */
+function TickerSwitch({ ids }) {
+    const [id, setId] = useState(ids[0]);
+    return (_jsxs(_Fragment, { children: [_jsx("button", { onClick: () => setId((cur) => (cur === ids[0] ? ids[1] : ids[0])), children: "switch ticker" }), _jsx(SptMasaPpnView, { tickerId: id })] }));
+}
+const switchTicker = () => fireEvent.click(screen.getByRole("button", { name: "switch ticker" }));
+async function chooseYear(year) {
+    await userEvent.click(screen.getByRole("combobox", { name: "Tahun" }));
+    await userEvent.click(await screen.findByRole("option", { name: String(year) }));
+}
+const edit = () => fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
+const save = () => fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
+const pendingText = () => screen.queryByText(/perubahan belum disimpan/)?.textContent ?? null;
+describe("initialYear", () => {
+    it.each([
+        ["2024-06-01", 2024],
+        ["2026-12-31", 2026],
+        ["2027-01-01", 2026],
+        ["2031-03-03", 2026],
+        ["2019-01-01", 2021],
+    ])("on %s selects %s", (date, year) => {
+        expect(initialYear(new Date(`${date}T12:00:00`))).toBe(year);
+    });
+});
+// Drawing twelve columns in jsdom on a busy machine can take seconds.
+describe("SptMasaPpnView", { timeout: 30_000 }, () => {
+    it("shows stored months, defaults elsewhere, the twelve period keys of the year and their total", async () => {
+        env.bridge.seed("spt_ppn", T, { masa_pajak: "Maret 2026", status_spt: "PEMBETULAN", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1250000.5 } } } });
+        env.bridge.seed("spt_ppn", T, { masa_pajak: "maret 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 9 } } } });
+        await openView();
+        await waitFor(() => expect(textOf(cell(DPP, 2))).toBe("1.250.000,5"));
+        const headers = within(gridOf()).getAllByRole("columnheader").map((h) => h.textContent);
+        expect(headers).toEqual(["Uraian", ...["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober", "November", "Desember"].map((m) => `${m} 2026`), "Jumlah"]);
+        expect(textOf(cell(STATUS_ROW_ID, 2))).toBe("PEMBETULAN");
+        expect(textOf(cell(STATUS_ROW_ID, 0))).toBe("NORMAL");
+        expect(textOf(cell(DPP, 0))).toBe("0");
+        expect(textOf(cell(GROUP, 2))).toBe("");
+        expect(screen.queryByRole("button", { name: "Simpan Semua" })).toBeNull();
+    });
+    it("takes input only in edit mode and never in group labels", async () => {
+        await openView();
+        fireEvent.click(cell(DPP, 0));
+        expect(within(cell(DPP, 0)).queryByRole("textbox")).toBeNull();
+        edit();
+        fireEvent.click(cell(GROUP, 0));
+        expect(gridOf().querySelector("input")).toBeNull();
+        typeInto(cell(DPP, 0), "1.25.000"); // not an amount: nothing changes
+        expect(pendingText()).toBeNull();
+        expect(textOf(cell(DPP, 0))).toBe("0");
+    });
+    it("saves changes of two years in one go: create for a new month, update for a stored one", async () => {
+        const march = env.bridge.seed("spt_ppn", T, SptPpnSchema.parse({ masa_pajak: "Maret 2024", status_spt: "NORMAL" }));
+        await openView();
+        edit();
+        typeInto(cell(DPP, 0), "100.25"); // Januari 2026
+        await chooseYear(2024);
+        typeInto(cell(STATUS_ROW_ID, 2), "PEMBETULAN 1"); // Maret 2024
+        typeInto(cell(PPN, 2), "7");
+        expect(pendingText()).toBe("2 perubahan belum disimpan");
+        env.bridge.calls.length = 0;
+        save();
+        await waitFor(() => expect(pendingText()).toBeNull());
+        const stored = storedPpn();
+        expect(stored).toHaveLength(2);
+        const jan = stored.find((s) => s.doc.masa_pajak === "Januari 2026");
+        expect(jan.doc).toEqual(SptPpnSchema.parse({
+            masa_pajak: "Januari 2026",
+            identitas_pkp: { ticker: T, klu: "" },
+            data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 100.25 } } },
+        }));
+        const mar = stored.find((s) => s.doc.masa_pajak === "Maret 2024");
+        expect(mar.id).toBe(march.id);
+        expect(mar.doc).toMatchObject({ status_spt: "PEMBETULAN 1", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { ppn: 7 } } } });
+        // One batch in first-change order, with the id the map holds; no list is read before or after.
+        expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["save_entities"]);
+        expect(env.bridge.calls[0].args).toMatchObject({
+            changes: [{ input: { entity_type: "spt_ppn", parent_id: T } }, { id: march.id }],
+        });
+        // The reply refreshes the map: the saved figures stay on screen.
+        expect(textOf(cell(PPN, 2))).toBe("7");
+    });
+    it("adds no change for a cell opened and left, or given the value it has", async () => {
+        await openView();
+        edit();
+        fireEvent.click(cell(PPNBM, 5));
+        fireEvent.blur(within(cell(PPNBM, 5)).getByRole("textbox"));
+        typeInto(cell(PPNBM, 6), "0");
+        typeInto(cell(STATUS_ROW_ID, 7), "NORMAL");
+        fireEvent.click(cell(PPNBM, 8));
+        fireEvent.keyDown(within(cell(PPNBM, 8)).getByRole("textbox"), { key: "Escape" });
+        expect(pendingText()).toBeNull();
+        expect(gridOf().querySelector("[data-changed]")).toBeNull();
+        // A real change is marked until it is saved.
+        typeInto(cell(PPNBM, 5), "7");
+        expect(pendingText()).toBe("1 perubahan belum disimpan");
+        expect(cell(PPNBM, 5).dataset.changed).toBe("true");
+        expect(cell(PPNBM, 6).dataset.changed).toBeUndefined();
+        save();
+        await waitFor(() => expect(storedPpn()).toHaveLength(1));
+        await waitFor(() => expect(gridOf().querySelector("[data-changed]")).toBeNull());
+    });
+    it("writes nothing and keeps every pending month when the store refuses one of them", async () => {
+        await openView();
+        edit();
+        typeInto(cell(DPP, 0), "1");
+        typeInto(cell(DPP, 1), "2");
+        typeInto(cell(DPP, 2), "3");
+        env.bridge.failNext("save_entities", "change 1: attempt to write a readonly database");
+        save();
+        expect(await failedSaveText()).toBe("Gagal menyimpan: change 1: attempt to write a readonly database");
+        expect(env.alert).not.toHaveBeenCalled();
+        fireEvent.click(screen.getByRole("button", { name: "Tutup" }));
+        expect(pendingText()).toBe("3 perubahan belum disimpan");
+        expect(screen.getByRole("button", { name: "Simpan Semua" })).toHaveProperty("disabled", false);
+        expect(storedPpn()).toHaveLength(0);
+        env.bridge.calls.length = 0;
+        save();
+        await waitFor(() => expect(pendingText()).toBeNull());
+        expect(env.bridge.calls.map((c) => c.cmd)).toEqual(["save_entities"]);
+        expect(storedPpn()).toHaveLength(3);
+    });
+    it("keeps an edit made while the save runs pending, with the button disabled meanwhile", async () => {
+        await openView();
+        edit();
+        typeInto(cell(DPP, 0), "1");
+        const hold = holdCommand("save_entities");
+        save();
+        await waitFor(() => expect(hold.waiting()).toBe(1));
+        expect(screen.getByRole("button", { name: "Menyimpan..." })).toHaveProperty("disabled", true);
+        typeInto(cell(DPP, 0), "5"); // the month being written
+        typeInto(cell(DPP, 3), "4"); // a month not in this save
+        await act(async () => hold.release());
+        await waitFor(() => expect(screen.getByRole("button", { name: "Simpan Semua" })).toHaveProperty("disabled", false));
+        expect(pendingText()).toBe("2 perubahan belum disimpan");
+        expect(textOf(cell(DPP, 0))).toBe("5");
+        expect(storedPpn().map((s) => s.doc)).toMatchObject([{ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1 } } } }]);
+    });
+    it("keeps pending changes with the ticker they were made for", async () => {
+        renderWithApp(_jsx(TickerSwitch, { ids: ["ticker-a", "ticker-b"] }));
+        await screen.findByRole("grid");
+        edit();
+        typeInto(cell(DPP, 0), "11");
+        switchTicker();
+        await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("0"));
+        expect(pendingText()).toBeNull();
+        typeInto(cell(DPP, 1), "22");
+        save();
+        await waitFor(() => expect(pendingText()).toBeNull());
+        expect(storedPpn("ticker-b").map((s) => s.doc.masa_pajak)).toEqual(["Februari 2026"]);
+        expect(storedPpn("ticker-a")).toEqual([]);
+        switchTicker();
+        await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("11"));
+        expect(pendingText()).toBe("1 perubahan belum disimpan");
+    });
+    it("moves with Enter, Tab and the arrows, and opens a selected cell by typing a digit", async () => {
+        await openView();
+        edit();
+        // Moves pass over the empty cells of a group label.
+        typeInto(cell(STATUS_ROW_ID, 0), "NORMAL", "Enter");
+        expect(cell(DPP, 0)).toHaveProperty("dataset.selected", "true");
+        fireEvent.keyDown(gridOf(), { key: "ArrowUp" });
+        expect(cell(STATUS_ROW_ID, 0)).toHaveProperty("dataset.selected", "true");
+        typeInto(cell(DPP, 0), "1", "Enter");
+        expect(cell(PPN, 0)).toHaveProperty("dataset.selected", "true");
+        typeInto(cell(PPN, 0), "2", "Tab");
+        expect(cell(PPN, 1)).toHaveProperty("dataset.selected", "true");
+        const grid = gridOf();
+        fireEvent.keyDown(grid, { key: "ArrowDown" });
+        fireEvent.keyDown(grid, { key: "ArrowLeft" });
+        expect(cell(PPNBM, 0)).toHaveProperty("dataset.selected", "true");
+        fireEvent.keyDown(grid, { key: "7" });
+        const input = within(cell(PPNBM, 0)).getByRole("textbox");
+        expect(input).toHaveProperty("value", "7");
+        fireEvent.change(input, { target: { value: "75" } });
+        fireEvent.keyDown(input, { key: "Tab", shiftKey: true }); // at the first column: stays
+        expect(cell(PPNBM, 0)).toHaveProperty("dataset.selected", "true");
+        expect([DPP, PPN, PPNBM].map((r) => textOf(cell(r, 0)))).toEqual(["1", "2", "75"]);
+        expect(textOf(cell(PPN, 1))).toBe("0");
+    });
+    it("pastes a spreadsheet block into the cells right and below, and says what it left out", async () => {
+        const warn = vi.spyOn(toast, "warning");
+        const info = vi.spyOn(toast, "info");
+        await openView();
+        edit();
+        fireEvent.click(cell(DPP, 10));
+        fireEvent.keyDown(within(cell(DPP, 10)).getByRole("textbox"), { key: "Escape" });
+        // Column 12 is the year's total, which takes no input; the fourth column falls outside.
+        pasteInto(gridOf(), "10\t1.25.000\t0\t99\n20,5\t\t0\t7\n");
+        expect([textOf(cell(DPP, 10)), textOf(cell(DPP, 11))]).toEqual(["10", "0"]); // unreadable figure skipped
+        expect([textOf(cell(PPN, 10)), textOf(cell(PPN, 11))]).toEqual(["20,5", "0"]);
+        // December's blank reads as the 0 it holds: no change there.
+        expect(pendingText()).toBe("1 perubahan belum disimpan");
+        expect(warn).toHaveBeenCalledWith("Jumlah tidak dikenali", {
+            description: expect.stringContaining('"1.25.000" bukan jumlah yang terbaca'),
+        });
+        // Both the cells past the last column and those on the year's total are reported.
+        expect(warn).toHaveBeenCalledWith("Sebagian tempelan tidak ditempel", {
+            description: "2 sel jatuh di luar tabel dan 2 sel jatuh pada baris judul atau angka hitungan, sehingga tidak diisikan. Periksa letak sel awal tempelan.",
+        });
+        expect(info).not.toHaveBeenCalled();
+    });
+    it("offers a block of months as rows turned, reports cells on label rows, and ignores an empty clipboard", async () => {
+        const info = vi.spyOn(toast, "info");
+        await openView();
+        edit();
+        fireEvent.click(cell(DPP, 0));
+        fireEvent.keyDown(within(cell(DPP, 0)).getByRole("textbox"), { key: "Escape" });
+        pasteInto(gridOf(), "");
+        expect(info).toHaveBeenCalledWith("Papan klip kosong", { description: "Tidak ada yang ditempel." });
+        expect(pendingText()).toBeNull();
+        // Three months as rows, PPnBM and the untaxed deliveries as columns: as it is the block
+        // would run onto the next group label, turned it fills two rows of three months.
+        const UNTAXED = "data_keuangan.penyerahan_barang_jasa.penyerahaan_tidak_terutang";
+        fireEvent.click(cell(PPNBM, 0));
+        fireEvent.keyDown(within(cell(PPNBM, 0)).getByRole("textbox"), { key: "Escape" });
+        pasteInto(gridOf(), "100\t11\n200\t22\n300\t33\n");
+        fireEvent.click(await screen.findByRole("button", { name: "Tempel ditukar" }));
+        expect([0, 1, 2].map((c) => textOf(cell(PPNBM, c)))).toEqual(["100", "200", "300"]);
+        expect([0, 1, 2].map((c) => textOf(cell(UNTAXED, c)))).toEqual(["11", "22", "33"]);
+        expect(pendingText()).toBe("3 perubahan belum disimpan");
+    });
+    it("undoes a paste as one step, selects a block with Shift, copies it, and clears it as one change", async () => {
+        await openView();
+        edit();
+        const values = () => [DPP, PPN].map((r) => [0, 1, 2].map((c) => textOf(cell(r, c))));
+        fireEvent.click(cell(DPP, 0));
+        fireEvent.keyDown(within(cell(DPP, 0)).getByRole("textbox"), { key: "Escape" });
+        pasteInto(gridOf(), "1\t2\t3\n4\t5\t6");
+        expect(values()).toEqual([["1", "2", "3"], ["4", "5", "6"]]);
+        expect(pendingText()).toBe("3 perubahan belum disimpan");
+        const key = (k, mods = {}) => fireEvent.keyDown(gridOf(), { key: k, ...mods });
+        key("z", { ctrlKey: true });
+        expect(values()).toEqual([["0", "0", "0"], ["0", "0", "0"]]);
+        expect(pendingText()).toBeNull();
+        key("y", { ctrlKey: true });
+        expect(values()).toEqual([["1", "2", "3"], ["4", "5", "6"]]);
+        key("Z", { ctrlKey: true, shiftKey: true }); // nothing more to redo
+        expect(pendingText()).toBe("3 perubahan belum disimpan");
+        // Shift+arrows from January's DPP, then Shift+click, make the block Jan–Feb × DPP–PPN.
+        key("ArrowRight", { shiftKey: true });
+        key("ArrowRight", { shiftKey: true });
+        fireEvent.click(cell(PPN, 1), { shiftKey: true });
+        expect(gridOf().querySelector("input")).toBeNull();
+        expect(gridOf().querySelectorAll("[data-in-block]")).toHaveLength(4);
+        const setData = vi.fn();
+        fireEvent.copy(document, { clipboardData: { setData } });
+        expect(setData).toHaveBeenCalledWith("text/plain", "1\t2\n4\t5");
+        key("Delete");
+        expect(values()).toEqual([["0", "0", "3"], ["0", "0", "6"]]);
+        expect(pendingText()).toBe("1 perubahan belum disimpan");
+        key("z", { ctrlKey: true });
+        expect(values()).toEqual([["1", "2", "3"], ["4", "5", "6"]]);
+    });
+    it("lists a cell's earlier values (Riwayat) and puts one back as a pending change", async () => {
+        const jan = env.bridge.seed("spt_ppn", T, SptPpnSchema.parse({ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 300 } } } }));
+        const version = (at, dpp, ppn = 0) => ({
+            id: 1,
+            entity_id: jan.id,
+            changed_at: at,
+            change_kind: "update",
+            before: null,
+            after: { ...jan, data_json: JSON.stringify({ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp, ppn } } } }) },
+            changed_by: "ana",
+            origin: "app",
+        });
+        env.bridge.replyWith("get_entity_history", [
+            version("2026-12-16T03:00:00+00:00", 300),
+            version("2026-12-16T02:00:00+00:00", 200, 9), // only the PPN cell changed here
+            version("2026-12-16T01:00:00+00:00", 200),
+            version("2026-12-16T00:00:00+00:00", 100),
+        ]);
+        await openView();
+        await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("300"));
+        edit();
+        fireEvent.contextMenu(cell(DPP, 0));
+        fireEvent.click(screen.getByRole("menuitem", { name: /Riwayat/ }));
+        const dialog = await screen.findByRole("dialog");
+        await waitFor(() => expect(within(dialog).getAllByRole("listitem")).toHaveLength(3));
+        expect(within(dialog).getAllByRole("listitem").map((li) => li.dataset.historyValue)).toEqual(["300", "200", "100"]);
+        expect(env.bridge.calls.find((c) => c.cmd === "get_entity_history").args).toEqual({ id: jan.id });
+        // The value shown now has nothing to put back.
+        expect(within(dialog).getAllByRole("button", { name: "Pulihkan" })).toHaveLength(2);
+        fireEvent.click(within(dialog).getAllByRole("button", { name: "Pulihkan" })[1]);
+        await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+        expect(textOf(cell(DPP, 0))).toBe("100");
+        expect(pendingText()).toBe("1 perubahan belum disimpan");
+        // Ctrl+H on a month that was never saved says so.
+        fireEvent.click(cell(DPP, 1));
+        fireEvent.keyDown(within(cell(DPP, 1)).getByRole("textbox"), { key: "Escape" });
+        fireEvent.keyDown(gridOf(), { key: "h", ctrlKey: true });
+        expect(await screen.findByText(/belum pernah disimpan/)).toBeTruthy();
+    });
+    it("takes a block pasted into an open box, text cells as typed, rows laid out as on screen", async () => {
+        await openView();
+        edit();
+        fireEvent.click(cell(STATUS_ROW_ID, 0));
+        const input = within(cell(STATUS_ROW_ID, 0)).getByRole("textbox");
+        // The second line falls on the group label, whose cells take nothing.
+        pasteInto(input, "PEMBETULAN 2\tNORMAL\n5\t6\n7\t8\n");
+        expect(gridOf().querySelector("input")).toBeNull();
+        expect([textOf(cell(STATUS_ROW_ID, 0)), textOf(cell(STATUS_ROW_ID, 1))]).toEqual(["PEMBETULAN 2", "NORMAL"]);
+        expect([textOf(cell(DPP, 0)), textOf(cell(DPP, 1))]).toEqual(["7", "8"]);
+        expect(pendingText()).toBe("2 perubahan belum disimpan");
+    });
+    it("totals each amount row over the year and marks a month whose typed underpayment disagrees", async () => {
+        const KB = "data_keuangan.perhitungan_kurang_lebih_bayar.ppn_kurang_bayar";
+        const LB = "data_keuangan.perhitungan_kurang_lebih_bayar.ppn_lebih_bayar";
+        const month = (masa, ppn, pm, kb) => ({
+            masa_pajak: masa,
+            data_keuangan: {
+                penyerahan_barang_jasa: { penyerapan_terutang: { dpp: ppn * 10, ppn } },
+                perolehan_barang_jasa: { pajak_masukan_dapat_dikreditkan: { ppn: pm } },
+                perhitungan_kurang_lebih_bayar: { ppn_kurang_bayar: kb },
+            },
+        });
+        env.bridge.seed("spt_ppn", T, month("Januari 2026", 11_000, 4_000, 7_000));
+        env.bridge.seed("spt_ppn", T, month("Februari 2026", 11_000, 4_000, 6_000));
+        env.bridge.seed("spt_ppn", T, month("Maret 2026", 2_000, 5_000, 0));
+        await openView();
+        await waitFor(() => expect(textOf(cell(PPN, 12))).toBe("24.000"));
+        expect(textOf(cell(DPP, 12))).toBe("240.000");
+        expect(textOf(cell(STATUS_ROW_ID, 12))).toBe("");
+        const marker = (rowId, col) => cell(rowId, col).querySelector("[data-check]");
+        expect(marker(KB, 0)).toBeNull();
+        // February declares 6.000 where its figures give 7.000.
+        expect(marker(KB, 1)?.getAttribute("aria-label")).toBe("Menurut hitungan (PPN Keluaran − PM Dapat Dikreditkan): kurang bayar 7.000\nDiisi (Kurang Bayar − Lebih Bayar): kurang bayar 6.000\nSelisih: -1.000");
+        // March gives an overpayment of 3.000 that was not typed: the marker sits on "PPN Lebih Bayar".
+        expect(marker(KB, 2)).toBeNull();
+        expect(marker(LB, 2)?.getAttribute("aria-label")).toContain("lebih bayar 3.000");
+        // The total column takes no input and is not part of a save.
+        edit();
+        fireEvent.click(cell(DPP, 12));
+        expect(gridOf().querySelector("input")).toBeNull();
+        typeInto(cell(LB, 2), "3000");
+        expect(marker(LB, 2)).toBeNull();
+    });
+});

@@ -1,0 +1,143 @@
+import { Fragment as _Fragment, jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { useCallback, useMemo, useRef } from "react";
+import { toast } from "sonner";
+import { sptTahunanKey } from "@/data/query-keys";
+import { EditingGrid } from "@/views/shared/editing/editing-grid";
+import { gridFindings } from "@/views/shared/findings/findings";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
+import { loadCellHistory } from "@/views/shared/editing/cell-history";
+import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { useEditingSession } from "@/views/shared/editing/use-editing-session";
+import { buildSptTahunanMap, useSptTahunanMap } from "@/views/shared/loaders";
+import { YEARS } from "@/data/periods";
+import { ViewLoading } from "@/views/shared/view-loading";
+import { applyTahunanChange, blankTahunanDocument, tahunanCellValue } from "./tahunan-document";
+import { TAHUNAN_ROWS } from "./tahunan-rows";
+import { tahunanSavePlan } from "./tahunan-save";
+import { sptTahunanPrint } from "./tahunan-print";
+import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
+import { incomeTaxMarker } from "@/views/shared/checks/income-tax";
+import { excessText, lossSchedule } from "@/views/shared/checks/loss-carry-forward";
+import { annualPaymentMarker } from "@/views/shared/checks/annual-markers";
+import { usePayments } from "@/views/shared/payments";
+import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
+import { shownStatement } from "@/views/shared/financial-statement";
+const COLUMNS = YEARS.map(String);
+const KOMPENSASI_ROW = "laporan_keuangan.kompensasi_kerugian_fiskal";
+function statementsOf(docs) {
+    const byYear = new Map();
+    for (const [year, doc] of docs) {
+        const figures = shownStatement(doc);
+        if (figures)
+            byYear.set(year, figures);
+    }
+    return byYear;
+}
+/** The loss schedule of a year on its "Kompensasi Kerugian Fiskal" cell: flagged when it claims more than is left. */
+function lossMarker(rowId, year, figuresByYear) {
+    if (rowId !== KOMPENSASI_ROW || !figuresByYear.has(year))
+        return undefined;
+    const schedule = lossSchedule(figuresByYear, year);
+    if (schedule.claimed === 0 && schedule.lines.length === 0)
+        return undefined;
+    const rupiah = new Intl.NumberFormat("id-ID", { maximumFractionDigits: 2 });
+    const lines = schedule.lines.map((l) => `Rugi ${l.tahun}: ${rupiah.format(l.rugi)}, dipakai sebelumnya ${rupiah.format(l.dipakaiSebelumnya)}, ` +
+        `tahun ini ${rupiah.format(l.dipakai)}, sisa ${rupiah.format(l.sisa)} (batas ${l.batasTahun})`);
+    const excess = excessText(schedule);
+    return { text: [excess ?? `Sisa kerugian lima tahun sebelumnya: ${rupiah.format(schedule.available)}`, ...lines].join("\n"), ok: excess === null };
+}
+/**
+ * A compensation above the losses left is refused when every one of the five preceding years has a
+ * return, so the losses are all known; with a year missing it is only flagged, since its loss may
+ * be outside the store.
+ */
+function refusedCompensation(rowId, year, docs, doc) {
+    if (rowId !== KOMPENSASI_ROW)
+        return null;
+    const byYear = statementsOf(new Map([...docs, [year, doc]]));
+    const schedule = lossSchedule(byYear, year);
+    if (schedule.missingYears.length > 0)
+        return null;
+    return excessText(schedule);
+}
+export function SptTahunanView({ tickerId }) {
+    const { data: stored, ids, isLoading } = useSptTahunanMap(tickerId);
+    const session = useEditingSession({
+        tickerId,
+        stored,
+        ids,
+        blank: blankTahunanDocument,
+        build: buildSptTahunanMap,
+        queryKey: sptTahunanKey,
+        planSave: tahunanSavePlan,
+    });
+    const { working, pending, commitDocs } = session;
+    const isEditing = session.isEditing;
+    const tax = useTaxSettings(tickerId);
+    const taxSettings = tax.settings;
+    const { payments } = usePayments(tickerId);
+    const figuresByYear = useMemo(() => statementsOf(working), [working]);
+    // The checks of one year's cell; the grid and the findings list read the same ones.
+    const yearCheck = useCallback((row, col) => {
+        const year = YEARS[col];
+        const figures = shownStatement(working.get(year));
+        return (incomeTaxMarker(row.id, year, figures, taxSettings) ??
+            lossMarker(row.id, year, figuresByYear) ??
+            annualPaymentMarker(row.id, year, figures, payments));
+    }, [working, taxSettings, figuresByYear, payments]);
+    const cell = useCallback((row, col) => {
+        const year = YEARS[col];
+        const doc = working.get(year);
+        // A year without a return reads "-" outside edit mode; in edit mode its cells take input.
+        if (doc === undefined && !isEditing) {
+            return { value: "-", kind: "text", inputs: false, calculated: row.isCalculated ?? false };
+        }
+        const value = tahunanCellValue(doc, row);
+        const older = YEARS[col + 1];
+        const olderDoc = older === undefined ? undefined : working.get(older);
+        // A marker compares two years that both have a return; none in the oldest column.
+        const trendPrevious = doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
+        const check = yearCheck(row, col);
+        return {
+            value,
+            kind: "number",
+            inputs: !row.isCalculated,
+            calculated: row.isCalculated ?? false,
+            changed: pending.has(year) && value !== tahunanCellValue(stored.get(year), row),
+            trendPrevious,
+            invertPolarity: row.invertPolarity ?? false,
+            ...(check ? { check } : {}),
+        };
+    }, [working, pending, stored, isEditing, yearCheck]);
+    const onChanges = useCallback((changes) => {
+        const next = new Map(working);
+        const docs = [];
+        for (const change of changes) {
+            const year = YEARS[change.col];
+            const result = applyTahunanChange(next.get(year), year, change.row.id, Number(change.value));
+            const refused = result.ok ? refusedCompensation(change.row.id, year, next, result.doc) : null;
+            if (refused) {
+                toast.error(`Kompensasi kerugian ${year} tidak diterapkan`, { description: refused });
+                continue;
+            }
+            if (!result.ok) {
+                toast.warning(`Perubahan tahun ${year} tidak diterapkan`, {
+                    description: `Data tersimpan tahun itu tidak terbaca pada: ${result.reason}. Perbaiki sel tersebut terlebih dahulu.`,
+                });
+                continue;
+            }
+            next.set(year, result.doc);
+            docs.push([year, result.doc]);
+        }
+        commitDocs(docs);
+    }, [working, commitDocs]);
+    const loadHistory = useCallback((row, col) => loadCellHistory(ids.get(YEARS[col]), (doc) => tahunanCellValue(doc, row)), [ids]);
+    const findings = useMemo(() => gridFindings(TAHUNAN_ROWS, COLUMNS, yearCheck), [yearCheck]);
+    const grid = useRef(null);
+    const printModel = useMemo(() => ({ ...sptTahunanPrint(working), findings }), [working, findings]);
+    const { save } = session;
+    const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+    if (isLoading && working.size === 0)
+        return _jsx(ViewLoading, { text: "Memuat data SPT Tahunan..." });
+    return (_jsxs("div", { className: "flex h-full flex-col", children: [_jsx(SessionEditBar, { title: "SPT Tahunan PPh Badan", session: session, actions: _jsxs(_Fragment, { children: [_jsx(FindingsButton, { findings: findings, onJump: (f) => grid.current?.focusCell(f.rowId, f.col) }), _jsx(WorkingPaperActions, { tickerId: tickerId, print: printModel, pending: unsaved })] }) }), _jsx(TaxCheckStrip, { tickerId: tickerId, settings: taxSettings, id: tax.id }), _jsx(EditingGrid, { rows: TAHUNAN_ROWS, columns: COLUMNS, minColumnWidth: 120, isEditing: session.isEditing, cell: cell, onChanges: onChanges, loadHistory: loadHistory, handle: grid })] }));
+}

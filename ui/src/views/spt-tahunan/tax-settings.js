@@ -1,0 +1,75 @@
+import { jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+// The per-client settings of the income-tax check: whether the art. 31E
+// facility may be used, and how each year is taxed. One `pengaturan_pph`
+// document under the ticker.
+import { Settings2 } from "lucide-react";
+import { useMemo, useState } from "react";
+import { PENGATURAN_PPH_TYPE, PengaturanPphSchema } from "@/data/analysis-schemas";
+import { Button } from "@/shell/ui/button";
+import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
+import { useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
+import { SaveFooter, useDialogSave } from "@/views/shared/save-dialog";
+import { YEARS } from "@/data/periods";
+import { DEFAULT_TAX_SETTINGS, facility31eOf } from "@/views/shared/checks/income-tax";
+const REGIME_LABELS = {
+    umum: "Tarif umum",
+    tbk: "Tarif Tbk (3 poin lebih rendah)",
+    final: "PPh Final 0,5% dari peredaran bruto",
+};
+export function useTaxSettings(tickerId) {
+    const { data } = useAnalysisDocuments(PENGATURAN_PPH_TYPE, tickerId, PengaturanPphSchema);
+    const newest = data[0];
+    // The same object while the stored document stays, so the table's cells are not all drawn again.
+    return useMemo(() => newest
+        ? {
+            settings: {
+                fasilitas31e: newest.doc.fasilitas_31e,
+                fasilitas31eTahun: newest.doc.fasilitas_31e_tahun,
+                rezim: newest.doc.rezim,
+                finalTahunPertama: newest.doc.final_tahun_pertama,
+                finalBatasTahun: newest.doc.final_batas_tahun,
+            },
+            id: newest.id,
+        }
+        : { settings: DEFAULT_TAX_SETTINGS, id: undefined }, [newest]);
+}
+function summary(settings) {
+    const special = YEARS.filter((y) => (settings.rezim[String(y)] ?? "umum") !== "umum").map((y) => `${y}: ${settings.rezim[String(y)] === "final" ? "PPh Final 0,5%" : "Tarif Tbk"}`);
+    const facility = YEARS.filter((y) => facility31eOf(y, settings));
+    const facilityText = facility.length === YEARS.length ? "semua tahun" : facility.length === 0 ? "tidak dipakai" : facility.join(", ");
+    return [`Fasilitas Pasal 31E: ${facilityText}`, ...special].join(" · ");
+}
+function TaxSettingsDialog({ tickerId, id, settings, onClose, }) {
+    const [facility, setFacility] = useState(() => Object.fromEntries(YEARS.map((y) => [String(y), facility31eOf(y, settings)])));
+    const [firstFinal, setFirstFinal] = useState(settings.finalTahunPertama === null ? "" : String(settings.finalTahunPertama));
+    const [finalYears, setFinalYears] = useState(String(settings.finalBatasTahun));
+    const [error, setError] = useState(null);
+    const [regimes, setRegimes] = useState({ ...settings.rezim });
+    const { saving, run } = useDialogSave(PENGATURAN_PPH_TYPE, tickerId, "Gagal menyimpan pengaturan PPh", onClose);
+    const save = () => {
+        const first = firstFinal.trim();
+        if ((first !== "" && !/^\d{4}$/.test(first)) || !/^[1-9]\d?$/.test(finalYears.trim())) {
+            setError("Tahun pertama PPh Final ditulis empat angka (atau kosong), batas tahun 1 sampai 99.");
+            return;
+        }
+        setError(null);
+        return run(async () => {
+            const rezim = Object.fromEntries(Object.entries(regimes).filter(([, r]) => r !== "umum"));
+            const doc = {
+                fasilitas_31e: settings.fasilitas31e,
+                fasilitas_31e_tahun: facility,
+                rezim,
+                final_tahun_pertama: firstFinal.trim() === "" ? null : Number(firstFinal),
+                final_batas_tahun: Number(finalYears),
+            };
+            await writeDocument(PENGATURAN_PPH_TYPE, tickerId, id, doc);
+        });
+    };
+    return (_jsxs(DialogContent, { children: [_jsxs(DialogHeader, { children: [_jsx(DialogTitle, { children: "Pengaturan Pemeriksaan PPh" }), _jsx(DialogDescription, { children: "Dipakai untuk menghitung PPh Badan dari angka SPT Tahunan sendiri. Angka yang diisi tidak diubah." })] }), _jsx("p", { className: "text-xs text-muted-foreground", children: "Fasilitas Pasal 31E: separuh tarif atas bagian PKP dari peredaran bruto sampai Rp 4,8 miliar, untuk peredaran bruto sampai Rp 50 miliar. Dipilih per tahun." }), _jsx("div", { className: "grid grid-cols-[4rem_1fr_auto] items-center gap-x-3 gap-y-2 text-sm", children: YEARS.map((year) => (_jsxs("div", { className: "contents", children: [_jsx("span", { className: "font-medium tabular-nums", children: year }), _jsxs(Select, { value: regimes[String(year)] ?? "umum", onValueChange: (v) => setRegimes((r) => ({ ...r, [String(year)]: v })), children: [_jsx(SelectTrigger, { "aria-label": `Perlakuan PPh ${year}`, children: _jsx(SelectValue, {}) }), _jsx(SelectContent, { children: Object.keys(REGIME_LABELS).map((r) => (_jsx(SelectItem, { value: r, children: REGIME_LABELS[r] }, r))) })] }), _jsxs("label", { className: "flex items-center gap-1.5 text-xs", children: [_jsx("input", { type: "checkbox", className: "size-4", "aria-label": `Fasilitas Pasal 31E ${year}`, checked: facility[String(year)] ?? true, onChange: (e) => setFacility((f) => ({ ...f, [String(year)]: e.target.checked })) }), "31E"] })] }, year))) }), _jsxs("div", { className: "grid grid-cols-[1fr_6rem] items-center gap-x-3 gap-y-2 text-sm", children: [_jsx("label", { htmlFor: "final-first", children: "Tahun pertama PPh Final 0,5% (kosong: tahun final paling awal)" }), _jsx("input", { id: "final-first", className: "rounded-md border bg-background px-2 py-1 text-right font-mono", value: firstFinal, onChange: (e) => setFirstFinal(e.target.value) }), _jsx("label", { htmlFor: "final-years", children: "Batas tahun PPh Final (PT 3, CV/firma/koperasi 4)" }), _jsx("input", { id: "final-years", className: "rounded-md border bg-background px-2 py-1 text-right font-mono", value: finalYears, onChange: (e) => setFinalYears(e.target.value) })] }), error && (_jsx("p", { role: "alert", className: "text-xs text-destructive", children: error })), _jsx(SaveFooter, { saving: saving, onCancel: onClose, onSave: () => void save() })] }));
+}
+/** The strip under the SPT Tahunan bar: how the income tax is checked, and the button to change it. */
+export function TaxCheckStrip({ tickerId, settings, id }) {
+    const [open, setOpen] = useState(false);
+    return (_jsxs("div", { className: "flex flex-wrap items-center gap-3 border-b px-4 py-2 text-xs text-muted-foreground", children: [_jsxs("span", { children: ["Pemeriksaan PPh Terutang: ", summary(settings)] }), _jsxs(Dialog, { open: open, onOpenChange: setOpen, children: [_jsxs(Button, { variant: "outline", size: "sm", onClick: () => setOpen(true), children: [_jsx(Settings2, {}), "Pengaturan PPh"] }), open && _jsx(TaxSettingsDialog, { tickerId: tickerId, id: id, settings: settings, onClose: () => setOpen(false) })] })] }));
+}

@@ -1,0 +1,130 @@
+import { Fragment as _Fragment, jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
+import { act, fireEvent, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useState } from "react";
+import { Toaster } from "sonner";
+import { installFakeBridge } from "@/test/fake-bridge";
+import { renderWithApp } from "@/test/render";
+import { sptTahunanPrint } from "./tahunan-print";
+import { defaultWorkbookName, WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
+let bridge;
+beforeEach(() => {
+    bridge = installFakeBridge();
+    for (const m of ["log", "warn", "error"])
+        vi.spyOn(console, m).mockImplementation(() => { });
+    bridge.seed("ticker", null, { user_id: "local-user", ticker: "smk", nama_perusahaan: "PT Sumber Makmur", npwp: "01.234.567.8-901.000", status_pkp: "pkp" });
+});
+afterEach(() => {
+    bridge.uninstall();
+    vi.restoreAllMocks();
+});
+const model = sptTahunanPrint(new Map([[2026, { tahun: 2026, laporan_keuangan: { peredaran_usaha: 1250000.5 } }]]));
+async function setup(pending) {
+    const view = renderWithApp(_jsxs(_Fragment, { children: [_jsx(WorkingPaperActions, { tickerId: "t1", print: model, pending: pending }), _jsx(Toaster, {})] }));
+    await view.store.load();
+    return view;
+}
+const cmds = () => bridge.calls.map((c) => c.cmd).filter((c) => c !== "get_tickers");
+describe("working paper actions", () => {
+    it("export asks where to save with the client's default name, writes there and offers the folder", async () => {
+        bridge.replyWith("plugin:dialog|save", "/home/u/SMK-Kertas-Kerja-2026.xlsx");
+        bridge.replyWith("export_workbook", "/home/u/SMK-Kertas-Kerja-2026.xlsx");
+        bridge.replyWith("plugin:opener|reveal_item_in_dir", null);
+        await setup();
+        fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+        fireEvent.click(await screen.findByRole("button", { name: "Buka Folder" }));
+        await waitFor(() => expect(cmds()).toContain("plugin:opener|reveal_item_in_dir"));
+        expect(bridge.calls.filter((c) => c.cmd !== "get_tickers")).toEqual([
+            {
+                cmd: "plugin:dialog|save",
+                args: { title: "Ekspor Excel", defaultName: "SMK-Kertas-Kerja-2026.xlsx", filters: [{ name: "Excel", extensions: ["xlsx"] }] },
+            },
+            { cmd: "export_workbook", args: { tickerId: "t1", path: "/home/u/SMK-Kertas-Kerja-2026.xlsx" } },
+            { cmd: "plugin:opener|reveal_item_in_dir", args: { path: "/home/u/SMK-Kertas-Kerja-2026.xlsx" } },
+        ]);
+    });
+    it("a cancelled dialog exports nothing; a failed export shows the core's text", async () => {
+        bridge.replyWith("plugin:dialog|save", null);
+        await setup();
+        fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+        await waitFor(() => expect(cmds()).toEqual(["plugin:dialog|save"]));
+        await waitFor(() => expect(screen.getByRole("button", { name: "Ekspor Excel" }).hasAttribute("disabled")).toBe(false));
+        bridge.replyWith("plugin:dialog|save", "/gone/a.xlsx");
+        bridge.failNext("export_workbook", "Folder not found: /gone");
+        fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+        expect(await screen.findByText("Folder not found: /gone")).toBeTruthy();
+    });
+    it("with pending changes it asks to save first, and exports only once they are saved", async () => {
+        bridge.replyWith("plugin:dialog|save", "/home/u/a.xlsx");
+        bridge.replyWith("export_workbook", "/home/u/a.xlsx");
+        let saveWorks = false;
+        const save = vi.fn();
+        // A view whose save empties its pending changes, or leaves them when it fails.
+        function View() {
+            const [count, setCount] = useState(2);
+            const pending = {
+                count,
+                save: async () => {
+                    save();
+                    if (saveWorks)
+                        setCount(0);
+                },
+            };
+            return _jsx(WorkingPaperActions, { tickerId: "t1", print: model, pending: pending });
+        }
+        const view = renderWithApp(_jsxs(_Fragment, { children: [_jsx(View, {}), _jsx(Toaster, {})] }));
+        await view.store.load();
+        fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+        expect(await screen.findByText(/Ada 2 perubahan belum disimpan/)).toBeTruthy();
+        expect(cmds()).toEqual([]);
+        // The save fails: the changes stay pending and nothing is exported.
+        fireEvent.click(screen.getByRole("button", { name: "Simpan dan Ekspor" }));
+        expect(await screen.findByText("Perubahan belum tersimpan.")).toBeTruthy();
+        expect(save).toHaveBeenCalledTimes(1);
+        expect(cmds()).toEqual([]);
+        saveWorks = true;
+        fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+        fireEvent.click(await screen.findByRole("button", { name: "Simpan dan Ekspor" }));
+        await waitFor(() => expect(cmds()).toEqual(["plugin:dialog|save", "export_workbook"]));
+        expect(save).toHaveBeenCalledTimes(2);
+    });
+    it("the print sheets exist only while printing, with the client and the sign-off", async () => {
+        let finish = () => { };
+        const bridgeInvoke = window.__FISKORA__.invoke;
+        window.__FISKORA__ = {
+            ...window.__FISKORA__,
+            invoke: (cmd, args) => (cmd === "plugin:print|print" ? new Promise((r) => (finish = r)) : bridgeInvoke(cmd, args)),
+        };
+        await setup();
+        expect(document.getElementById("print-root")).toBeNull();
+        fireEvent.click(screen.getByRole("button", { name: "Cetak" }));
+        const root = await waitFor(() => {
+            const found = document.getElementById("print-root");
+            expect(found).not.toBeNull();
+            return found;
+        });
+        expect(root.textContent).toContain("PT Sumber Makmur");
+        expect(root.textContent).toContain("NPWP: 01.234.567.8-901.000 · Kode: SMK");
+        expect(root.textContent).toContain("1.250.000,5");
+        // The statement with its tax settlement rows runs to three sheets.
+        expect(root.querySelectorAll(".print-sheet")).toHaveLength(3);
+        expect(root.textContent).toContain("Halaman 3 dari 3");
+        expect(root.querySelector(".print-sheet:last-child .print-signoff")?.textContent).toBe("Disusun olehDireviu olehTanggal");
+        await act(async () => finish(true));
+        await waitFor(() => expect(document.getElementById("print-root")).toBeNull());
+        // A print that does not come from the button (straight to PDF) is announced by the browser.
+        act(() => {
+            window.dispatchEvent(new Event("beforeprint"));
+        });
+        expect(document.getElementById("print-root")).not.toBeNull();
+        act(() => {
+            window.dispatchEvent(new Event("afterprint"));
+        });
+        expect(document.getElementById("print-root")).toBeNull();
+    });
+    it("default file name", () => {
+        expect(defaultWorkbookName("smk")).toBe("SMK-Kertas-Kerja-2026.xlsx");
+        expect(defaultWorkbookName("a/b c")).toBe("A-B-C-Kertas-Kerja-2026.xlsx");
+        expect(defaultWorkbookName(null)).toBe("Klien-Kertas-Kerja-2026.xlsx");
+    });
+});

@@ -1,0 +1,76 @@
+import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
+import tailwindcss from "@tailwindcss/vite";
+import { readdirSync, readFileSync } from "node:fs";
+import { join, relative } from "node:path";
+import { brotliCompressSync, constants } from "node:zlib";
+import { createRequire } from "node:module";
+import { fileURLToPath, URL } from "node:url";
+const require = createRequire(import.meta.url);
+// The two Geist weights the page uses, taken from the installed font package at build time.
+const FONTS = {
+    "fonts/Geist-Regular.woff2": "@fontsource/geist-sans/files/geist-sans-latin-400-normal.woff2",
+    "fonts/Geist-Bold.woff2": "@fontsource/geist-sans/files/geist-sans-latin-700-normal.woff2",
+};
+function geistFonts() {
+    return {
+        name: "fiskora-geist-fonts",
+        configureServer(server) {
+            server.middlewares.use((req, res, next) => {
+                const key = (req.url ?? "").replace(/^\//, "").split("?")[0] ?? "";
+                const source = FONTS[key];
+                if (!source)
+                    return next();
+                res.setHeader("Content-Type", "font/woff2");
+                res.end(readFileSync(require.resolve(source)));
+            });
+        },
+        generateBundle() {
+            for (const [fileName, source] of Object.entries(FONTS)) {
+                this.emitFile({ type: "asset", fileName, source: readFileSync(require.resolve(source)) });
+            }
+        },
+    };
+}
+const BUDGET_BYTES = 180 * 1024;
+function filesUnder(dir) {
+    return readdirSync(dir, { withFileTypes: true }).flatMap((d) => d.isDirectory() ? filesUnder(join(dir, d.name)) : [join(dir, d.name)]);
+}
+/**
+ * Prints the page's Brotli-compressed size without the fonts against its budget;
+ * with FISKORA_PAGE_BUDGET=fail a page over it fails the build.
+ */
+function pageBudget() {
+    let outDir = "dist";
+    return {
+        name: "fiskora-page-budget",
+        apply: "build",
+        configResolved(config) {
+            outDir = config.build.outDir;
+        },
+        closeBundle() {
+            const files = filesUnder(outDir).filter((f) => !relative(outDir, f).startsWith("fonts"));
+            const total = files.reduce((sum, f) => sum + brotliCompressSync(readFileSync(f), { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length, 0);
+            const kb = (total / 1024).toFixed(1);
+            const verdict = total <= BUDGET_BYTES ? "within" : "OVER";
+            const line = `page budget: ${kb} KiB Brotli without fonts (${files.length} files), ${verdict} the 180 KiB budget`;
+            if (total > BUDGET_BYTES && process.env.FISKORA_PAGE_BUDGET === "fail") {
+                throw new Error(`${line} (FISKORA_PAGE_BUDGET=fail)`);
+            }
+            console.log(line);
+        },
+    };
+}
+export default defineConfig({
+    plugins: [react(), tailwindcss(), geistFonts(), pageBudget()],
+    resolve: {
+        alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) },
+    },
+    build: {
+        outDir: "dist",
+        emptyOutDir: true,
+        // WebKitGTK 2.50 and Chromium 156 both take modern syntax.
+        target: "es2022",
+        sourcemap: false,
+    },
+});
