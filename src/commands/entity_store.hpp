@@ -92,6 +92,32 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> written_; // id -> first base, now
 };
 
+// The changes of one save applied in order inside the caller's transaction:
+// update(EntityUpdate, StoredChange, base to check) or insert(NewEntity,
+// StoredChange) per change. The first failure ends it with "change N: " and
+// that change's error (N from 0).
+template <class Update, class Insert>
+Result<std::vector<Entity>> apply_in_order(const std::vector<StoredChange>& changes,
+                                           Update&& update, Insert&& insert) {
+    std::vector<Entity> entities;
+    entities.reserve(changes.size());
+    SaveBases bases;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const auto* change = std::get_if<EntityUpdate>(changes[i].change);
+        Result<Entity> entity =
+            change ? update(*change, changes[i], bases.effective(change->id, change->base))
+                   : insert(std::get<NewEntity>(*changes[i].change), changes[i]);
+        if (!entity) {
+            return Error{"change " + std::to_string(i) + ": " + entity.error()};
+        }
+        if (change) {
+            bases.wrote(change->id, change->base, entity.value().updated_at);
+        }
+        entities.push_back(std::move(entity.value()));
+    }
+    return entities;
+}
+
 // The text of an update that does not say which version it was made from, on
 // a store where others write too.
 inline constexpr std::string_view missing_base_message =
