@@ -27,9 +27,15 @@ bool PrintPlugin::handle(OpCall& call) {
         return true;
     }
     if (dialog) {
+        std::string default_name;
+        if (const auto name = call.args.find("defaultName");
+            name != call.args.end() && name->is_string()) {
+            // A file name only: the folder is the user's choice in the dialog.
+            default_name = std::filesystem::path(name->get<std::string>()).filename().string();
+        }
         busy_ = true;
         printer_.with_dialog(
-            [this, respond = std::move(call.respond)](std::string error, bool printed) {
+            default_name, [this, respond = std::move(call.respond)](std::string error, bool printed) {
                 busy_ = false;
                 respond(error.empty() ? Reply::success(printed ? "true" : "false")
                                       : Reply::failure(std::move(error)));

@@ -10,14 +10,17 @@ namespace fiskora::host {
 // The page's print: through the system print dialog, or straight into a PDF
 // file. Each calls `done` once on the main thread with "" on success or the
 // failure text. `printed` of the dialog tells whether the user started
-// printing (false: cancelled). The backend supplies both.
+// printing (false: cancelled); `default_name` is the file name the dialog
+// offers for printing to a file. The backend supplies both.
 struct Printer {
-    std::function<void(std::function<void(std::string error, bool printed)> done)> with_dialog;
+    std::function<void(const std::string& default_name,
+                       std::function<void(std::string error, bool printed)> done)>
+        with_dialog;
     std::function<void(const std::string& pdf_path, std::function<void(std::string error)> done)>
         to_pdf;
 };
 
-// "plugin:print|print" {} answers true when printing started and false when
+// "plugin:print|print" {defaultName?} answers true when printing started and false when
 // the dialog was cancelled; "plugin:print|to_pdf" {path} writes the same print
 // to an absolute .pdf path in an existing folder and answers the path.
 class PrintPlugin : public Plugin {

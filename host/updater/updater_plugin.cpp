@@ -68,12 +68,13 @@ public:
             call.respond(Reply::failure("Command " + call.name + " not found"));
             return true;
         }
+        // Logged as every other failure, so the log says why a check did nothing.
         if (settings_.endpoint.empty() || settings_.public_key.empty()) {
-            call.respond(Reply::failure("no update endpoint configured"));
+            call.respond(fail("no update endpoint configured"));
             return true;
         }
         if (!services_) {
-            call.respond(Reply::failure("the updater is not initialised"));
+            call.respond(fail("the updater is not initialised"));
             return true;
         }
         enqueue([this, op = std::string(op), channel = std::move(call.channel),

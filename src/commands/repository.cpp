@@ -361,9 +361,11 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
     for (const auto& change : changes) {
         if (const auto* update = std::get_if<EntityUpdate>(&change)) {
             stored_changes.push_back({&change, stored(update->document), stored(update->metadata)});
-        } else {
+        } else if (const auto* created = std::get_if<NewEntity>(&change)) {
             stored_changes.push_back(
-                {&change, stored_document(std::get<NewEntity>(change).document), {}});
+                {&change, stored_document(created->document), stored(created->metadata)});
+        } else {
+            stored_changes.push_back({&change, {}, {}});
         }
     }
 
@@ -383,8 +385,21 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                                             base);
                       },
                       [&](const NewEntity& entity, const StoredChange& change) {
-                          return insert_row(conn, entity.entity_type, entity.parent_id,
-                                            *change.data_json);
+                          auto created = insert_row(conn, entity.entity_type, entity.parent_id,
+                                                    *change.data_json);
+                          if (created && change.metadata_json) {
+                              created = update_row(conn, created.value().id, std::nullopt,
+                                                   change.metadata_json, std::nullopt);
+                          }
+                          return created;
+                      },
+                      [&](const EntityRemoval& removal) {
+                          auto done = execute(conn,
+                                              "UPDATE entities SET entity_status = 'deleted', "
+                                              "updated_at = ?1 WHERE id = ?2",
+                                              timestamp_now(), removal.id);
+                          return done ? read_back(conn, removal.id)
+                                      : Result<Entity>(Error{done.error()});
                       });
                   if (!entities) {
                       return entities;

@@ -344,7 +344,30 @@ Result<std::vector<Entity>> ServerStore::apply(const std::vector<commands::Store
                 return update_row(conn, update.id, change.data_json, change.metadata_json, base);
             },
             [&](const commands::NewEntity& entity, const commands::StoredChange& change) {
-                return insert_row(conn, entity.entity_type, entity.parent_id, *change.data_json);
+                auto created =
+                    insert_row(conn, entity.entity_type, entity.parent_id, *change.data_json);
+                if (created && change.metadata_json) {
+                    created = update_row(conn, created.value().id, std::nullopt,
+                                         change.metadata_json, created.value().updated_at);
+                }
+                return created;
+            },
+            [&](const commands::EntityRemoval& removal) -> Result<Entity> {
+                auto rows = conn.exec(fmt::format("UPDATE entities SET entity_status = 'deleted', "
+                                                  "updated_at = $1 WHERE id = $2 RETURNING {}",
+                                                  columns),
+                                      {commands::timestamp_now(), removal.id});
+                if (!rows) {
+                    return Error{rows.error()};
+                }
+                std::optional<Entity> entity;
+                if (rows.value().size() == 1) {
+                    entity = map_row(rows.value(), 0);
+                }
+                if (!entity) {
+                    return Error{"Entity not found"};
+                }
+                return std::move(*entity);
             });
         if (!entities) {
             return entities;

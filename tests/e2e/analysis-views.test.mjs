@@ -79,13 +79,13 @@ describe('analysis views in the real program', () => {
     await app?.stop();
   });
 
-  test('without documents every year shows "-" (0.00% for the change of VAT turnover)', async () => {
+  test('without documents every year shows "-", the change of VAT turnover too', async () => {
     await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
     await app.waitFor(async () => (await cells(app, 'yoy_ppn'))?.length === 6, { what: 'the equalisation table' });
     for (const id of ['spt_tahunan', 'spt_masa_ppn', 'ppn_jan', 'selisih_plus', 'selisih_minus', 'akumulasi_ppn']) {
       assert.deepEqual(await cells(app, id), Array(6).fill('-'), id);
     }
-    assert.deepEqual(await cells(app, 'yoy_ppn'), Array(6).fill('0.00%'));
+    assert.deepEqual(await cells(app, 'yoy_ppn'), Array(6).fill('-'));
 
     await go(app, '/ratio', 'Rasio Keuangan');
     assert.deepEqual(await cells(app, 'gross_profit_margin'), Array(7).fill('-'));
@@ -96,7 +96,7 @@ describe('analysis views in the real program', () => {
     const y2026 = YEARS.indexOf(2026);
     const y2025 = YEARS.indexOf(2025);
     await go(app, '/spt-tahunan', 'SPT Tahunan PPh Badan');
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     await enter(app, TAHUNAN.peredaran, y2026, '1000000');
     await enter(app, TAHUNAN.pembelian, y2026, '400000');
     await enter(app, TAHUNAN.gaji, y2026, '100000');
@@ -106,7 +106,7 @@ describe('analysis views in the real program', () => {
     await saveAll(app);
 
     await go(app, '/spt-masa-ppn', 'SPT Masa PPN');
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     await chooseYear(app, 2026);
     await enter(app, PPN.dpp, 0, '700000'); // Januari 2026
     await enter(app, PPN.tidakTerutang, 5, '500000'); // Juni 2026
@@ -122,17 +122,17 @@ describe('analysis views in the real program', () => {
     assert.deepEqual(await cells(app, 'ppn_des'), ['-', RP('1.000.000'), '-', '-', '-', '-']);
     assert.deepEqual(await cells(app, 'selisih_plus'), [RP('200.000'), RP('200.000'), '-', '-', '-', '-']);
     assert.deepEqual(await cells(app, 'selisih_minus'), Array(6).fill('-'));
-    assert.deepEqual(await cells(app, 'yoy_ppn'), ['20.00%', '0.00%', '0.00%', '0.00%', '0.00%', '0.00%']);
+    assert.deepEqual(await cells(app, 'yoy_ppn'), ['20,00%', '-', '-', '-', '-', '-']);
     screenshot(app, 'equalisasi.png');
 
     await go(app, '/ratio', 'Rasio Keuangan');
-    await app.waitFor(async () => (await cells(app, 'gross_profit_margin'))?.[1] === '48.00%', { what: 'the 2026 ratios' });
+    await app.waitFor(async () => (await cells(app, 'gross_profit_margin'))?.[1] === '48,00%', { what: 'the 2026 ratios' });
     // 2025 has turnover only: its cost of goods sold is 0, so all of it is gross profit.
     // The averages are over the two years with a return; years without one show "-".
-    assert.deepEqual(await cells(app, 'gross_profit_margin'), ['74.00%', '48.00%', '100.00%', '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'rasio_bu_pu'), ['5.00%', '10.00%', '0.00%', '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'inventory_turnover_ratio'), ['6.50', '13.00', '0.00', '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'inventory_turnover'), ['14.04', '28.08', '0.00', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'gross_profit_margin'), ['74,00%', '48,00%', '100,00%', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'rasio_bu_pu'), ['5,00%', '10,00%', '0,00%', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'inventory_turnover_ratio'), ['6,50', '13,00', '0,00', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'inventory_turnover'), ['14,04', '28,08', '0,00', '-', '-', '-', '-']);
     screenshot(app, 'ratio.png');
 
     assert.equal(await app.execute('return window.__analysisPageMark === true'), true, 'the page was loaded again');
@@ -143,7 +143,7 @@ describe('analysis views in the real program', () => {
     await app.waitFor(async () => (await cells(app, 'selisih_belum_dijelaskan'))?.[y2026] === RP('200.000'), {
       what: 'the unexplained difference of 2026',
     });
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     // 2026 is the newest year with a difference left, so its items are the ones shown.
     assert.equal(await app.execute('return document.querySelector(\'button[aria-label="Tahun pos"]\').textContent'), '2026');
     const add = async (option, text, amount) => {
@@ -187,7 +187,7 @@ describe('analysis views in the real program', () => {
 
   test('a month with a wrong "PPN Kurang Bayar" shows the marker', async () => {
     await go(app, '/spt-masa-ppn', 'SPT Masa PPN');
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     await chooseYear(app, 2026);
     await enter(app, PPN.ppn, 0, '77000'); // output VAT of Januari 2026, nothing creditable
     await enter(app, PPN.kurangBayar, 0, '70000');

@@ -69,13 +69,13 @@ async function saveFigure(app, code, text) {
     () => app.execute('return !!document.querySelector(arguments[0]) && document.querySelector("[data-testid=client-code]")?.textContent === arguments[1]', cellCss, code),
     { what: `the grid of ${code}` },
   );
-  await clickWhenShown(app, 'Edit');
+  await clickWhenShown(app, 'Ubah');
   await app.click(cellCss);
   await app.sendKeys(`${cellCss} input`, text + ENTER);
   await app.waitFor(async () => (await bodyText(app)).includes('1 perubahan belum disimpan'), { what: 'one pending change' });
   await clickWhenShown(app, 'Simpan Semua');
   await app.waitFor(async () => !(await bodyText(app)).includes('perubahan belum disimpan'), { what: 'the save' });
-  await app.clickButton('View');
+  await app.clickButton('Lihat');
 }
 
 async function tickersByCode(app) {

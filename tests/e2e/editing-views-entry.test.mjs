@@ -42,7 +42,7 @@ describe('entry in the editing views of the real program', () => {
 
   test('an amount typed the Indonesian way is stored as its number', async () => {
     await openView(app, '/spt-masa-ppn');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     await chooseYear(app, 2025);
     await enter(app, PPN.dpp, 0, '1.250.000,50');
     assert.equal(await pageText(app, cellCss(PPN.dpp, 0)), '1.250.000,5');
@@ -59,7 +59,7 @@ describe('entry in the editing views of the real program', () => {
   test('Riwayat lists a cell\'s earlier values and puts one back', async () => {
     // Januari 2025 holds 1.250.000,5 from the test before; a second value is saved over it.
     await openView(app, '/spt-masa-ppn');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     await chooseYear(app, 2025);
     await enter(app, PPN.dpp, 0, '2.000.000');
     await saveAll(app);
@@ -81,7 +81,7 @@ describe('entry in the editing views of the real program', () => {
 
   test('a block pasted from the clipboard in Indonesian form, then Ctrl+Z and Ctrl+Y', async () => {
     await openView(app, '/spt-masa-ppn');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     await chooseYear(app, 2024);
     await copyToClipboard(app, '1.250.000,50\t77000000,5\n(1.500)\tRp 2.000\n');
     await select(app, PPN.dpp, 3);
@@ -105,7 +105,7 @@ describe('entry in the editing views of the real program', () => {
 
   test('a block copied with Ctrl+C and pasted elsewhere brings the same values', async () => {
     await openView(app, '/spt-masa-ppn');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     await chooseYear(app, 2024);
     // April and May of 2024 hold the block of the test before.
     await select(app, PPN.dpp, 3);
@@ -133,14 +133,14 @@ describe('entry in the editing views of the real program', () => {
 
   test('leaving with pending changes asks: Batal stays, Simpan saves and goes, Buang drops and goes', async () => {
     const leave = async () => {
-      await app.click('button[aria-label="Settings"]');
+      await app.click('button[aria-label="Pengaturan"]');
       await app.waitFor(() => dialogText(app), { what: 'the question' });
       assert.match(await dialogText(app), /1 dokumen punya perubahan yang belum disimpan/);
     };
     const onView = () => app.execute('return location.pathname === "/spt-masa-ppn" && !!document.querySelector("[role=grid]")');
 
     await openView(app, '/spt-masa-ppn');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     await chooseYear(app, 2023);
     await enter(app, PPN.ppnbm, 0, '11');
     await leave();
@@ -156,13 +156,13 @@ describe('entry in the editing views of the real program', () => {
     let { docs } = await stored(app, 'spt_ppn');
     assert.equal(deliveries(month(docs, 'Januari 2023')).penyerapan_terutang.ppnbm, 11);
 
-    // The breadcrumb's "Home" is a plain link that reloads the page.
+    // The breadcrumb's "Beranda" is a plain link that reloads the page.
     await openView(app, '/spt-masa-ppn');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     await chooseYear(app, 2023);
     await enter(app, PPN.ppnbm, 0, '22');
     await app.execute('window.__beforeLeaving = true');
-    await app.execute('[...document.querySelectorAll("a")].find((a) => a.textContent.trim() === "Home").click()');
+    await app.execute('[...document.querySelectorAll("a")].find((a) => a.textContent.trim() === "Beranda").click()');
     await app.waitFor(() => dialogText(app), { what: 'the question' });
     assert.equal(await app.execute('return window.__beforeLeaving === true'), true, 'the page reloaded before the answer');
     await pressButton(app, 'Buang');
@@ -199,7 +199,7 @@ describe('entry in the editing views of the real program', () => {
     };
     const typeInJanuary = async (text) => {
       await openView(app, '/spt-masa-ppn');
-      await pressButton(app, 'Edit');
+      await pressButton(app, 'Ubah');
       await chooseYear(app, 2022);
       await enter(app, PPN.ppnbm, 0, text);
       assert.equal(await pending(app), '1');

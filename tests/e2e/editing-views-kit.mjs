@@ -46,7 +46,7 @@ export async function openView(app, route) {
     () =>
       app.execute(
         `return !window.__leftBehind && !!document.querySelector("[role=grid]") && !!document.querySelector("[aria-label=Ticker] [title]")
-           && [...document.querySelectorAll("button")].some((b) => ["Edit", "View"].includes(b.textContent.trim()))`,
+           && [...document.querySelectorAll("button")].some((b) => ["Ubah", "Lihat"].includes(b.textContent.trim()))`,
       ),
     { what: `the table of ${route}` },
   );

@@ -12,7 +12,7 @@ export async function prepareTahunan() {
   };
   await waitFor(() => document.querySelector('[role="grid"]'));
   const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
-  if (button('Edit')) button('Edit').click();
+  if (button('Ubah')) button('Ubah').click();
   await waitFor(() => button('Simpan Semua'));
   const grid = document.querySelector('[role="grid"]');
   const rows = grid.querySelectorAll('[data-col="0"]').length;
@@ -61,11 +61,11 @@ export async function measureTahunanChange(rounds) {
     await settle();
     empty.push(performance.now() - t0);
     await pause();
-    button('View').click();
+    button('Lihat').click();
     await settle();
     await pause();
     t0 = performance.now();
-    button('Edit').click();
+    button('Ubah').click();
     await settle();
     full.push(performance.now() - t0);
     await pause();
@@ -86,7 +86,7 @@ export async function measureUndoRedo(rounds) {
     while (!test()) { if (performance.now() > end) throw new Error('timed out'); await new Promise((r) => setTimeout(r, 20)); }
   };
   const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
-  if (button('Edit')) button('Edit').click();
+  if (button('Ubah')) button('Ubah').click();
   await waitFor(() => button('Simpan Semua'));
   const grid = document.querySelector('[role="grid"]');
   const pending = () => Number(document.body.textContent.match(/(\d+) perubahan belum disimpan/)?.[1] ?? 0);
@@ -146,7 +146,7 @@ export async function measurePpnSave(rounds) {
   const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
   const pending = () => Number(document.body.textContent.match(/(\d+) perubahan belum disimpan/)?.[1] ?? 0);
   await waitFor(() => document.querySelector('[role="grid"]'));
-  if (button('Edit')) button('Edit').click();
+  if (button('Ubah')) button('Ubah').click();
   await waitFor(() => button('Simpan Semua'));
   const grid = document.querySelector('[role="grid"]');
   // Row 2 is "- DPP" of the taxable deliveries; one pasted line changes all twelve months.

@@ -22,7 +22,7 @@ describe('editing views in the real program', () => {
 
   test('SPT Masa PPN: two months of two years saved at once survive a restart', async () => {
     await openView(app, '/spt-masa-ppn');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     await chooseYear(app, 2025);
     await enter(app, PPN.dpp, 0, '1500000.5'); // Januari 2025
     await chooseYear(app, 2023);
@@ -48,7 +48,7 @@ describe('editing views in the real program', () => {
 
   test('SPT Tahunan: two years saved at once come back with their derived rows', async () => {
     await openView(app, '/spt-tahunan');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     const y2025 = YEARS.indexOf(2025);
     const y2022 = YEARS.indexOf(2022);
     await enter(app, TAHUNAN.peredaran, y2025, '1000000');
@@ -80,7 +80,7 @@ describe('editing views in the real program', () => {
 
   test('a save that the store refuses shows the core\'s text and keeps the pending changes', async () => {
     await openView(app, '/spt-masa-ppn');
-    await pressButton(app, 'Edit');
+    await pressButton(app, 'Ubah');
     await chooseYear(app, 2024);
     await enter(app, PPN.dpp, 5, '42');
     const { docs } = await stored(app, 'spt_ppn');

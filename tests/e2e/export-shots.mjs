@@ -36,8 +36,13 @@ for (const [width, height] of [[1366, 768], [1920, 1080]]) {
         await ok(app, 'create_entity', { input: { entity_type: 'spt_ppn', parent_id: ticker.id, data: { masa_pajak: `${name} ${year}`, status_spt: 'NORMAL', data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 98765432.5 + m, ppn: 10864197.58, ppnbm: 0 }, penyerahaan_tidak_terutang: 0 } } } } });
       }
     }
+    // A benchmark two years miss, a note, and a month whose declared result disagrees: findings to print.
+    await ok(app, 'create_entity', { input: { entity_type: 'benchmark_rasio', parent_id: ticker.id, data: { rasio: 'gross_profit_margin', nilai: 30, toleransi: 5 } } });
+    await ok(app, 'create_entity', { input: { entity_type: 'catatan_rasio', parent_id: ticker.id, data: { rasio: 'gross_profit_margin', tahun: 2026, catatan: 'Margin naik karena harga jual disesuaikan.' } } });
+    await ok(app, 'create_entity', { input: { entity_type: 'spt_ppn', parent_id: ticker.id, data: { masa_pajak: 'Maret 2024', status_spt: 'NORMAL', data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1000000, ppn: 110000 } }, perhitungan_kurang_lebih_bayar: { ppn_kurang_bayar: 99000 } } } } });
     for (const theme of ['light', 'dark']) {
-      await app.execute(`localStorage.setItem("theme", arguments[0]); location.reload()`, theme);
+      // The module panel pinned open, as a consultant keeps it.
+      await app.execute(`localStorage.setItem("theme", arguments[0]); document.cookie = "sidebar_state=true; path=/; max-age=604800"; location.reload()`, theme);
       await app.waitFor(() => app.execute('return !!document.querySelector("[data-testid=client-name]")'), { what: 'the page', timeout: 30000 });
       for (const [route, title, name] of papers) {
         // The module panel may be folded away at this width: the router follows history too.

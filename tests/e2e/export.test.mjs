@@ -110,7 +110,7 @@ describe('export and print in the real program', () => {
     assert.match(first, /SPT Tahunan PPh Badan/);
     assert.match(first, /1\.250\.000,5/);
     assert.match(first, /Halaman 1 dari 2/);
-    assert.doesNotMatch(first, /Ekspor Excel|Simpan Semua|Tax Modules/);
+    assert.doesNotMatch(first, /Ekspor Excel|Simpan Semua|Modul Pajak/);
     const last = run('pdftotext', ['-layout', '-f', `${pages}`, '-l', `${pages}`, pdf, '-']);
     for (const label of ['Disusun oleh', 'Direviu oleh', 'Tanggal', COMPANY, `Halaman ${pages} dari ${pages}`]) {
       assert.match(last, new RegExp(label));

@@ -51,7 +51,7 @@ describe('page shell in the real program', () => {
 
   test('first start creates the default ticker, toasts and lands on /ratio', async () => {
     await waitForLayout(app, '/ratio');
-    await app.waitFor(async () => (await bodyText(app)).includes('Ticker FSK siap digunakan.'), {
+    await app.waitFor(async () => (await bodyText(app)).includes('Klien FSK siap digunakan.'), {
       what: 'the success toast',
       timeout: 4000,
     });

@@ -111,9 +111,11 @@ describe('settings pages in the real program', () => {
     assert.equal(await app.execute('return document.querySelectorAll("[role=dialog]").length'), 0);
 
     await app.clickButton('Periksa Pembaruan');
-    await app.waitFor(async () => (await bodyText(app)).includes('Gagal memeriksa pembaruan. Silakan periksa koneksi internet Anda.'), {
+    await app.waitFor(async () => (await bodyText(app)).includes('Gagal memeriksa pembaruan'), {
       what: 'the error toast',
     });
+    // The toast names the cause in plain words, never the host's technical text.
+    assert.doesNotMatch(await bodyText(app), /update failed|no update endpoint|not initialised/);
     await app.waitFor(() => app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Periksa Pembaruan" && !b.disabled)'), {
       what: 'the check button to come back',
     });

@@ -9,16 +9,16 @@ import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSyn
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
-import { startApp } from './harness.mjs';
+import { binDir, startApp } from './harness.mjs';
 import { startUpdateServer } from './update-server.mjs';
 
 // The builds of tests/updater/CMakeLists.txt: 0.0.1, 0.0.2 and where their
 // keys live and on which port they expect the release host.
-const binDir = process.env.FISKORA_E2E_BIN_DIR ?? '';
-const described = path.join(binDir, 'fiskora-e2e-update.json');
+const bins = binDir();
+const described = path.join(bins, 'fiskora-e2e-update.json');
 const { fixtures, port } = existsSync(described) ? JSON.parse(readFileSync(described, 'utf8')) : {};
-const oldApp = path.join(binDir, 'fiskora-e2e-update');
-const nextApp = path.join(binDir, 'fiskora-e2e-update-next');
+const oldApp = path.join(bins, 'fiskora-e2e-update');
+const nextApp = path.join(bins, 'fiskora-e2e-update-next');
 const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -119,7 +119,7 @@ test('the silent check at page start installs a signed release and shows nothing
       const next = sha256(nextApp);
       await app.waitFor(() => sha256(installed) === next, { timeout: 60000, interval: 250, what: 'the quiet install' });
       const text = await pageText(app);
-      for (const shown of ['Update Tersedia!', 'Mengunduh...', 'Selesai!', 'Gagal']) {
+      for (const shown of ['Pembaruan Tersedia', 'Mengunduh...', 'Selesai!', 'Gagal']) {
         assert.ok(!text.includes(shown), `the page showed "${shown}"`);
       }
       // The running program stays what it is until it is started again.
@@ -146,17 +146,17 @@ async function updateAndRestart(installed, release, root, server, original) {
     writeFileSync(release, tampered);
 
     await clickButton(app, 'Periksa Pembaruan');
-    await waitForText(app, 'Update Tersedia!');
+    await waitForText(app, 'Pembaruan Tersedia');
     assert.match(await pageText(app), /Versi baru v0\.0\.2 telah dirilis\./);
     assert.match(await pageText(app), /Fiskora 0\.0\.2: perbaikan bug\./);
-    await clickButton(app, 'Download & Install');
+    await clickButton(app, 'Unduh dan Pasang');
     await waitForText(app, 'Gagal mengunduh pembaruan.', 60000);
     assert.equal(sha256(installed), original, 'a refused download changed the installed program');
     assert.deepEqual(readdirSync(path.dirname(installed)), ['fiskora']);
 
     // The genuine file: progress shows, then the finished dialog.
     copyFileSync(nextApp, release);
-    await waitForText(app, 'Update Tersedia!');
+    await waitForText(app, 'Pembaruan Tersedia');
     await app.execute(`
       window.__progressSeen = [];
       const record = () => {
@@ -164,7 +164,7 @@ async function updateAndRestart(installed, release, root, server, original) {
         if (text && window.__progressSeen.at(-1) !== text) window.__progressSeen.push(text);
       };
       new MutationObserver(record).observe(document.body, { subtree: true, childList: true, characterData: true });`);
-    await clickButton(app, 'Download & Install');
+    await clickButton(app, 'Unduh dan Pasang');
     await app.waitFor(
       async () => {
         const shown = await app.execute('return document.querySelector("[data-testid=download-progress]")?.textContent ?? ""');

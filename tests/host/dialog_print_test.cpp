@@ -154,7 +154,11 @@ TEST(PrintPlugin, PdfPathChecksAndOnePrintAtATime) {
         printed.push_back(path);
         finish = std::move(done);
     };
-    printer.with_dialog = [](std::function<void(std::string, bool)> done) { done("", false); };
+    std::vector<std::string> offered;
+    printer.with_dialog = [&](const std::string& name, std::function<void(std::string, bool)> done) {
+        offered.push_back(name);
+        done("", false);
+    };
     PrintPlugin plugin(printer);
 
     const auto folder = std::filesystem::temp_directory_path();
@@ -188,6 +192,11 @@ TEST(PrintPlugin, PdfPathChecksAndOnePrintAtATime) {
     auto cancelled = run(plugin, "plugin:print|print", nlohmann::json::object());
     ASSERT_TRUE(cancelled && cancelled->ok);
     EXPECT_EQ(cancelled->body, "false");
+    // The dialog offers a file name, never a folder the page chose.
+    for (const auto* name : {"SMA-SPT-Masa-PPN-2026.pdf", "../../etc/SMA.pdf"}) {
+        run(plugin, "plugin:print|print", {{"defaultName", name}});
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"", "SMA-SPT-Masa-PPN-2026.pdf", "SMA.pdf"}));
 }
 
 TEST(PrintPlugin, FailureTextReachesThePage) {

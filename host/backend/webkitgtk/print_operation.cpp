@@ -2,6 +2,8 @@
 
 #include "gobject_ptr.hpp"
 
+#include <gtk/gtkunixprint.h>
+
 #include <memory>
 #include <utility>
 
@@ -56,7 +58,44 @@ WebKitPrintOperation* new_operation(WebKitWebView* view, GtkPrintSettings* setti
     return op;
 }
 
+// Offers `name` in the folder of the last file printed, or the documents folder.
+void offer_file_name(GtkPrintSettings* settings, const std::string& name) {
+    if (name.empty()) {
+        return;
+    }
+    std::string folder;
+    if (const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI)) {
+        GCharPtr path(g_filename_from_uri(uri, nullptr, nullptr));
+        if (path) {
+            GCharPtr dir(g_path_get_dirname(path.get()));
+            folder = dir.get();
+        }
+    }
+    if (folder.empty()) {
+        const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+        folder = documents != nullptr ? documents : g_get_home_dir();
+    }
+    GCharPtr path(g_build_filename(folder.c_str(), name.c_str(), nullptr));
+    GCharPtr uri(g_filename_to_uri(path.get(), nullptr, nullptr));
+    if (uri) {
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+    }
+}
+
 } // namespace
+
+void complete_file_output(GtkPrintSettings* settings, bool file_printer) {
+    // The dialog hands back the file printer's settings without a format, and
+    // WebKit then prints landscape pages blank. The file's name tells the format.
+    if (!file_printer ||
+        gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT) != nullptr) {
+        return;
+    }
+    const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    const bool postscript = uri != nullptr && (g_str_has_suffix(uri, ".ps") || g_str_has_suffix(uri, ".PS"));
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT,
+                           postscript ? "ps" : "pdf");
+}
 
 Printer view_printer(WebKitWebView* view, GtkWindow* parent) {
     Printer printer;
@@ -73,33 +112,56 @@ Printer view_printer(WebKitWebView* view, GtkWindow* parent) {
         gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
         webkit_print_operation_print(new_operation(view, settings.get(), std::move(done)));
     };
-    printer.with_dialog = [view, parent](std::function<void(std::string, bool)> done) {
+    // The dialog's choices of the last print are offered again, as printers do.
+    auto last = std::make_shared<GObjectPtr<GtkPrintSettings>>(gtk_print_settings_new());
+    printer.with_dialog = [view, parent, last](const std::string& default_name,
+                                               std::function<void(std::string, bool)> done) {
+        auto* dialog = GTK_PRINT_UNIX_DIALOG(gtk_print_unix_dialog_new("Cetak", parent));
+        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+        gtk_print_unix_dialog_set_manual_capabilities(
+            dialog, static_cast<GtkPrintCapabilities>(
+                        GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                        GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
+                        GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
+                        GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
+        GObjectPtr<GtkPageSetup> setup(a4_landscape());
+        gtk_print_unix_dialog_set_page_setup(dialog, setup.get());
+        GObjectPtr<GtkPrintSettings> offered(gtk_print_settings_copy(last->get()));
+        offer_file_name(offered.get(), default_name);
+        gtk_print_unix_dialog_set_settings(dialog, offered.get());
+
         struct Request {
             WebKitWebView* view;
-            GtkWindow* parent;
+            std::shared_ptr<GObjectPtr<GtkPrintSettings>> last;
             std::function<void(std::string, bool)> done;
         };
-        // The dialog runs a loop of its own until it closes: start it from the
-        // event loop, not from inside the page's message.
-        g_idle_add(
-            [](gpointer data) -> gboolean {
-                std::unique_ptr<Request> request(static_cast<Request*>(data));
-                auto shared = std::make_shared<std::function<void(std::string, bool)>>(
-                    std::move(request->done));
-                GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
-                auto* op =
-                    new_operation(request->view, settings.get(), [shared](std::string error) {
-                        (*shared)(std::move(error), true);
-                    });
-                const auto response = webkit_print_operation_run_dialog(op, request->parent);
-                if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
-                    // No "finished" follows a cancelled dialog.
-                    g_object_unref(op);
-                    (*shared)("", false);
+        auto* request = new Request{view, last, std::move(done)};
+        // Answered from the event loop: the page's message returns at once and
+        // the dialog does not run a loop of its own inside it.
+        g_signal_connect(
+            dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
+                std::unique_ptr<Request> req(static_cast<Request*>(data));
+                auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(self);
+                if (response != GTK_RESPONSE_OK) {
+                    gtk_widget_destroy(GTK_WIDGET(self));
+                    req->done("", false);
+                    return;
                 }
-                return G_SOURCE_REMOVE;
-            },
-            new Request{view, parent, std::move(done)});
+                GObjectPtr<GtkPrintSettings> chosen(
+                    gtk_print_unix_dialog_get_settings(unix_dialog));
+                auto* printer = gtk_print_unix_dialog_get_selected_printer(unix_dialog);
+                complete_file_output(chosen.get(),
+                                     printer != nullptr && gtk_printer_is_virtual(printer));
+                *req->last = GObjectPtr<GtkPrintSettings>(gtk_print_settings_copy(chosen.get()));
+                gtk_widget_destroy(GTK_WIDGET(self));
+                auto shared = std::make_shared<std::function<void(std::string, bool)>>(
+                    std::move(req->done));
+                webkit_print_operation_print(new_operation(
+                    req->view, chosen.get(),
+                    [shared](std::string error) { (*shared)(std::move(error), true); }));
+            }),
+            request);
+        gtk_widget_show(GTK_WIDGET(dialog));
     };
     return printer;
 }

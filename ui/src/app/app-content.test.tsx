@@ -53,8 +53,8 @@ describe("AppContent", () => {
     await screen.findByRole("button", { name: "FSK — PT Fiskora" });
     expect(path()).toBe("/ratio");
     expect(success).toHaveBeenCalledWith(
-      "Inisialisasi Ticker Berhasil",
-      expect.objectContaining({ description: "Ticker FSK siap digunakan." }),
+      "Klien awal dibuat",
+      expect.objectContaining({ description: "Klien FSK siap digunakan." }),
     );
     const fsk = bridge.entities.find((e) => e.entity_type === "ticker")!;
     await waitFor(() => expect(readsFor(fsk.id)).toBe(true));
@@ -108,10 +108,10 @@ describe("rail and module panel", () => {
       expect(panel.dataset.visible).toBe("false");
       expect(panel.dataset.pinned).toBe("false");
 
-      fireEvent.mouseEnter(screen.getByRole("button", { name: "Settings" }));
+      fireEvent.mouseEnter(screen.getByRole("button", { name: "Pengaturan" }));
       expect(panel.dataset.visible).toBe("true");
       fireEvent.mouseEnter(tickerButton);
-      for (const text of ["Tax Modules", "Ratio Dashboard", "Configuration", "About", "XYZ"]) {
+      for (const text of ["Modul Pajak", "Rasio Keuangan", "Konfigurasi", "Tentang", "XYZ"]) {
         expect(panelHead()).toContain(text);
       }
 
@@ -146,7 +146,7 @@ describe("header", () => {
   it("shows the breadcrumb of the path and toggles the open flag by button and Ctrl+B", async () => {
     renderApp("/spt-masa-ppn");
     await screen.findByRole("button", { name: XYZ });
-    expect(screen.getByRole("navigation", { name: "Breadcrumb" }).textContent).toBe("HomeSpt Masa Ppn");
+    expect(screen.getByRole("navigation", { name: "Breadcrumb" }).textContent).toBe("Beranda›SPT Masa PPN");
 
     // The toggle pins the module panel beside the page; Ctrl+B does the same.
     expect(modulePanel().dataset.pinned).toBe("false");

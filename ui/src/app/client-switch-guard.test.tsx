@@ -46,7 +46,7 @@ describe("switching clients with pending changes", { timeout: 30_000 }, () => {
       </QueryClientProvider>,
     );
     await screen.findByRole("grid");
-    fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+    fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
     typeInto(cellOf(PPN_ROWS, DPP, 0), "42");
 
     const switched = store.switchTo(b.id);

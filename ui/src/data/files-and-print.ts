@@ -38,9 +38,12 @@ export function openFileDialog(options: OpenDialogOptions): Promise<string | nul
   return checked(ChosenPathSchema, invoke("plugin:dialog|open", { ...options }));
 }
 
-/** Prints the page (its print layout) through the system print dialog; false when cancelled. */
-export function printPage(): Promise<boolean> {
-  return checked(z.boolean(), invoke("plugin:print|print", {}));
+/**
+ * Prints the page (its print layout) through the system print dialog; false when cancelled.
+ * `defaultName` is the file name the dialog offers when printing to a file.
+ */
+export function printPage(defaultName?: string): Promise<boolean> {
+  return checked(z.boolean(), invoke("plugin:print|print", defaultName ? { defaultName } : {}));
 }
 
 /** Prints the page straight into a PDF file, without a dialog; the path written. */

@@ -1,3 +1,4 @@
+import { ThemeProvider } from "@/shell/theme-provider";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
@@ -27,7 +28,7 @@ const checkButton = () => screen.getByRole<HTMLButtonElement>("button", { name: 
 
 async function openOffer(user: ReturnType<typeof userEvent.setup>) {
   await user.click(checkButton());
-  await screen.findByText("Update Tersedia!");
+  await screen.findByText("Pembaruan Tersedia");
 }
 
 // Clicks through user-event are slow on a busy machine.
@@ -37,7 +38,7 @@ describe("about page", { timeout: 20_000 }, () => {
     ["0.1.0 when the version is unavailable", () => { throw "Command plugin:app|version not found"; }, "0.1.0"],
   ])("shows %s", async (_name, version, shown) => {
     installUpdaterHost({ "plugin:app|version": version });
-    render(<AboutPage />);
+    render(<ThemeProvider><AboutPage /></ThemeProvider>);
     await waitFor(() => expect(screen.getByTestId("app-version").textContent).toBe(shown));
   });
 
@@ -45,7 +46,7 @@ describe("about page", { timeout: 20_000 }, () => {
     let answer: (v: null) => void = () => {};
     installUpdaterHost({ [CHECK]: () => new Promise((r) => (answer = r)) });
     const user = userEvent.setup();
-    render(<AboutPage />);
+    render(<ThemeProvider><AboutPage /></ThemeProvider>);
     await user.click(checkButton());
     expect(checkButton().textContent).toBe("Memeriksa...");
     expect(checkButton().disabled).toBe(true);
@@ -59,10 +60,12 @@ describe("about page", { timeout: 20_000 }, () => {
   it("shows the error toast when the check fails", async () => {
     installUpdaterHost({ [CHECK]: () => { throw "could not resolve host"; } });
     const user = userEvent.setup();
-    render(<AboutPage />);
+    render(<ThemeProvider><AboutPage /></ThemeProvider>);
     await user.click(checkButton());
     await waitFor(() =>
-      expect(toast.error).toHaveBeenCalledWith("Gagal memeriksa pembaruan. Silakan periksa koneksi internet Anda."),
+      expect(toast.error).toHaveBeenCalledWith("Gagal memeriksa pembaruan", {
+        description: "Server pembaruan tidak dapat dihubungi. Periksa koneksi internet Anda, lalu coba lagi.",
+      }),
     );
     expect(console.error).toHaveBeenCalledWith("Update check failed:", "could not resolve host");
     expect(screen.queryByRole("dialog")).toBeNull();
@@ -72,7 +75,7 @@ describe("about page", { timeout: 20_000 }, () => {
     let offer: Record<string, unknown> = release;
     installUpdaterHost({ [CHECK]: () => offer });
     const user = userEvent.setup();
-    render(<AboutPage />);
+    render(<ThemeProvider><AboutPage /></ThemeProvider>);
     await openOffer(user);
     const dialog = screen.getByRole("dialog");
     expect(dialog.textContent).toContain("Versi baru v0.0.2 telah dirilis.");
@@ -93,9 +96,9 @@ describe("about page", { timeout: 20_000 }, () => {
     const download = controlledDownload();
     const host = installUpdaterHost({ [CHECK]: () => release, [DOWNLOAD]: download.handler, [RESTART]: () => null });
     const user = userEvent.setup();
-    render(<AboutPage />);
+    render(<ThemeProvider><AboutPage /></ThemeProvider>);
     await openOffer(user);
-    await user.click(screen.getByRole("button", { name: "Download & Install" }));
+    await user.click(screen.getByRole("button", { name: "Unduh dan Pasang" }));
     await screen.findByText("Mengunduh...");
 
     const shown = () => screen.getByTestId("download-progress").textContent;
@@ -124,9 +127,9 @@ describe("about page", { timeout: 20_000 }, () => {
       [RESTART]: () => { throw "restart refused"; },
     });
     const user = userEvent.setup();
-    render(<AboutPage />);
+    render(<ThemeProvider><AboutPage /></ThemeProvider>);
     await openOffer(user);
-    await user.click(screen.getByRole("button", { name: "Download & Install" }));
+    await user.click(screen.getByRole("button", { name: "Unduh dan Pasang" }));
     await screen.findByText("Mengunduh...");
     act(() => download.emit({ event: "Started", data: {} }));
     act(() => download.emit({ event: "Progress", data: { chunkLength: 4096 } }));
@@ -163,13 +166,13 @@ describe("about page", { timeout: 20_000 }, () => {
       [DOWNLOAD]: (_args, onEvent) => handlers[DOWNLOAD]!(0, onEvent),
     });
     const user = userEvent.setup();
-    render(<AboutPage />);
+    render(<ThemeProvider><AboutPage /></ThemeProvider>);
     await openOffer(user);
-    await user.click(screen.getByRole("button", { name: "Download & Install" }));
+    await user.click(screen.getByRole("button", { name: "Unduh dan Pasang" }));
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Gagal mengunduh pembaruan."));
     expect(console.error).toHaveBeenCalledWith("Download failed:", expect.anything());
     expect(screen.queryByText("Mengunduh...")).toBeNull();
     expect(screen.queryByText("Selesai!")).toBeNull();
-    expect(screen.getByText("Update Tersedia!")).toBeTruthy();
+    expect(screen.getByText("Pembaruan Tersedia")).toBeTruthy();
   });
 });

@@ -7,7 +7,9 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Progress } from "@/shell/ui/progress";
 import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
 import { LogPanel } from "./log-panel";
+import { ThemeCard } from "./theme-card";
 import { reloadPage } from "./reload-page";
+import { updateFailureText } from "./update-failure";
 import { initialUpdateState, openDialog, updateReducer } from "./update-state";
 import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "@/data/updater";
 
@@ -52,7 +54,7 @@ export function AboutPage() {
       toast.success("Aplikasi sudah menggunakan versi terbaru.");
     } catch (error) {
       console.error("Update check failed:", error);
-      toast.error("Gagal memeriksa pembaruan. Silakan periksa koneksi internet Anda.");
+      toast.error("Gagal memeriksa pembaruan", { description: updateFailureText(error) });
       dispatch({ type: "check-ended" });
     }
   }
@@ -121,7 +123,7 @@ export function AboutPage() {
               <span className="text-4xl font-bold tracking-tight" data-testid="app-version">
                 {version}
               </span>
-              <span className="rounded-full border px-2 py-0.5 text-xs text-muted-foreground">Stable Release</span>
+              <span className="rounded-full border px-2 py-0.5 text-xs text-muted-foreground">Rilis Stabil</span>
             </div>
             <Button variant="outline" className="w-full" disabled={busy} onClick={() => void runCheck()}>
               <RefreshCw className={state.checking ? "animate-spin" : undefined} aria-hidden />
@@ -133,13 +135,14 @@ export function AboutPage() {
         <Card>
           <CardHeader>
             <CardTitle>Fiskora</CardTitle>
-            <CardDescription>Lihat risiko pajak sebelum diperiksa.</CardDescription>
+            <CardDescription>Kertas kerja pajak untuk konsultan pajak.</CardDescription>
           </CardHeader>
           <CardContent>
             <p className="text-sm leading-relaxed">
-              Fiskora adalah kertas kerja pajak digital yang mengolah data dari sistem Coretax Direktorat Jenderal
-              Pajak menjadi analisis kepatuhan dan deteksi risiko secara otomatis, sehingga Anda dapat melihat potensi
-              temuan sebelum pemeriksaan dimulai.
+              Fiskora memuat kertas kerja tiap klien: SPT Masa PPN per bulan, SPT Tahunan PPh Badan dengan laporan
+              keuangannya, equalisasi omzet PPh dan PPN, serta sebelas rasio keuangan dengan benchmark. Angka yang tidak
+              cocok dengan hitungan ditandai dan dikumpulkan dalam daftar temuan; kertas kerja dapat dicetak, disimpan
+              sebagai PDF, atau diekspor ke Excel.
             </p>
             <div className="mt-4 border-t pt-3 text-xs text-muted-foreground">
               © 2026 Fiskora · Seluruh data tersimpan di perangkat Anda.
@@ -147,6 +150,8 @@ export function AboutPage() {
           </CardContent>
         </Card>
       </div>
+
+      <ThemeCard />
 
       <LogPanel />
 
@@ -156,7 +161,7 @@ export function AboutPage() {
             <div className="flex size-14 items-center justify-center rounded-full bg-primary/10">
               <Download className="size-7 animate-bounce text-primary" aria-hidden />
             </div>
-            <DialogTitle>Update Tersedia!</DialogTitle>
+            <DialogTitle>Pembaruan Tersedia</DialogTitle>
             <DialogDescription>
               Versi baru <strong>v{state.offered?.version}</strong> telah dirilis.
             </DialogDescription>
@@ -168,7 +173,7 @@ export function AboutPage() {
             <Button variant="ghost" onClick={() => dispatch({ type: "dismissed" })}>
               Nanti Saja
             </Button>
-            <Button onClick={() => void runDownload()}>Download & Install</Button>
+            <Button onClick={() => void runDownload()}>Unduh dan Pasang</Button>
           </DialogFooter>
         </DialogContent>
       </Dialog>

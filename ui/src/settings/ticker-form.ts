@@ -93,7 +93,7 @@ export function tickerDocument(
   };
 }
 
-/** The code as the "Ticker Code" card shows it. */
+/** The code as the "Kode Klien" card shows it. */
 export function shortTickerCode(code: string): string {
   return code.slice(0, 6).toUpperCase();
 }

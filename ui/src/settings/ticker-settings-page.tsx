@@ -56,7 +56,7 @@ export function TickerSettingsPage() {
     try {
       validReply(await updateEntity(identity.id, { data: tickerDocument(form, identity) }));
       await reloadAfterTickerChange();
-      toast.success("Data Ticker berhasil diperbarui", {
+      toast.success("Data klien berhasil diperbarui", {
         description: `Informasi untuk ${identity.code} telah disimpan ke database.`,
       });
     } catch (error) {
@@ -73,7 +73,7 @@ export function TickerSettingsPage() {
   return (
     <div className="flex h-full min-h-[28rem] flex-col">
       <header className="shrink-0 border-b px-6 pt-6 pb-4">
-        <h1 className="text-3xl font-bold uppercase italic tracking-tight text-primary">Ticker Info</h1>
+        <h1 className="text-3xl font-bold uppercase italic tracking-tight text-primary">Info Klien</h1>
         <p className="mt-1 text-sm text-muted-foreground">Kelola identitas dan detil legalitas WP.</p>
         <ActiveClientIdentity className="mt-2" />
       </header>
@@ -83,7 +83,7 @@ export function TickerSettingsPage() {
           <div className="flex flex-col gap-6">
             <Card>
               <CardHeader>
-                <CardTitle>Ticker Code</CardTitle>
+                <CardTitle>Kode Klien</CardTitle>
               </CardHeader>
               <CardContent>
                 <div className="font-mono text-4xl font-bold" data-testid="ticker-code">
@@ -96,7 +96,7 @@ export function TickerSettingsPage() {
             <div className="flex gap-3 rounded-lg border border-primary/30 bg-primary/5 p-4">
               <ShieldCheck className="mt-0.5 size-5 shrink-0 text-primary" aria-hidden />
               <div>
-                <div className="text-sm font-semibold">Data Integrity</div>
+                <div className="text-sm font-semibold">Integritas Data</div>
                 <p className="mt-1 text-xs text-muted-foreground">
                   Pastikan NPWP dan Nama Perusahaan sesuai dengan dokumen legal (SKT/SPPKP) untuk akurasi pelaporan
                   pajak.
@@ -191,9 +191,9 @@ function NoTicker() {
       <div className="flex size-16 items-center justify-center rounded-full bg-muted">
         <Building2 className="size-8 text-muted-foreground" aria-hidden />
       </div>
-      <h2 className="text-xl font-semibold">Tidak Ada Ticker Terpilih</h2>
+      <h2 className="text-xl font-semibold">Tidak Ada Klien Terpilih</h2>
       <p className="max-w-md text-sm text-muted-foreground">
-        Silakan pilih WP/Ticker terlebih dahulu melalui Sidebar untuk melihat atau mengubah informasi detail perusahaan.
+        Silakan pilih klien terlebih dahulu melalui panel kiri untuk melihat atau mengubah informasi detail perusahaan.
       </p>
     </div>
   );

@@ -1,11 +1,25 @@
-import { ChevronRight, Search } from "lucide-react";
+import { Search } from "lucide-react";
 import { useEffect } from "react";
 import { useLocation } from "react-router";
 import { SidebarTrigger, useSidebar } from "./sidebar";
 import { Button } from "./ui/button";
 
-/** "spt-masa-ppn" → "Spt Masa Ppn". */
+// The pages' names as the user reads them, tax terms in their proper capitals.
+const CRUMBS: Readonly<Record<string, string>> = {
+  "spt-masa-ppn": "SPT Masa PPN",
+  "spt-tahunan": "SPT Tahunan",
+  equalisasi: "Equalisasi",
+  ratio: "Rasio Keuangan",
+  settings: "Pengaturan",
+  ticker: "Info Klien",
+  data: "Data",
+  about: "Tentang",
+};
+
+/** "spt-masa-ppn" → "SPT Masa PPN"; an unknown segment in title case. */
 export function crumbLabel(segment: string): string {
+  const known = CRUMBS[segment];
+  if (known) return known;
   return segment
     .replace(/-/g, " ")
     .split(" ")
@@ -28,11 +42,11 @@ export function AppHeader({ onOpenPalette }: { onOpenPalette(): void }) {
       <nav aria-label="Breadcrumb" className="hidden items-center gap-1.5 text-sm text-muted-foreground md:flex">
         {/* A plain link on purpose: it reloads the page at "/". */}
         <a href="/" className="rounded-sm outline-none hover:text-foreground focus-visible:ring-2 focus-visible:ring-ring">
-          Home
+          Beranda
         </a>
         {segments.map((s, i) => (
           <span key={`${i}-${s}`} className="flex items-center gap-1.5">
-            <ChevronRight className="size-3.5" />
+            <span aria-hidden="true">›</span>
             <span className={i === segments.length - 1 ? "text-foreground" : undefined}>{crumbLabel(s)}</span>
           </span>
         ))}

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, type FocusEvent, type ReactNo
 import { AppHeader } from "./app-header";
 import { ClientDialogsProvider } from "./client-dialogs";
 import { useClientSwitchGuard } from "./client-switch-guard";
+import { ShortcutsHelp } from "./shortcuts-help";
 import { CommandPalette } from "./command-palette";
 import { ModulePanel } from "./module-panel";
 import { useSidebar } from "./sidebar";
@@ -97,6 +98,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
         </div>
       </div>
       <CommandPalette open={paletteOpen} onOpenChange={setPaletteOpen} />
+      <ShortcutsHelp />
     </ClientDialogsProvider>
   );
 }

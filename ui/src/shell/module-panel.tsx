@@ -13,8 +13,8 @@ export interface ModulePanelProps {
 }
 
 const SECTIONS: { title: string; groups: NavGroup[] }[] = [
-  { title: "Tax Modules", groups: TAX_MODULE_GROUPS },
-  { title: "Configuration", groups: CONFIGURATION_GROUPS },
+  { title: "Modul Pajak", groups: TAX_MODULE_GROUPS },
+  { title: "Konfigurasi", groups: CONFIGURATION_GROUPS },
 ];
 
 /** Both navigation sections, whichever page is open. */

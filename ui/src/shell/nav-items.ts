@@ -13,31 +13,31 @@ export interface NavGroup {
 
 export const TAX_MODULE_GROUPS: NavGroup[] = [
   {
-    title: "Tax Compliance",
+    title: "Kepatuhan Pajak",
     items: [
       { label: "SPT Masa PPN", path: "/spt-masa-ppn", icon: Receipt },
       { label: "SPT Tahunan", path: "/spt-tahunan", icon: FileText },
     ],
   },
   {
-    title: "Financial Analysis",
+    title: "Analisis Keuangan",
     items: [
       { label: "Equalisasi", path: "/equalisasi", icon: Calculator },
-      { label: "Ratio Dashboard", path: "/ratio", icon: FileBarChart },
+      { label: "Rasio Keuangan", path: "/ratio", icon: FileBarChart },
     ],
   },
   {
-    title: "Ticker Management",
-    items: [{ label: "Ticker Info", path: "/settings/ticker", icon: Settings }],
+    title: "Klien",
+    items: [{ label: "Info Klien", path: "/settings/ticker", icon: Settings }],
   },
 ];
 
 export const CONFIGURATION_GROUPS: NavGroup[] = [
   {
-    title: "System Settings",
+    title: "Pengaturan Sistem",
     items: [
       { label: "Data", path: "/settings/data", icon: Database },
-      { label: "About", path: "/settings/about", icon: Info },
+      { label: "Tentang", path: "/settings/about", icon: Info },
     ],
   },
 ];

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { paletteScore } from "./palette-search";
 
 const smk = ["SMK", "PT Sumber Makmur", "01.234.567.8-901.000"];
-const ppn = ["SPT Masa PPN", "Tax Compliance"];
+const ppn = ["SPT Masa PPN", "Kepatuhan Pajak"];
 
 describe("palette search", () => {
   it.each([
@@ -12,6 +12,10 @@ describe("palette search", () => {
     ["words of the name in any order", "makmur sumber", smk, 0.75],
     ["a part inside a word", "akmu", smk, 0.5],
     ["digits of the NPWP", "901", smk, 0.75],
+    ["the whole NPWP without dots", "012345678901000", smk, 1],
+    ["the NPWP with its dots", "01.234.567.8-901.000", smk, 1],
+    ["NPWP digits across a dot", "5678901", smk, 0.75],
+    ["NPWP digits that are not there", "5678902", smk, 0],
     ["a view by a word of its name", "ppn", ppn, 0.75],
     ["a word that is nowhere", "tahunan", ppn, 0],
     ["one of two words missing", "sumber jaya", smk, 0],

@@ -7,6 +7,13 @@
 export function paletteScore(search: string, keywords: readonly string[]): number {
   const query = search.trim().toLowerCase();
   if (!query) return 1;
+  // An NPWP is found by its digits, typed with or without its dots and dash.
+  if (/^[\d.\-\s]+$/.test(query)) {
+    const digits = query.replace(/\D/g, "");
+    if (digits.length >= 3 && keywords.some((k) => /^[\d.\-\s]+$/.test(k.trim()) && k.replace(/\D/g, "").includes(digits))) {
+      return keywords.some((k) => k.replace(/\D/g, "").startsWith(digits)) ? 1 : 0.75;
+    }
+  }
   const texts = keywords.map((k) => k.toLowerCase());
   const all = texts.join(" ");
   const words = query.split(/\s+/);

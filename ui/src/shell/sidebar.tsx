@@ -70,7 +70,7 @@ export function SidebarTrigger({ onClick }: { onClick?: () => void }) {
       }}
     >
       <PanelLeft />
-      <span className="sr-only">Toggle Sidebar</span>
+      <span className="sr-only">Buka atau Tutup Panel</span>
     </Button>
   );
 }

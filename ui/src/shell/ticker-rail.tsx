@@ -95,7 +95,7 @@ export function TickerRail({ hovered, onHover }: TickerRailProps) {
         <RailIconButton label="Arsip Klien" onClick={openArchive}>
           <Archive className="size-5" />
         </RailIconButton>
-        <RailIconButton label="Settings" onMouseEnter={() => onHover("settings")} onClick={() => navigate("/settings/about")}>
+        <RailIconButton label="Pengaturan" onMouseEnter={() => onHover("settings")} onClick={() => navigate("/settings/about")}>
           <Settings className="size-5" />
         </RailIconButton>
       </div>

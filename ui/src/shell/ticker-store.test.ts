@@ -41,8 +41,8 @@ describe("active-ticker store", () => {
     expect(s.error).toBeNull();
     expect(seen[0]).toBe(true);
     expect(invalidate).toHaveBeenCalledWith();
-    expect(success).toHaveBeenCalledWith("Inisialisasi Ticker Berhasil", {
-      description: "Ticker FSK siap digunakan.",
+    expect(success).toHaveBeenCalledWith("Klien awal dibuat", {
+      description: "Klien FSK siap digunakan.",
       duration: 4000,
     });
 
@@ -121,8 +121,8 @@ describe("active-ticker store", () => {
     const store = createTickerStore(createQueryClient({ retry: false }));
     await store.load();
     expect(store.getState()).toMatchObject({ error: message, loading: false, activeTicker: null });
-    expect(error).toHaveBeenCalledWith("Gagal Inisialisasi Ticker", {
-      description: "Silakan periksa koneksi database Anda.",
+    expect(error).toHaveBeenCalledWith("Klien awal tidak dapat dibuat", {
+      description: "Berkas data tidak dapat ditulisi. Periksa folder data aplikasi, lalu mulai ulang aplikasi.",
     });
     expect(console.error).toHaveBeenCalledWith("Auto-initialization fallback failed:", failure);
   });

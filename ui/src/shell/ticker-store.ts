@@ -112,14 +112,14 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
       set({ tickers: clientOrder(tickers) });
       activate(active);
       await queryClient.invalidateQueries();
-      toast.success("Inisialisasi Ticker Berhasil", {
-        description: `Ticker ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
+      toast.success("Klien awal dibuat", {
+        description: `Klien ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
         duration: 4000,
       });
     } catch (e) {
       console.error("Auto-initialization fallback failed:", e);
       set({ error: e instanceof Error ? e.message : "Database Error" });
-      toast.error("Gagal Inisialisasi Ticker", { description: "Silakan periksa koneksi database Anda." });
+      toast.error("Klien awal tidak dapat dibuat", { description: "Berkas data tidak dapat ditulisi. Periksa folder data aplikasi, lalu mulai ulang aplikasi." });
     } finally {
       set({ loading: false });
     }

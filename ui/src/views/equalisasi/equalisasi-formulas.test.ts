@@ -119,14 +119,15 @@ describe("equalisation of one year", () => {
 
 describe("year-over-year change of VAT turnover", () => {
   it.each([
-    ["a rise against the year before", [...vatYear(2025, 1_100_000), ...vatYear(2024, 1_000_000)], 2025, "10.00%"],
-    ["a fall against the year before", [...vatYear(2025, 750_000), ...vatYear(2024, 1_000_000)], 2025, "-25.00%"],
-    ["no VAT documents the year before", vatYear(2025, 1_100_000), 2025, "0.00%"],
-    ["no documents in either year", [], 2025, "0.00%"],
-    ["the first year of the list compares with 2020", [...vatYear(2021, 300), ...vatYear(2020, 200)], 2021, "50.00%"],
-    ["2021 without documents of 2020", vatYear(2021, 300), 2021, "0.00%"],
-    ["the year before turned negative divides by the negative value", [...vatYear(2025, 100), ...vatYear(2024, -200)], 2025, "-150.00%"],
-    ["rounding to two decimals", [...vatYear(2025, 2), ...vatYear(2024, 3)], 2025, "-33.33%"],
+    ["a rise against the year before", [...vatYear(2025, 1_100_000), ...vatYear(2024, 1_000_000)], 2025, "10,00%"],
+    ["a fall against the year before", [...vatYear(2025, 750_000), ...vatYear(2024, 1_000_000)], 2025, "-25,00%"],
+    ["no VAT documents the year before", vatYear(2025, 1_100_000), 2025, "-"],
+    ["no documents in either year", [], 2025, "-"],
+    ["no documents this year, against a year that had them", vatYear(2024, 1_000_000), 2025, "-"],
+    ["the first year of the list compares with 2020", [...vatYear(2021, 300), ...vatYear(2020, 200)], 2021, "50,00%"],
+    ["2021 without documents of 2020", vatYear(2021, 300), 2021, "-"],
+    ["the year before turned negative divides by the negative value", [...vatYear(2025, 100), ...vatYear(2024, -200)], 2025, "-150,00%"],
+    ["rounding to two decimals", [...vatYear(2025, 2), ...vatYear(2024, 3)], 2025, "-33,33%"],
   ])("%s", (_name, docs, year, expected) => {
     const maps = { tahunan: new Map(), ppn: ppnMap(...docs) };
     expect(cell("yoy_ppn", year, maps, true)).toBe(expected);

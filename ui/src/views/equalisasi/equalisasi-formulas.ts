@@ -42,11 +42,13 @@ export function annualReturnTurnover(
 /**
  * Change of the annual VAT turnover against the calendar year before, in
  * percent. The previous year is read from the map even when it lies outside
- * the year list (2021 compares with 2020); a previous 0 gives 0.
+ * the year list (2021 compares with 2020). Without a figure to compare (a
+ * previous 0, or no return of the year itself) there is no change: NaN, shown "-".
  */
 export function vatTurnoverChange(ppn: ReadonlyMap<string, unknown>, year: number): number {
   const previous = annualVatTurnover(ppn, year - 1);
-  if (previous === 0) return 0;
+  if (previous === 0) return Number.NaN;
+  if (![...ppn.keys()].some((key) => key.endsWith(` ${year}`))) return Number.NaN;
   return ((annualVatTurnover(ppn, year) - previous) / previous) * 100;
 }
 
@@ -81,9 +83,12 @@ export function equalisasiValue(formula: string, year: number, maps: EqualisasiM
   throw new Error(`Unknown equalisation formula: ${formula}`);
 }
 
-/** "-" for an exact 0, whole rupiah otherwise; percentages with two decimals. */
+const twoDecimals = new Intl.NumberFormat("id-ID", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+/** "-" for an exact 0 and for no figure, whole rupiah otherwise; percentages with two decimals and a decimal comma. */
 export function formatEqualisasiCell(value: number, isPercentage: boolean): string {
-  if (isPercentage) return `${value.toFixed(2)}%`;
+  if (!Number.isFinite(value)) return "-";
+  if (isPercentage) return `${twoDecimals.format(value)}%`;
   if (value === 0) return "-";
   return formatCurrency(value);
 }

@@ -71,7 +71,8 @@ describe("equalisation view", () => {
     expect(rowCells("selisih_plus")[2]).toBe(rp("200.000"));
     expect(rowCells("selisih_minus")[2]).toBe("-");
     expect(rowCells("akumulasi_ppn")[2]).toBe(rp("1.200.000"));
-    expect(rowCells("yoy_ppn")).toEqual(["0.00%", "-100.00%", "20.00%", "0.00%", "0.00%", "0.00%"]);
+    // A year without returns, or against a year without them, has no change: "-", never 0 or -100 %.
+    expect(rowCells("yoy_ppn")).toEqual(["-", "-", "20,00%", "-", "-", "-"]);
     expect(rowCells("selisih_minus")[3]).toBe("-");
     expect(rowCells("spt_masa_ppn")[3]).toBe(rp("1.000.000"));
 
@@ -148,7 +149,7 @@ describe("equalisation view", () => {
     // The year with a difference left is the one whose items are shown.
     expect(screen.getByRole("combobox", { name: "Tahun pos" }).textContent).toBe("2025");
 
-    fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+    fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
     const form = screen.getByRole("form", { name: "Tambah pos rekonsiliasi" });
     const amount = within(form).getByRole("textbox", { name: "Jumlah" });
     fireEvent.change(amount, { target: { value: "satu juta" } });

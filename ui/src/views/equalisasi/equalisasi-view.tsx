@@ -20,6 +20,9 @@ import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./eq
 import { EQUALISASI_ROWS } from "./equalisasi-rows";
 import { equalisasiPrint } from "./equalisasi-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
+import type { Finding } from "@/views/shared/findings/findings";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
+import { formatCurrency } from "@/views/shared/formats";
 import { itemSavePlan } from "./item-save";
 import { CATEGORIES, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
 import { ReconciliationRows } from "./reconciliation-rows";
@@ -57,6 +60,24 @@ function firstOpenYear(reconciliations: ReadonlyMap<number, YearReconciliation>)
   return YEARS.find((y) => reconciliations.get(y)!.hasData && !reconciliations.get(y)!.reconciled) ?? YEARS[1];
 }
 
+const unexplainedRow = "rekonsiliasi.belum_dijelaskan";
+
+/** Each year whose turnover difference is not explained by its reconciling items. */
+export function unexplainedFindings(reconciliations: ReadonlyMap<number, YearReconciliation>): Finding[] {
+  return YEARS.flatMap((year, col) => {
+    const r = reconciliations.get(year);
+    if (!r || !r.hasData || r.reconciled) return [];
+    return [
+      {
+        where: `${year} · Selisih yang belum dijelaskan`,
+        text: `Selisih omset ${formatCurrency(r.difference)}, pos rekonsiliasi ${formatCurrency(r.itemsTotal)}: ${formatCurrency(r.unexplained)} belum dijelaskan.`,
+        rowId: unexplainedRow,
+        col,
+      },
+    ];
+  });
+}
+
 /** Turnover of the annual returns set against the monthly VAT returns, year by year, with the items that explain the gap. */
 export function EqualisasiView({ tickerId }: { tickerId: string }) {
   const tahunan = useSptTahunanMap(tickerId);
@@ -83,7 +104,11 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
   );
   const [chosenYear, setChosenYear] = useState<number | null>(null);
   const itemYear = chosenYear ?? firstOpenYear(reconciliations);
-  const printModel = useMemo(() => equalisasiPrint(maps, items, reconciliations), [maps, items, reconciliations]);
+  const findings = useMemo(() => unexplainedFindings(reconciliations), [reconciliations]);
+  const printModel = useMemo(
+    () => ({ ...equalisasiPrint(maps, items, reconciliations), findings }),
+    [maps, items, reconciliations, findings],
+  );
   const { save } = session;
   const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
@@ -98,7 +123,19 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
       <SessionEditBar
         title="Equalisasi PPh vs PPN (Omzet)"
         session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />}
+        actions={
+          <>
+            <FindingsButton
+              findings={findings}
+              onJump={(f) => {
+                // The year's reconciling items are where the difference gets explained.
+                setChosenYear(YEARS[f.col]!);
+                document.querySelector<HTMLElement>("section[aria-label='Pos rekonsiliasi'] button, section[aria-label='Pos rekonsiliasi'] [tabindex]")?.focus();
+              }}
+            />
+            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={pending} />
+          </>
+        }
       />
       <ViewTable minColumnWidth={140}>
         <ViewTableHead>
@@ -110,8 +147,8 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
         <tbody>
           {EQUALISASI_ROWS.map((row) => (
             <ViewRow key={row.id} isHeader={row.isHeader} data-row-id={row.id}>
-              {/* The long labels are cut to one line; the full text shows on hover. */}
-              <ViewLabelCell row={row} title={row.uraian} colSpan={row.isHeader ? YEARS.length + 1 : undefined} />
+              {/* The long labels wrap to two lines at most; the full text shows on hover. */}
+              <ViewLabelCell row={row} title={row.uraian} clamp colSpan={row.isHeader ? YEARS.length + 1 : undefined} />
               {!row.isHeader &&
                 cells.get(row.id)?.map((text, i) => (
                   <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 tabular-nums">

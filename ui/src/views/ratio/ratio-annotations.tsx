@@ -52,10 +52,6 @@ export function benchmarkOf(annotations: RatioAnnotations, rasio: string): Bench
   return annotations.benchmarks.get(rasio)?.doc;
 }
 
-export function formatBenchmark(b: Benchmark, isPercentage: boolean): string {
-  const value = `${b.nilai.toFixed(2)}${isPercentage ? "%" : ""}`;
-  return b.toleransi ? `${value} ± ${b.toleransi.toFixed(2)}` : value;
-}
 
 function textOf(b: StoredDocument<BenchmarkRasio> | undefined): BenchmarkInput {
   return { nilai: b ? String(b.doc.nilai) : "", toleransi: b?.doc.toleransi != null ? String(b.doc.toleransi) : "" };

@@ -105,8 +105,8 @@ function shown(document: unknown): string[] {
 
 describe("ratios of one year", () => {
   const workedExample = [
-    "48.00%", "40.00%", "41.00%", "32.30%", "7.70%", "2.00%",
-    "10.00%", "8.00%", "1.00%", "13.00", "28.08",
+    "48,00%", "40,00%", "41,00%", "32,30%", "7,70%", "2,00%",
+    "10,00%", "8,00%", "1,00%", "13,00", "28,08",
   ];
 
   it.each([
@@ -116,8 +116,8 @@ describe("ratios of one year", () => {
       "loss year with every derived figure left at 0",
       LOSS_YEAR,
       [
-        "5.00%", "-7.50%", "-6.00%", "-6.50%", "0.50%", "2.50%",
-        "15.00%", "12.50%", "1.00%", "12.67", "28.82",
+        "5,00%", "-7,50%", "-6,00%", "-6,50%", "0,50%", "2,50%",
+        "15,00%", "12,50%", "1,00%", "12,67", "28,82",
       ],
     ],
   ])("%s", (_name, document, expected) => {
@@ -131,8 +131,8 @@ describe("ratios of one year", () => {
 
   it.each([
     ["no document", undefined, "-"],
-    ["a document without a statement", { tahun: 2024 }, "0.00%"],
-    ["a statement that is no object", { laporan_keuangan: "x" }, "0.00%"],
+    ["a document without a statement", { tahun: 2024 }, "0,00%"],
+    ["a statement that is no object", { laporan_keuangan: "x" }, "0,00%"],
   ])("%s", (_name, document, expected) => {
     expect(shown(document).slice(0, 9)).toEqual(Array(9).fill(expected));
   });
@@ -143,7 +143,7 @@ describe("zero guards", () => {
     const document = {
       laporan_keuangan: { ...WORKED_STORED.laporan_keuangan, peredaran_usaha: 0 },
     };
-    expect(shown(document)).toEqual([...Array(9).fill("0.00%"), "13.00", "28.08"]);
+    expect(shown(document)).toEqual([...Array(9).fill("0,00%"), "13,00", "28,08"]);
   });
 
   it.each([
@@ -169,13 +169,13 @@ function grossMargin(margin: number) {
 describe("series and averages over the years with a return", () => {
   it.each([
     ["no return at all", [], [null, null, null, null, null, null], "-"],
-    ["one year", [[2024, grossMargin(48)]], [null, null, 48, null, null, null], "48.00%"],
-    ["two years (not a sixth of their sum)", [[2025, grossMargin(36)], [2024, grossMargin(33.28)]], [null, 36, 33.28, null, null, null], "34.64%"],
+    ["one year", [[2024, grossMargin(48)]], [null, null, 48, null, null, null], "48,00%"],
+    ["two years (not a sixth of their sum)", [[2025, grossMargin(36)], [2024, grossMargin(33.28)]], [null, 36, 33.28, null, null, null], "34,64%"],
     [
       "six years, one of them without turnover",
       YEARS.map((y, i) => [y, i === 5 ? { laporan_keuangan: {} } : grossMargin(30 + i)]),
       [30, 31, 32, 33, 34, 0],
-      "26.67%",
+      "26,67%",
     ],
   ] as const)("%s", (_name, years, series, average) => {
     const map = new Map<number, unknown>(years as ReadonlyArray<readonly [number, unknown]>);

@@ -66,9 +66,11 @@ export function ratioAverage(values: ReadonlyArray<number | null>): number | nul
   return counted.reduce((sum, v) => sum + v, 0) / counted.length;
 }
 
-/** Two decimals with a decimal point, "%" for percentages; "-" where there is no value. */
+const twoDecimals = new Intl.NumberFormat("id-ID", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+/** Two decimals with the Indonesian decimal comma ("35,83%"), "%" for percentages; "-" where there is no value. */
 export function formatRatio(value: number | null, isPercentage: boolean): string {
-  if (value === null) return "-";
-  const text = value.toFixed(2);
+  if (value === null || !Number.isFinite(value)) return "-";
+  const text = twoDecimals.format(value);
   return isPercentage ? `${text}%` : text;
 }

@@ -1,30 +1,85 @@
-// The ratio working paper for print.
+// The ratio working paper for print: the figures with their benchmarks, the
+// years outside them marked, and the consultant's notes.
 import { YEARS } from "@/data/periods";
 import type { SptTahunanMap } from "@/views/shared/loaders";
-import type { PrintModel } from "@/views/shared/print/print-model";
+import type { Finding } from "@/views/shared/findings/findings";
+import type { PrintModel, PrintRow } from "@/views/shared/print/print-model";
 import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
+import { benchmarkStatus, type Benchmark } from "./benchmarks";
+import { formatBenchmark } from "./benchmark-format";
 import { formatRatio, ratioAverage, ratioSeries } from "./ratio-formulas";
 import { RATIO_ROWS } from "./ratio-rows";
 
-export function ratioPrint(tahunan: SptTahunanMap): PrintModel {
+export interface RatioPrintNotes {
+  /** Benchmark per ratio id. */
+  benchmarks: ReadonlyMap<string, Benchmark>;
+  /** Note per ratio id and year. */
+  note: (rasio: string, tahun: number) => string | undefined;
+}
+
+const NO_NOTES: RatioPrintNotes = { benchmarks: new Map(), note: () => undefined };
+
+/** "↓ 12,00%": a year below its benchmark, "↑" above; unmarked within it. */
+export function markedRatio(value: number | null, benchmark: Benchmark | undefined, percent: boolean): string {
+  const text = formatRatio(value, percent);
+  const status = benchmarkStatus(value, benchmark);
+  if (!status?.outside) return text;
+  return `${status.direction === "below" ? "↓" : "↑"} ${text}`;
+}
+
+/** The years outside their benchmark, ratio by ratio. */
+export function ratioFindings(tahunan: SptTahunanMap, benchmarks: ReadonlyMap<string, Benchmark>): Finding[] {
+  const found: Finding[] = [];
+  for (const row of RATIO_ROWS) {
+    const benchmark = benchmarks.get(row.id);
+    if (row.isHeader || !row.formula || !benchmark) continue;
+    const percent = row.isPercentage === true;
+    ratioSeries(row.formula, tahunan, YEARS).forEach((value, i) => {
+      const status = benchmarkStatus(value, benchmark);
+      if (!status?.outside) return;
+      found.push({
+        where: `${YEARS[i]} · ${row.uraian}`,
+        text: `${formatRatio(value, percent)} ${status.direction === "below" ? "di bawah" : "di atas"} benchmark ${formatBenchmark(benchmark, percent)}`,
+        rowId: row.id,
+        col: i,
+      });
+    });
+  }
+  return found;
+}
+
+export function ratioPrint(tahunan: SptTahunanMap, notes: RatioPrintNotes = NO_NOTES): PrintModel {
+  const noteRows: PrintRow[] = [];
+  for (const row of RATIO_ROWS) {
+    if (row.isHeader) continue;
+    for (const year of YEARS) {
+      const text = notes.note(row.id, year)?.trim();
+      if (text) noteRows.push({ label: `${year} · ${row.uraian}`, level: 0, kind: "row", note: true, cells: [text.replace(/\s+/g, " ")] });
+    }
+  }
   return {
     title: "Rasio Keuangan",
     period: YEAR_SPAN,
     labelHeader: "Indikator Rasio",
-    labelWidth: 260,
+    labelWidth: 240,
     blocks: [
       {
-        columns: ["Rata-rata", ...YEAR_COLUMNS],
+        caption: "↓ di bawah benchmark · ↑ di atas benchmark",
+        columns: ["Rata-rata", "Benchmark", ...YEAR_COLUMNS],
         rows: RATIO_ROWS.map((row) => {
           if (row.isHeader || !row.formula) return printRow(row, []);
           const values = ratioSeries(row.formula, tahunan, YEARS);
           const percent = row.isPercentage === true;
+          const benchmark = notes.benchmarks.get(row.id);
           return printRow(row, [
             formatRatio(ratioAverage(values), percent),
-            ...values.map((v) => formatRatio(v, percent)),
+            benchmark ? formatBenchmark(benchmark, percent) : "-",
+            ...values.map((v) => markedRatio(v, benchmark, percent)),
           ]);
         }),
       },
+      ...(noteRows.length > 0 ? [{ caption: "Catatan", labelHeader: "Letak", columns: ["Catatan"], rows: noteRows }] : []),
     ],
+    findings: ratioFindings(tahunan, notes.benchmarks),
   };
 }

@@ -76,29 +76,29 @@ describe("ratio view", () => {
 
     // 2024 alone is the worked example; 2025 sells 200,000 more with the same costs.
     const table: [string, string][] = [
-      ["gross_profit_margin", "48.00%"],
-      ["operational_profit_margin", "40.00%"],
-      ["pretax_profit_margin", "41.00%"],
-      ["net_profit_margin", "32.30%"],
-      ["corp_tax_turnover", "7.70%"],
-      ["rasio_plu_pu", "2.00%"],
-      ["rasio_bu_pu", "10.00%"],
-      ["rasio_bul_pu", "8.00%"],
-      ["rasio_blu_pu", "1.00%"],
-      ["inventory_turnover_ratio", "13.00"],
-      ["inventory_turnover", "28.08"],
+      ["gross_profit_margin", "48,00%"],
+      ["operational_profit_margin", "40,00%"],
+      ["pretax_profit_margin", "41,00%"],
+      ["net_profit_margin", "32,30%"],
+      ["corp_tax_turnover", "7,70%"],
+      ["rasio_plu_pu", "2,00%"],
+      ["rasio_bu_pu", "10,00%"],
+      ["rasio_bul_pu", "8,00%"],
+      ["rasio_blu_pu", "1,00%"],
+      ["inventory_turnover_ratio", "13,00"],
+      ["inventory_turnover", "28,08"],
     ];
     for (const [id, value] of table) expect(shownValues(id)[3], id).toBe(value);
 
     expect(shownValues("gross_profit_margin")).toEqual([
       // (680000/1200000*100 + 48 + 48) / 3: only the three years with a return count
-      "50.89%", "-", "56.67%", "48.00%", "-", "-", "48.00%",
+      "50,89%", "-", "56,67%", "48,00%", "-", "-", "48,00%",
     ]);
-    expect(shownValues("inventory_turnover")).toEqual(["28.08", "-", "28.08", "28.08", "-", "-", "28.08"]);
-    expect(shownValues("rasio_bu_pu")[0]).toBe("9.44%");
+    expect(shownValues("inventory_turnover")).toEqual(["28,08", "-", "28,08", "28,08", "-", "-", "28,08"]);
+    expect(shownValues("rasio_bu_pu")[0]).toBe("9,44%");
 
     // Rise 48 → 56.67 in 2025; no marker into or out of a year without a return; never in 2021.
-    expect(markers("gross_profit_margin")).toEqual([null, "up +18.1%", null, null, null, null]);
+    expect(markers("gross_profit_margin")).toEqual([null, "up +18,1%", null, null, null, null]);
     // A falling share of costs is still drawn as a fall (no inverted rows here).
     const fall = row("rasio_bu_pu").querySelector('td[data-year="2025"] [data-direction]');
     expect(fall?.getAttribute("data-direction")).toBe("down");
@@ -117,13 +117,13 @@ describe("ratio view", () => {
   it("follows a save of the annual returns without a reload", async () => {
     const stored = bridge.seed("spt_tahunan", TICKER, annualReturn(2026, WORKED));
     const { queryClient } = renderWithApp(<RatioView tickerId={TICKER} />);
-    await waitFor(() => expect(shownValues("corp_tax_turnover")[1]).toBe("7.70%"));
+    await waitFor(() => expect(shownValues("corp_tax_turnover")[1]).toBe("7,70%"));
 
     bridge.entities.find((e) => e.id === stored.id)!.data_json = JSON.stringify(
       annualReturn(2026, { ...WORKED, pph_terutang: 88_000 }),
     );
     await queryClient.invalidateQueries({ queryKey: sptTahunanKey(TICKER) });
-    await waitFor(() => expect(shownValues("corp_tax_turnover")[1]).toBe("8.80%"));
+    await waitFor(() => expect(shownValues("corp_tax_turnover")[1]).toBe("8,80%"));
   });
 
   it("shows a reply that fails its check as a read failure", async () => {
@@ -148,14 +148,14 @@ describe("ratio view", () => {
     expect(within(panel).getByText("disk I/O error")).toBeTruthy();
 
     await userEvent.click(within(panel).getByRole("button", { name: "Coba Lagi" }));
-    await waitFor(() => expect(shownValues("gross_profit_margin")[4]).toBe("48.00%"));
+    await waitFor(() => expect(shownValues("gross_profit_margin")[4]).toBe("48,00%"));
     expect(screen.queryByRole("alert")).toBeNull();
   });
   it("shows a benchmark column once one is set, marks the years outside it and refuses a benchmark that is no number", async () => {
     bridge.seed("spt_tahunan", TICKER, annualReturn(2025, { ...WORKED, peredaran_usaha: 1_200_000 }));
     bridge.seed("spt_tahunan", TICKER, annualReturn(2024, WORKED));
     renderWithApp(<RatioView tickerId={TICKER} />);
-    await waitFor(() => expect(shownValues("gross_profit_margin")[3]).toBe("48.00%"));
+    await waitFor(() => expect(shownValues("gross_profit_margin")[3]).toBe("48,00%"));
     expect(screen.queryByRole("columnheader", { name: "Benchmark" })).toBeNull();
 
     await userEvent.click(screen.getByRole("button", { name: "Benchmark" }));
@@ -178,11 +178,11 @@ describe("ratio view", () => {
 
     // 2025 (56.67 %) lies above 50 ± 5, 2024 (48 %) inside; years without a return are not marked.
     await screen.findByRole("columnheader", { name: "Benchmark" });
-    expect(row("gross_profit_margin").querySelector("[data-benchmark-value]")?.textContent).toBe("50.00% ± 5.00");
+    expect(row("gross_profit_margin").querySelector("[data-benchmark-value]")?.textContent).toBe("50,00% ± 5,00");
     expect(row("rasio_bu_pu").querySelector("[data-benchmark-value]")?.textContent).toBe("-");
     const mark = (year: number) => row("gross_profit_margin").querySelector(`td[data-year="${year}"]`)?.getAttribute("data-benchmark");
     expect([mark(2025), mark(2024), mark(2023)]).toEqual(["above", "within", null]);
-    expect(row("gross_profit_margin").querySelector('td[data-year="2025"]')?.getAttribute("title")).toBe("Di atas benchmark 50.00% ± 5.00");
+    expect(row("gross_profit_margin").querySelector('td[data-year="2025"]')?.getAttribute("title")).toBe("Di atas benchmark 50,00% ± 5,00");
   });
 
   it("keeps a note per ratio and year, shown on hover", async () => {

@@ -25,13 +25,15 @@ import { benchmarkStatus, type Benchmark } from "./benchmarks";
 import {
   BenchmarkButton,
   benchmarkOf,
-  formatBenchmark,
   NoteDialog,
   noteKey,
   useRatioAnnotations,
   type NoteTarget,
 } from "./ratio-annotations";
-import { ratioPrint } from "./ratio-print";
+import { ratioFindings, ratioPrint } from "./ratio-print";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
+import type { Finding } from "@/views/shared/findings/findings";
+import { formatBenchmark } from "./benchmark-format";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 
 interface RatioLine {
@@ -130,18 +132,27 @@ function YearCell({
     >
       <span className="inline-flex items-center justify-end gap-1.5">
         {value !== null && (
-          <button
-            type="button"
-            aria-label={`Catatan ${row.uraian} ${year}`}
-            data-note={note ? "" : undefined}
-            onClick={onNote}
-            className={cn(
-              "rounded-sm p-0.5 text-muted-foreground focus-visible:opacity-100 focus-visible:outline-2",
-              note ? "text-sky-600 dark:text-sky-400" : "opacity-0 group-hover:opacity-100",
-            )}
-          >
-            <StickyNote className="size-3.5" aria-hidden="true" />
-          </button>
+          // The note and the benchmark's verdict show on keyboard focus too, not only on hover.
+          <Tooltip>
+            <TooltipTrigger asChild>
+              <button
+                type="button"
+                aria-label={`Catatan ${row.uraian} ${year}`}
+                aria-description={hover || undefined}
+                data-note={note ? "" : undefined}
+                onClick={onNote}
+                className={cn(
+                  "rounded-sm p-0.5 text-muted-foreground focus-visible:opacity-100 focus-visible:outline-2",
+                  note ? "text-sky-600 dark:text-sky-400" : "opacity-0 group-hover:opacity-100",
+                )}
+              >
+                <StickyNote className="size-3.5" aria-hidden="true" />
+              </button>
+            </TooltipTrigger>
+            <TooltipContent side="top" className="max-w-80 whitespace-pre-line">
+              {hover || "Tambah catatan"}
+            </TooltipContent>
+          </Tooltip>
         )}
         <TrendMarker current={value} previous={previous} />
         <span>{formatRatio(value, percent)}</span>
@@ -158,7 +169,16 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   const [noteTarget, setNoteTarget] = useState<NoteTarget | null>(null);
   const ratioRows = useMemo(() => RATIO_ROWS.filter((r) => !r.isHeader), []);
   const hasBenchmarks = annotations.benchmarks.size > 0;
-  const printModel = useMemo(() => ratioPrint(tahunan.data), [tahunan.data]);
+  const benchmarks = useMemo(() => new Map([...annotations.benchmarks].map(([id, b]) => [id, b.doc])), [annotations]);
+  const findings: Finding[] = useMemo(() => ratioFindings(tahunan.data, benchmarks), [tahunan.data, benchmarks]);
+  const printModel = useMemo(
+    () =>
+      ratioPrint(tahunan.data, {
+        benchmarks,
+        note: (rasio, tahun) => annotations.notes.get(noteKey(rasio, tahun))?.doc.catatan,
+      }),
+    [tahunan.data, annotations, benchmarks],
+  );
 
   if (tahunan.isLoading && tahunan.data.size === 0) return <ViewLoading text="Memuat data rasio..." />;
   if (tahunan.isError) return <LoadErrorPanel error={tahunan.error} onRetry={() => void tahunan.refetch()} />;
@@ -166,7 +186,22 @@ export function RatioView({ tickerId }: { tickerId: string }) {
   return (
     <TooltipProvider delayDuration={300}>
       <div className="flex h-full flex-col">
-        <ViewTableBar title="Rasio Keuangan" actions={<WorkingPaperActions tickerId={tickerId} print={printModel} />}>
+        <ViewTableBar
+          title="Rasio Keuangan"
+          actions={
+            <>
+              <FindingsButton
+                findings={findings}
+                onJump={(f) =>
+                  document
+                    .querySelector<HTMLElement>(`tr[data-row-id="${CSS.escape(f.rowId)}"] td[data-year="${YEARS[f.col]}"] button`)
+                    ?.focus()
+                }
+              />
+              <WorkingPaperActions tickerId={tickerId} print={printModel} />
+            </>
+          }
+        >
           <BenchmarkButton tickerId={tickerId} rows={ratioRows} annotations={annotations} />
         </ViewTableBar>
         <ViewTable minColumnWidth={120}>

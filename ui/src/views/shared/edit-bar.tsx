@@ -37,13 +37,13 @@ export function EditBar({
         {pendingCount > 0 && (
           <span className="text-xs text-muted-foreground">{pendingCount} perubahan belum disimpan</span>
         )}
-        <Button variant={isEditing ? "secondary" : "default"} size="sm" onClick={onToggleEdit}>
+        <Button variant={isEditing ? "secondary" : "default"} size="sm" onClick={onToggleEdit} aria-keyshortcuts="Control+E">
           {isEditing ? <Eye /> : <Pencil />}
-          {isEditing ? "View" : "Edit"}
+          {isEditing ? "Lihat" : "Ubah"}
         </Button>
         {isEditing && editActions}
         {isEditing && (
-          <Button size="sm" onClick={onSave} disabled={isSaving}>
+          <Button size="sm" onClick={onSave} disabled={isSaving || pendingCount === 0} aria-keyshortcuts="Control+S">
             <Save />
             {isSaving ? "Menyimpan..." : "Simpan Semua"}
           </Button>

@@ -5,13 +5,13 @@ import { TrendMarker } from "./trend-marker";
 
 describe("trendChange", () => {
   it.each([
-    [150, 200, false, { direction: "down", favourable: false, text: "-25.0%" }],
-    [150, 200, true, { direction: "down", favourable: true, text: "-25.0%" }],
-    [300, 200, false, { direction: "up", favourable: true, text: "+50.0%" }],
-    [200, 200, true, { direction: "up", favourable: false, text: "+0.0%" }],
-    [-50, -100, false, { direction: "up", favourable: true, text: "+50.0%" }],
-    [Number.NaN, 100, false, { text: "N/A" }],
-    [Number.POSITIVE_INFINITY, 100, false, { text: "N/A" }],
+    [150, 200, false, { direction: "down", favourable: false, text: "-25,0%" }],
+    [150, 200, true, { direction: "down", favourable: true, text: "-25,0%" }],
+    [300, 200, false, { direction: "up", favourable: true, text: "+50,0%" }],
+    [200, 200, true, { direction: "up", favourable: false, text: "+0,0%" }],
+    [-50, -100, false, { direction: "up", favourable: true, text: "+50,0%" }],
+    [Number.NaN, 100, false, { text: "-" }],
+    [Number.POSITIVE_INFINITY, 100, false, { text: "-" }],
   ])("%j against %j (invert %j)", (current, previous, invert, expected) => {
     expect(trendChange(current, previous, invert)).toMatchObject(expected);
   });
@@ -34,7 +34,7 @@ describe("TrendMarker", () => {
   it("turns red to green with invertPolarity for the same fall", () => {
     const plain = render(<TrendMarker current={150} previous={200} />);
     expect(plain.container.firstElementChild!.className).toContain("text-rose-600");
-    expect(plain.container.textContent).toBe("-25.0%");
+    expect(plain.container.textContent).toBe("-25,0%");
     plain.unmount();
     const inverted = render(<TrendMarker current={150} previous={200} invertPolarity />);
     expect(inverted.container.firstElementChild!.className).toContain("text-emerald-600");

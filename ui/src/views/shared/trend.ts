@@ -3,7 +3,7 @@ export interface TrendChange {
   change: number;
   direction: "up" | "down";
   favourable: boolean;
-  /** "+12.5%", "-25.0%" or "N/A". */
+  /** "+12,5%", "-25,0%" with the Indonesian decimal comma, or "-" without a figure. */
   text: string;
 }
 
@@ -23,7 +23,7 @@ export function trendChange(
   const favourable = invertPolarity ? direction === "down" : direction === "up";
   const text =
     Number.isFinite(current) && Number.isFinite(previous)
-      ? `${change >= 0 ? "+" : ""}${change.toFixed(1)}%`
-      : "N/A";
+      ? `${change >= 0 ? "+" : ""}${change.toFixed(1).replace(".", ",")}%`
+      : "-";
   return { change, direction, favourable, text };
 }

@@ -26,7 +26,7 @@ export interface ViewTableProps extends HTMLAttributes<HTMLTableElement> {
 export function ViewTable({ minColumnWidth, className, style, children, ...props }: ViewTableProps) {
   const vars = { "--view-col-min": `min(${minColumnWidth}px, 7rem)` } as CSSProperties;
   return (
-    <div className="min-h-0 w-full flex-1 overflow-auto overscroll-contain" style={vars}>
+    <div className="min-h-0 w-full flex-1 overflow-auto overscroll-contain" style={vars} data-view-scroll>
       <table className={cn("w-full min-w-max border-separate border-spacing-0 text-sm", className)} style={style} {...props}>
         {children}
       </table>
@@ -84,10 +84,12 @@ export interface ViewLabelCellProps extends TdHTMLAttributes<HTMLTableCellElemen
   categoryWeight?: "semibold" | "medium";
   /** Extra content after the label (for instance an info tooltip). */
   adornment?: ReactNode;
+  /** Long labels wrap to at most two lines (the whole text is the cell's title). */
+  clamp?: boolean;
 }
 
 /** The sticky label cell: optional kode slot, then the label on one line. */
-export function ViewLabelCell({ row, categoryWeight = "semibold", adornment, className, ...props }: ViewLabelCellProps) {
+export function ViewLabelCell({ row, categoryWeight = "semibold", adornment, clamp = false, className, ...props }: ViewLabelCellProps) {
   const weight = row.isHeader
     ? "font-bold text-foreground"
     : row.category
@@ -108,7 +110,7 @@ export function ViewLabelCell({ row, categoryWeight = "semibold", adornment, cla
     >
       <div className={cn("flex items-center gap-2", weight)}>
         {row.kode && <span className="w-8 shrink-0 text-xs text-muted-foreground tabular-nums">{row.kode}</span>}
-        <span className="min-w-0 break-words">{row.uraian}</span>
+        <span className={cn("min-w-0 break-words", clamp && "line-clamp-2")}>{row.uraian}</span>
         {adornment}
       </div>
     </td>

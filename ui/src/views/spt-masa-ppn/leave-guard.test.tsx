@@ -21,7 +21,7 @@ function renderGuarded() {
       {
         element: (
           <UnsavedChangesProvider>
-            <Link to="/ratio">Ratio Dashboard</Link>
+            <Link to="/ratio">Rasio Keuangan</Link>
             <Outlet />
           </UnsavedChangesProvider>
         ),
@@ -46,7 +46,7 @@ function renderGuarded() {
 
 async function changeOneMonth() {
   await screen.findByRole("grid");
-  fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+  fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
   typeInto(cellOf(PPN_ROWS, DPP, 0), "42");
   expect(screen.getByText("1 perubahan belum disimpan")).toBeTruthy();
 }
@@ -67,7 +67,7 @@ describe("leaving an editing view with pending changes", { timeout: 30_000 }, ()
   ] as const)("asks first; %s ends on %s with %s stored", async (choice, path, count, pendingLeft) => {
     const router = renderGuarded();
     await changeOneMonth();
-    fireEvent.click(screen.getByRole("link", { name: "Ratio Dashboard" }));
+    fireEvent.click(screen.getByRole("link", { name: "Rasio Keuangan" }));
     expect(router.state.location.pathname).toBe("/spt-masa-ppn");
     await answer(choice);
     await waitFor(() => expect(router.state.location.pathname).toBe(path));
@@ -79,7 +79,7 @@ describe("leaving an editing view with pending changes", { timeout: 30_000 }, ()
   it("goes without a question when nothing is pending", async () => {
     const router = renderGuarded();
     await screen.findByRole("grid");
-    fireEvent.click(screen.getByRole("link", { name: "Ratio Dashboard" }));
+    fireEvent.click(screen.getByRole("link", { name: "Rasio Keuangan" }));
     await waitFor(() => expect(router.state.location.pathname).toBe("/ratio"));
     expect(screen.queryByRole("dialog")).toBeNull();
   });
@@ -112,7 +112,7 @@ describe("leaving an editing view with pending changes", { timeout: 30_000 }, ()
     const router = renderGuarded();
     await changeOneMonth();
     env.bridge.failAlways("save_entities", "disk I/O error");
-    fireEvent.click(screen.getByRole("link", { name: "Ratio Dashboard" }));
+    fireEvent.click(screen.getByRole("link", { name: "Rasio Keuangan" }));
     await answer("Simpan");
     const failure = await screen.findByRole("alertdialog");
     expect(within(failure).getByText("Gagal menyimpan: disk I/O error")).toBeTruthy();

@@ -47,7 +47,7 @@ async function chooseYear(year: number) {
   await userEvent.click(await screen.findByRole("option", { name: String(year) }));
 }
 
-const edit = () => fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+const edit = () => fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
 const save = () => fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
 const pendingText = () => screen.queryByText(/perubahan belum disimpan/)?.textContent ?? null;
 
@@ -244,9 +244,34 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     expect(warn).toHaveBeenCalledWith("Jumlah tidak dikenali", {
       description: expect.stringContaining('"1.25.000" bukan jumlah yang terbaca') as unknown,
     });
-    expect(info).toHaveBeenCalledWith("Sebagian tempelan di luar tabel", {
-      description: "2 sel tidak ditempel karena jatuh di luar tabel.",
+    // Both the cells past the last column and those on the year's total are reported.
+    expect(warn).toHaveBeenCalledWith("Sebagian tempelan tidak ditempel", {
+      description:
+        "2 sel jatuh di luar tabel dan 2 sel jatuh pada baris judul atau angka hitungan, sehingga tidak diisikan. Periksa letak sel awal tempelan.",
     });
+    expect(info).not.toHaveBeenCalled();
+  });
+
+  it("offers a block of months as rows turned, reports cells on label rows, and ignores an empty clipboard", async () => {
+    const info = vi.spyOn(toast, "info");
+    await openView();
+    edit();
+    fireEvent.click(cell(DPP, 0));
+    fireEvent.keyDown(within(cell(DPP, 0)).getByRole("textbox"), { key: "Escape" });
+    pasteInto(gridOf(), "");
+    expect(info).toHaveBeenCalledWith("Papan klip kosong", { description: "Tidak ada yang ditempel." });
+    expect(pendingText()).toBeNull();
+
+    // Three months as rows, PPnBM and the untaxed deliveries as columns: as it is the block
+    // would run onto the next group label, turned it fills two rows of three months.
+    const UNTAXED = "data_keuangan.penyerahan_barang_jasa.penyerahaan_tidak_terutang";
+    fireEvent.click(cell(PPNBM, 0));
+    fireEvent.keyDown(within(cell(PPNBM, 0)).getByRole("textbox"), { key: "Escape" });
+    pasteInto(gridOf(), "100\t11\n200\t22\n300\t33\n");
+    fireEvent.click(await screen.findByRole("button", { name: "Tempel ditukar" }));
+    expect([0, 1, 2].map((c) => textOf(cell(PPNBM, c)))).toEqual(["100", "200", "300"]);
+    expect([0, 1, 2].map((c) => textOf(cell(UNTAXED, c)))).toEqual(["11", "22", "33"]);
+    expect(pendingText()).toBe("3 perubahan belum disimpan");
   });
 
   it("undoes a paste as one step, selects a block with Shift, copies it, and clears it as one change", async () => {

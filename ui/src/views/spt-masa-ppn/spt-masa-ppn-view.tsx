@@ -1,8 +1,11 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
+import { useRememberedYear } from "@/views/shared/remembered-year";
 import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
 import { YearSelect } from "@/views/shared/year-select";
-import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
+import { gridFindings } from "@/views/shared/findings/findings";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
@@ -16,6 +19,7 @@ import { ppnSavePlan } from "./ppn-save";
 import { sptMasaPpnPrint } from "./ppn-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import { annualTotal, vatCheckMarker } from "./vat-check";
+import { InvoiceImport } from "./invoice-import";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -30,7 +34,7 @@ export function initialYear(now: Date = new Date()): number {
 
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { data: stored, ids, isLoading } = useSptPpnMap(tickerId);
-  const [year, setYear] = useState(() => initialYear());
+  const [year, setYear] = useRememberedYear(tickerId, "spt-masa-ppn", initialYear());
   const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
@@ -42,6 +46,8 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     planSave: ppnSavePlan,
   });
   const { working, pending, commitDocs } = session;
+  // Cells the last import filled, by "masa|path", shown with a marker until the next import or undo.
+  const [imported, setImported] = useState<{ tickerId: string; cells: ReadonlyMap<string, string> } | null>(null);
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
   const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
@@ -57,10 +63,11 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       const value = ppnCellValue(doc, row);
       if (value === null) return null;
       const changed = pending.has(key) && value !== ppnCellValue(stored.get(key), row);
-      const check = vatCheckMarker(row.id, doc);
+      const source = imported?.tickerId === tickerId ? imported.cells.get(`${key}|${row.id}`) : undefined;
+      const check = vatCheckMarker(row.id, doc) ?? (source !== undefined ? { text: source, ok: true } : undefined);
       return { value, kind: row.type === "text" ? "text" : "number", inputs: true, changed, ...(check ? { check } : {}) };
     },
-    [working, pending, stored, keys],
+    [working, pending, stored, keys, imported, tickerId],
   );
 
   const onChanges = useCallback(
@@ -97,7 +104,12 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     [keys, ids],
   );
 
-  const printModel = useMemo(() => sptMasaPpnPrint(working, year), [working, year]);
+  const findings = useMemo(
+    () => gridFindings(PPN_ROWS, keys, (row, col) => vatCheckMarker(row.id, working.get(keys[col]!))),
+    [working, keys],
+  );
+  const grid = useRef<EditingGridHandle | null>(null);
+  const printModel = useMemo(() => ({ ...sptMasaPpnPrint(working, year), findings }), [working, year, findings]);
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
@@ -108,7 +120,17 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       <SessionEditBar
         title="SPT Masa PPN"
         session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
+        actions={
+          <>
+            <InvoiceImport
+              tickerId={tickerId}
+              pendingCount={session.pending.size}
+              onImported={(cells) => setImported({ tickerId, cells })}
+            />
+            <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
+            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} year={year} />
+          </>
+        }
       />
       <div className="flex items-center gap-3 border-b px-4 py-2">
         <span className="text-sm text-muted-foreground">Tahun</span>
@@ -119,11 +141,13 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       <EditingGrid
         rows={PPN_ROWS}
         columns={columns}
-        minColumnWidth={140}
+        minColumnWidth={104}
         isEditing={session.isEditing}
         cell={cell}
         onChanges={onChanges}
         loadHistory={loadHistory}
+        handle={grid}
+        freezeLastColumn
       />
     </div>
   );

@@ -27,7 +27,7 @@ async function openView() {
   await screen.findByRole("grid");
 }
 
-const edit = () => fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+const edit = () => fireEvent.click(screen.getByRole("button", { name: "Ubah" }));
 const save = () => fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
 const pendingText = () => screen.queryByText(/perubahan belum disimpan/)?.textContent ?? null;
 
@@ -51,7 +51,7 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     // A rise of Pembelian is unfavourable; a rise of HPP (not inverted) is favourable.
     expect(marker("pembelian", 2024)?.dataset).toMatchObject({ direction: "up", favourable: "false" });
     expect(marker("harga_pokok_penjualan", 2024)?.dataset).toMatchObject({ direction: "up", favourable: "true" });
-    expect(textOf(marker("pembelian", 2024)!)).toBe("+50.0%");
+    expect(textOf(marker("pembelian", 2024)!)).toBe("+50,0%");
     // No marker against a year without a document, nor in the oldest column.
     expect(marker("pembelian", 2023)).toBeNull();
     expect(marker("pembelian", 2021)).toBeNull();

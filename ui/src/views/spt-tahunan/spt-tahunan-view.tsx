@@ -1,7 +1,9 @@
-import { useCallback, useMemo } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
-import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
+import { gridFindings } from "@/views/shared/findings/findings";
+import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
@@ -91,7 +93,15 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [ids],
   );
 
-  const printModel = useMemo(() => sptTahunanPrint(working), [working]);
+  const findings = useMemo(
+    () =>
+      gridFindings(TAHUNAN_ROWS, COLUMNS, (row, col) =>
+        incomeTaxMarker(row.id, YEARS[col]!, shownStatement(working.get(YEARS[col]!)), taxSettings),
+      ),
+    [working, taxSettings],
+  );
+  const grid = useRef<EditingGridHandle | null>(null);
+  const printModel = useMemo(() => ({ ...sptTahunanPrint(working), findings }), [working, findings]);
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
@@ -102,7 +112,12 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       <SessionEditBar
         title="SPT Tahunan PPh Badan"
         session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
+        actions={
+          <>
+            <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
+            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />
+          </>
+        }
       />
       <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
       <EditingGrid
@@ -113,6 +128,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         cell={cell}
         onChanges={onChanges}
         loadHistory={loadHistory}
+        handle={grid}
       />
     </div>
   );

@@ -9,6 +9,7 @@ import {
   useRef,
   useState,
   type KeyboardEvent,
+  type MutableRefObject,
   type ReactNode,
 } from "react";
 import { toast } from "sonner";
@@ -21,8 +22,10 @@ import { CellHistoryDialog, type HistoryState } from "./cell-history-dialog";
 import { CellMenu } from "./cell-menu";
 import { columnWidth, displayLength } from "./column-width";
 import { GridRow, HeaderRow, RowCellsCache, type CellContent } from "./grid-row";
-import { move, selectionKey, type CellPosition, type Direction } from "./grid-keys";
-import { parseBlock, placeBlock } from "./paste";
+import { jumpTarget, move, selectionKey, type CellPosition, type Direction, type Jump } from "./grid-keys";
+import { revealDelta } from "./grid-scroll";
+import { isEmptyPaste, offerTransposed, parseBlock, placeBlock, transpose } from "./paste";
+import { TransposeQuestion } from "./transpose-question";
 
 /** A committed value, already read by the amount reader for amount cells. */
 export interface CellChange {
@@ -48,6 +51,15 @@ export interface EditingGridProps {
   rowAdornment?: (row: RowDefinition) => ReactNode;
   /** The earlier values of a cell ("Riwayat"), or the reason it has none. */
   loadHistory?: (row: RowDefinition, col: number) => Promise<CellVersion[] | string>;
+  /** Set to the grid's handle, for the view's "Temuan" list. */
+  handle?: MutableRefObject<EditingGridHandle | null>;
+  /** The last value column stays at the right edge while the others scroll (the year's total). */
+  freezeLastColumn?: boolean;
+}
+
+export interface EditingGridHandle {
+  /** Selects the cell of this row and column, brings it into view and gives the grid the focus. */
+  focusCell: (rowId: string, col: number) => void;
 }
 
 interface OpenHistory {
@@ -74,9 +86,50 @@ function sameValue(a: number | string, b: number | string): boolean {
   return a === b || (typeof a === "number" && typeof b === "number" && Number.isNaN(a) && Number.isNaN(b));
 }
 
+/**
+ * Below the table: the selected cell's check, so what a marker says is read
+ * from the keyboard too (the marker's tooltip needs a pointer).
+ */
+function SelectedCellNote({ label, column, content }: { label?: string; column?: ReactNode; content: CellContent | null }) {
+  const check = content?.check;
+  return (
+    <div className="min-h-8 border-t px-4 py-1.5 text-xs text-muted-foreground" role="status" data-testid="cell-note">
+      {label !== undefined && check && (
+        <p className={check.ok ? undefined : "text-amber-700 dark:text-amber-300"}>
+          <span className="font-semibold">
+            {column} · {label}:
+          </span>{" "}
+          <span className="whitespace-pre-line">{check.text}</span>
+        </p>
+      )}
+    </div>
+  );
+}
+
 /** The grid that holds the page's focus (clipboard events of the page arrive at the document). */
 function focusedGrid(container: HTMLElement | null): boolean {
   return container !== null && document.activeElement === container;
+}
+
+const FOCUSABLE =
+  "a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex='-1'])";
+
+/** The page's next control after (or before) the grid, for Tab at its edges and Escape. */
+function focusBeside(container: HTMLElement, backwards: boolean): boolean {
+  const all = [...document.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
+    (el) => !container.contains(el) && el.getClientRects().length > 0 && !el.closest("[aria-hidden='true'], #print-root"),
+  );
+  const after = all.filter((el) => container.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING);
+  const before = all.filter((el) => container.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_PRECEDING);
+  const target = backwards ? before[before.length - 1] : after[0];
+  if (!target) return false;
+  target.focus();
+  return true;
+}
+
+interface PendingPaste {
+  start: CellPosition;
+  block: string[][];
 }
 
 // Memoised: a change of the view's other state (the saving flag, the pending
@@ -91,6 +144,8 @@ export const EditingGrid = memo(function EditingGrid({
   labelHeader = "Uraian",
   rowAdornment,
   loadHistory,
+  handle,
+  freezeLastColumn = false,
 }: EditingGridProps) {
   // Section headers carry no cells and are not part of the grid's positions.
   const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
@@ -100,6 +155,7 @@ export const EditingGrid = memo(function EditingGrid({
   const [box, setBox] = useState<OpenBox | null>(null);
   const [history, setHistory] = useState<OpenHistory | null>(null);
   const [menu, setMenu] = useState<{ at: CellPosition; x: number; y: number } | null>(null);
+  const [askTranspose, setAskTranspose] = useState<PendingPaste | null>(null);
   const containerRef = useRef<HTMLDivElement>(null);
   const cellsCache = useRef(new RowCellsCache());
   const latest = useRef({ cell, onChanges, loadHistory, isEditing, gridRows, columns, selected, anchor, box });
@@ -137,14 +193,63 @@ export const EditingGrid = memo(function EditingGrid({
     if (!extend) setAnchor(next);
   }, []);
 
-  // After the commit, so the one layout this needs is the one the frame needs anyway.
+  // A jump lands on the nearest cell with content on the way back towards where it started.
+  const jumpTo = useCallback((at: CellPosition, to: Jump, extend: boolean) => {
+    const { gridRows: all, columns: cols } = latest.current;
+    let next = jumpTarget(at, to, all.length, cols.length);
+    const back: Direction[] = [next.row > at.row ? "up" : "down", next.col > at.col ? "left" : "right"];
+    for (const direction of back) {
+      for (let prev = at; cellAt(next) === null && (next.row !== prev.row || next.col !== prev.col); ) {
+        prev = next;
+        next = move(next, direction, all.length, cols.length);
+      }
+    }
+    if (cellAt(next) === null) next = at;
+    revealRef.current = true;
+    setSelected(next);
+    if (!extend) setAnchor(next);
+  }, []);
+
+  // After the commit, so the one layout this needs is the one the frame needs anyway. The
+  // sticky label column, header row and frozen total cover part of the scrolling area, so
+  // the cell is brought into the part they leave free.
   useEffect(() => {
     if (!selected || !revealRef.current) return;
     revealRef.current = false;
-    containerRef.current
-      ?.querySelector(`[data-row="${selected.row}"][data-col="${selected.col}"]`)
-      ?.scrollIntoView({ block: "nearest", inline: "nearest" });
+    const container = containerRef.current;
+    const cellBox = container?.querySelector(`[data-row="${selected.row}"][data-col="${selected.col}"]`)?.closest("td");
+    const scroller = container?.querySelector<HTMLElement>("[data-view-scroll]");
+    if (!cellBox || !scroller) return;
+    const frame = scroller.getBoundingClientRect();
+    const width = (el: Element | null | undefined) => el?.getBoundingClientRect().width ?? 0;
+    const delta = revealDelta(
+      cellBox.getBoundingClientRect(),
+      { left: frame.left, top: frame.top, right: frame.left + scroller.clientWidth, bottom: frame.top + scroller.clientHeight },
+      {
+        left: width(scroller.querySelector("thead th")),
+        top: scroller.querySelector("thead")?.getBoundingClientRect().height ?? 0,
+        right: cellBox.hasAttribute("data-frozen") ? 0 : width(scroller.querySelector("thead th[data-frozen]")),
+      },
+    );
+    if (delta.x !== 0 || delta.y !== 0) scroller.scrollBy({ left: delta.x, top: delta.y });
   }, [selected]);
+
+  useEffect(() => {
+    if (!handle) return;
+    handle.current = {
+      focusCell: (rowId, col) => {
+        const row = latest.current.gridRows.findIndex((r) => r.id === rowId);
+        if (row < 0) return;
+        revealRef.current = true;
+        setSelected({ row, col });
+        setAnchor({ row, col });
+        containerRef.current?.focus({ preventScroll: true });
+      },
+    };
+    return () => {
+      handle.current = null;
+    };
+  }, [handle]);
 
   // Focus goes back to the table after a key closed a box, once React has
   // drawn the result: focusing earlier would lay out the old table first.
@@ -194,30 +299,53 @@ export const EditingGrid = memo(function EditingGrid({
     refocus();
   }, []);
 
-  const pasteAt = useCallback((start: CellPosition, text: string) => {
-    setBox(null);
+  const placePaste = useCallback((start: CellPosition, block: string[][]) => {
     const { gridRows: all, columns: cols } = latest.current;
-    const block = parseBlock(text);
     const placed = placeBlock(start, block, all.length, cols.length);
-    const leftOut = block.reduce((n, line) => n + line.length, 0) - placed.length;
+    const outside = block.reduce((n, line) => n + line.length, 0) - placed.length;
     const changes: CellChange[] = [];
     const unreadable: string[] = [];
+    let noInput = 0;
     for (const p of placed) {
       const content = cellAt(p);
-      if (!takesInput(content)) continue;
+      if (!takesInput(content)) {
+        // A blank landing on a label or a computed figure loses nothing.
+        if (p.text.trim() !== "") noInput += 1;
+        continue;
+      }
       const value = content.kind === "text" ? p.text : readAmountText(p.text);
       if (value === null) unreadable.push(p.text.trim());
       else if (!sameValue(value, content.value)) changes.push({ row: all[p.row]!, col: p.col, value });
     }
     if (changes.length > 0) latest.current.onChanges(changes);
     if (unreadable.length > 0) amountRefused(unreadable);
-    if (leftOut > 0) {
-      toast.info("Sebagian tempelan di luar tabel", {
-        description: `${leftOut} sel tidak ditempel karena jatuh di luar tabel.`,
+    if (outside > 0 || noInput > 0) {
+      const parts = [
+        outside > 0 ? `${outside} sel jatuh di luar tabel` : null,
+        noInput > 0 ? `${noInput} sel jatuh pada baris judul atau angka hitungan` : null,
+      ].filter(Boolean);
+      toast.warning("Sebagian tempelan tidak ditempel", {
+        description: `${parts.join(" dan ")}, sehingga tidak diisikan. Periksa letak sel awal tempelan.`,
       });
     }
     refocus();
   }, []);
+
+  const pasteAt = useCallback((start: CellPosition, text: string) => {
+    setBox(null);
+    if (isEmptyPaste(text)) {
+      toast.info("Papan klip kosong", { description: "Tidak ada yang ditempel." });
+      refocus();
+      return;
+    }
+    const { gridRows: all, columns: cols } = latest.current;
+    const block = parseBlock(text);
+    if (offerTransposed(start, block, all.length, cols.length, (at) => takesInput(cellAt(at)))) {
+      setAskTranspose({ start, block });
+      return;
+    }
+    placePaste(start, block);
+  }, [placePaste]);
 
   const onPasteBlock = useCallback((row: number, col: number, text: string) => pasteAt({ row, col }, text), [pasteAt]);
 
@@ -321,22 +449,49 @@ export const EditingGrid = memo(function EditingGrid({
       return;
     }
     const content = cellAt(selected);
-    const action = selectionKey(e, content?.kind ?? "number");
-    if (action.kind === "none") return;
-    if (action.kind === "move" || action.kind === "extend") {
-      e.preventDefault();
-      moveTo(selected, action.direction, action.kind === "extend");
-      return;
+    const action = selectionKey(e);
+    switch (action.kind) {
+      case "none":
+        return;
+      case "move":
+      case "extend":
+        e.preventDefault();
+        moveTo(selected, action.direction, action.kind === "extend");
+        return;
+      case "jump":
+        e.preventDefault();
+        jumpTo(selected, action.to, action.extend);
+        return;
+      case "tab": {
+        const edge = action.backwards ? selected.col === 0 : selected.col === columns.length - 1;
+        // At the grid's edge the focus goes on to the page's next control.
+        if (edge && containerRef.current && focusBeside(containerRef.current, action.backwards)) {
+          e.preventDefault();
+          return;
+        }
+        e.preventDefault();
+        moveTo(selected, action.backwards ? "left" : "right");
+        return;
+      }
+      case "leave":
+        if (containerRef.current && focusBeside(containerRef.current, true)) e.preventDefault();
+        return;
+      case "clear":
+        e.preventDefault();
+        if (isEditing) clearBlock();
+        return;
+      case "open":
+        if (!takesInput(content)) {
+          if (content !== null && !isEditing && action.text === undefined) {
+            e.preventDefault();
+            toast.info("Mode Lihat", { description: "Tekan Ctrl+E atau tombol \u201cUbah\u201d untuk mengisi sel." });
+          }
+          return;
+        }
+        e.preventDefault();
+        setAnchor(selected);
+        setBox({ at: selected, text: action.text });
     }
-    if (action.kind === "clear") {
-      e.preventDefault();
-      if (isEditing) clearBlock();
-      return;
-    }
-    if (!takesInput(content)) return;
-    e.preventDefault();
-    setAnchor(selected);
-    setBox({ at: selected, text: action.text });
   };
 
   // Each row's cells, kept while their content stays the same, and the
@@ -352,6 +507,10 @@ export const EditingGrid = memo(function EditingGrid({
     rowCells.set(row.id, cells);
   }
   const valueWidth = columnWidth(longest, minColumnWidth);
+
+  const frozenCol = freezeLastColumn ? columns.length - 1 : null;
+  const frozenProps = (i: number) =>
+    i === frozenCol ? { "data-frozen": "", className: "sticky right-0 z-30 border-l" } : {};
 
   const block = selected ? blockOf(anchor ?? selected, selected) : null;
   const isBlock = block !== null && (block.top !== block.bottom || block.left !== block.right);
@@ -395,7 +554,9 @@ export const EditingGrid = memo(function EditingGrid({
         <ViewTableHead>
           <ViewLabelHeaderCell>{labelHeader}</ViewLabelHeaderCell>
           {columns.map((header, i) => (
-            <ViewValueHeaderCell key={i}>{header}</ViewValueHeaderCell>
+            <ViewValueHeaderCell key={i} {...frozenProps(i)}>
+              {header}
+            </ViewValueHeaderCell>
           ))}
         </ViewTableHead>
         <tbody>
@@ -420,11 +581,29 @@ export const EditingGrid = memo(function EditingGrid({
                 onCommit={onCommit}
                 onCancel={onCancel}
                 onPasteBlock={onPasteBlock}
+                frozenCol={frozenCol}
               />
             );
           })}
         </tbody>
       </ViewTable>
+      <SelectedCellNote
+        label={selected ? gridRows[selected.row]?.uraian : undefined}
+        column={selected ? columns[selected.col] : undefined}
+        content={selected ? cellAt(selected) : null}
+      />
+      {askTranspose && (
+        <TransposeQuestion
+          rows={askTranspose.block.length}
+          columns={Math.max(...askTranspose.block.map((l) => l.length))}
+          onAnswer={(turn) => {
+            const { start, block: pasted } = askTranspose;
+            setAskTranspose(null);
+            if (turn === null) refocus();
+            else placePaste(start, turn ? transpose(pasted) : pasted);
+          }}
+        />
+      )}
       {menu && (
         <CellMenu
           x={menu.x}

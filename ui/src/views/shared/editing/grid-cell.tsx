@@ -117,7 +117,9 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       className={cn(
         // A fixed height and strict containment: what happens inside a cell (a new figure, a
         // marker, the box) lays out that cell alone, never the rows and columns around it.
-        "flex h-7 items-center justify-end gap-1 overflow-hidden rounded-sm [contain:strict]",
+        "flex h-7 items-center gap-1 overflow-hidden rounded-sm [contain:strict]",
+        // Texts read from the left, amounts line up at the right.
+        kind === "text" ? "justify-start" : "justify-end",
         inBlock && "bg-primary/10",
         // A change not saved yet: a bar at the cell's left edge and a warm tint.
         changed && "border-l-2 border-amber-500 bg-amber-500/10",
@@ -143,13 +145,18 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
           // A one-character intrinsic width keeps the open box from widening its column, which
           // would lay out the whole table again on every open and close.
           size={1}
-          className="w-full min-w-0 rounded-sm border border-ring bg-background px-2 py-1 text-right tabular-nums text-sm outline-none"
+          className={cn(
+            "w-full min-w-0 rounded-sm border border-ring bg-background px-2 py-1 tabular-nums text-sm outline-none",
+            kind === "text" ? "text-left" : "text-right",
+          )}
         />
       ) : (
         <span
           className={cn(
-            "whitespace-nowrap px-2 py-1 text-right tabular-nums text-sm",
-            calculated && "text-muted-foreground",
+            "whitespace-nowrap px-2 py-1 tabular-nums text-sm",
+            kind === "text" ? "text-left" : "text-right",
+            // A computed figure is a subtotal of the rows above it.
+            calculated && "font-semibold text-muted-foreground",
           )}
         >
           {kind === "number" ? formatAmount(readAmount(value)) : rawText(value)}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { boxKey, move, selectionKey } from "./grid-keys";
+import { boxKey, jumpTarget, move, selectionKey } from "./grid-keys";
 
 describe("move", () => {
   it.each([
@@ -18,27 +18,50 @@ describe("move", () => {
 
 describe("keys on a selected cell", () => {
   it.each([
-    [{ key: "ArrowDown" }, "number", { kind: "move", direction: "down" }],
-    [{ key: "ArrowLeft" }, "text", { kind: "move", direction: "left" }],
-    [{ key: "ArrowDown", shiftKey: true }, "number", { kind: "extend", direction: "down" }],
-    [{ key: "ArrowLeft", shiftKey: true }, "text", { kind: "extend", direction: "left" }],
-    [{ key: "Delete" }, "number", { kind: "clear" }],
-    [{ key: "Backspace" }, "text", { kind: "clear" }],
-    [{ key: "Tab" }, "number", { kind: "move", direction: "right" }],
-    [{ key: "Tab", shiftKey: true }, "number", { kind: "move", direction: "left" }],
-    [{ key: "7" }, "number", { kind: "open", text: "7" }],
-    [{ key: "-" }, "number", { kind: "open", text: "-" }],
-    [{ key: "(" }, "number", { kind: "open", text: "(" }],
-    [{ key: "," }, "number", { kind: "open", text: "," }],
-    [{ key: "a" }, "number", { kind: "none" }],
-    [{ key: "P" }, "text", { kind: "open", text: "P" }],
-    [{ key: "Enter" }, "number", { kind: "open" }],
-    [{ key: "F2" }, "text", { kind: "open" }],
-    [{ key: "c", ctrlKey: true }, "text", { kind: "none" }],
-    [{ key: "v", metaKey: true }, "number", { kind: "none" }],
-    [{ key: "Shift", shiftKey: true }, "text", { kind: "none" }],
-  ] as const)("%j on a %s cell", (input, kind, expected) => {
-    expect(selectionKey(input, kind)).toEqual(expected);
+    [{ key: "ArrowDown" }, { kind: "move", direction: "down" }],
+    [{ key: "ArrowLeft", shiftKey: true }, { kind: "extend", direction: "left" }],
+    [{ key: "Delete" }, { kind: "clear" }],
+    [{ key: "Backspace" }, { kind: "clear" }],
+    [{ key: "Tab" }, { kind: "tab", backwards: false }],
+    [{ key: "Tab", shiftKey: true }, { kind: "tab", backwards: true }],
+    [{ key: "Escape" }, { kind: "leave" }],
+    [{ key: "Home" }, { kind: "jump", to: "home", extend: false }],
+    [{ key: "End", shiftKey: true }, { kind: "jump", to: "end", extend: true }],
+    [{ key: "Home", ctrlKey: true }, { kind: "jump", to: "first", extend: false }],
+    [{ key: "End", ctrlKey: true, shiftKey: true }, { kind: "jump", to: "last", extend: true }],
+    [{ key: "ArrowRight", ctrlKey: true }, { kind: "jump", to: "right", extend: false }],
+    [{ key: "ArrowUp", ctrlKey: true, shiftKey: true }, { kind: "jump", to: "up", extend: true }],
+    // Any printable character starts the text, letters of "Rp." included.
+    [{ key: "7" }, { kind: "open", text: "7" }],
+    [{ key: "(" }, { kind: "open", text: "(" }],
+    [{ key: "R" }, { kind: "open", text: "R" }],
+    [{ key: "p" }, { kind: "open", text: "p" }],
+    [{ key: "é" }, { kind: "open", text: "é" }],
+    [{ key: " " }, { kind: "none" }],
+    [{ key: "Enter" }, { kind: "open" }],
+    [{ key: "F2" }, { kind: "open" }],
+    [{ key: "c", ctrlKey: true }, { kind: "none" }],
+    [{ key: "v", metaKey: true }, { kind: "none" }],
+    [{ key: "r", altKey: true }, { kind: "none" }],
+    [{ key: "Shift", shiftKey: true }, { kind: "none" }],
+  ] as const)("%j", (input, expected) => {
+    expect(selectionKey(input)).toEqual(expected);
+  });
+});
+
+describe("jumps", () => {
+  const at = { row: 2, col: 3 };
+  it.each([
+    ["home", { row: 2, col: 0 }],
+    ["end", { row: 2, col: 12 }],
+    ["first", { row: 0, col: 0 }],
+    ["last", { row: 9, col: 12 }],
+    ["up", { row: 0, col: 3 }],
+    ["down", { row: 9, col: 3 }],
+    ["left", { row: 2, col: 0 }],
+    ["right", { row: 2, col: 12 }],
+  ] as const)("%s from row 2, column 3 of 10 x 13", (to, expected) => {
+    expect(jumpTarget(at, to, 10, 13)).toEqual(expected);
   });
 });
 

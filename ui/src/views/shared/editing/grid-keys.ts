@@ -17,9 +17,20 @@ export interface KeyInput {
   altKey?: boolean;
 }
 
+/**
+ * A jump as in a spreadsheet: Home/End to the row's first/last cell, Ctrl+Home/End
+ * to the grid's first/last cell, Ctrl+arrow to the grid's edge in that direction.
+ */
+export type Jump = "home" | "end" | "first" | "last" | Direction;
+
 /** What a key does while a cell is selected and no box is open. */
 export type SelectionAction =
   | { kind: "move"; direction: Direction }
+  | { kind: "jump"; to: Jump; extend: boolean }
+  /** Tab: the next cell in the row, or out of the grid at its edge. */
+  | { kind: "tab"; backwards: boolean }
+  /** Escape: the focus goes back to the page's controls above the grid. */
+  | { kind: "leave" }
   /** Shift+arrow: the selection grows or shrinks towards `direction`, the anchor stays. */
   | { kind: "extend"; direction: Direction }
   /** Delete or Backspace: the selected amounts become 0. */
@@ -59,22 +70,54 @@ export function move(
   }
 }
 
-/** Characters that start an amount; a text cell opens on any printable character. */
-function startsValue(key: string, kind: "number" | "text"): boolean {
-  if (key.length !== 1) return false;
-  // An amount may start with a sign, a bracket of a negative amount or a decimal mark.
-  return kind === "number" ? /[0-9.,(\-]/.test(key) : key >= " ";
+/**
+ * Any printable character starts a cell's text, as in a spreadsheet: an amount
+ * typed as "Rp. 5.000.000" keeps its "R", and the amount reader decides.
+ */
+function startsValue(key: string): boolean {
+  return [...key].length === 1 && key > " ";
 }
 
-export function selectionKey(input: KeyInput, kind: "number" | "text"): SelectionAction {
-  if (input.ctrlKey || input.metaKey || input.altKey) return { kind: "none" };
+export function selectionKey(input: KeyInput): SelectionAction {
+  if (input.altKey || input.metaKey) return { kind: "none" };
   const arrow = ARROWS[input.key];
+  if (input.ctrlKey) {
+    if (arrow) return { kind: "jump", to: arrow, extend: input.shiftKey === true };
+    if (input.key === "Home") return { kind: "jump", to: "first", extend: input.shiftKey === true };
+    if (input.key === "End") return { kind: "jump", to: "last", extend: input.shiftKey === true };
+    return { kind: "none" };
+  }
   if (arrow) return { kind: input.shiftKey ? "extend" : "move", direction: arrow };
+  if (input.key === "Home") return { kind: "jump", to: "home", extend: input.shiftKey === true };
+  if (input.key === "End") return { kind: "jump", to: "end", extend: input.shiftKey === true };
   if (input.key === "Delete" || input.key === "Backspace") return { kind: "clear" };
-  if (input.key === "Tab") return { kind: "move", direction: input.shiftKey ? "left" : "right" };
+  if (input.key === "Tab") return { kind: "tab", backwards: input.shiftKey === true };
+  if (input.key === "Escape") return { kind: "leave" };
   if (input.key === "Enter" || input.key === "F2") return { kind: "open" };
-  if (startsValue(input.key, kind)) return { kind: "open", text: input.key };
+  if (startsValue(input.key)) return { kind: "open", text: input.key };
   return { kind: "none" };
+}
+
+/** Where a jump lands, before cells without content are skipped. */
+export function jumpTarget(at: CellPosition, to: Jump, rowCount: number, colCount: number): CellPosition {
+  const lastRow = Math.max(0, rowCount - 1);
+  const lastCol = Math.max(0, colCount - 1);
+  switch (to) {
+    case "home":
+    case "left":
+      return { row: at.row, col: 0 };
+    case "end":
+    case "right":
+      return { row: at.row, col: lastCol };
+    case "first":
+      return { row: 0, col: 0 };
+    case "last":
+      return { row: lastRow, col: lastCol };
+    case "up":
+      return { row: 0, col: at.col };
+    case "down":
+      return { row: lastRow, col: at.col };
+  }
 }
 
 export function boxKey(input: KeyInput): BoxAction {

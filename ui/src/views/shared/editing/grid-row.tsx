@@ -37,7 +37,11 @@ export interface GridRowProps extends CellHandlers {
   blockTo: number | null;
   openCol: number | null;
   openText: string | undefined;
+  /** The column that stays at the right edge while the others scroll; null: none. */
+  frozenCol?: number | null;
 }
+
+const FROZEN = "sticky right-0 z-10 border-l bg-card group-hover:bg-accent";
 
 export const GridRow = memo(function GridRow(props: GridRowProps) {
   const { row, index, cells, isEditing, selectedCol, blockFrom, blockTo, openCol, openText } = props;
@@ -45,10 +49,12 @@ export const GridRow = memo(function GridRow(props: GridRowProps) {
     <ViewRow>
       <ViewLabelCell row={row} adornment={props.adornment} />
       {cells.map((cell, c) => {
-        if (!cell) return <ViewValueCell key={c} data-row={index} data-col={c} />;
+        const frozen = props.frozenCol === c;
+        const frozenProps = frozen ? { "data-frozen": "" } : {};
+        if (!cell) return <ViewValueCell key={c} data-row={index} data-col={c} className={cn(frozen && FROZEN)} {...frozenProps} />;
         const isOpen = openCol === c;
         return (
-          <ViewValueCell key={c} className={cn(cell.calculated && "bg-muted/60")}>
+          <ViewValueCell key={c} className={cn(frozen && FROZEN, cell.calculated && "bg-muted/60")} {...frozenProps}>
             <GridCell
               row={index}
               col={c}

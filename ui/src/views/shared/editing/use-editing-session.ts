@@ -77,6 +77,17 @@ function typedIntoField(target: EventTarget | null): boolean {
 
 export type UndoKey = "undo" | "redo" | null;
 
+export type SessionKey = "save" | "edit" | null;
+
+/** Ctrl+S saves the view's changes; Ctrl+E switches between "Lihat" and "Ubah". */
+export function sessionKey(e: { key: string; ctrlKey: boolean; metaKey: boolean; shiftKey: boolean; altKey: boolean }): SessionKey {
+  if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey) return null;
+  const key = e.key.toLowerCase();
+  if (key === "s") return "save";
+  if (key === "e") return "edit";
+  return null;
+}
+
 /** Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo. */
 export function undoKey(e: { key: string; ctrlKey: boolean; metaKey: boolean; shiftKey: boolean; altKey: boolean }): UndoKey {
   if (!(e.ctrlKey || e.metaKey) || e.altKey) return null;
@@ -177,6 +188,29 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [undo, redo]);
+
+  const keyActions = useRef({ toggleEdit, save });
+  keyActions.current = { toggleEdit, save };
+  // Save and the edit switch from anywhere in the view, an open cell included:
+  // its typed value is committed first (the box commits when it loses focus).
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const action = sessionKey(e);
+      if (!action || e.defaultPrevented) return;
+      if (document.querySelector("[role='dialog'], [role='alertdialog']")) return;
+      // The web view's own "save page" never applies here.
+      e.preventDefault();
+      const field = e.target instanceof HTMLElement && typedIntoField(e.target) ? e.target : null;
+      field?.blur();
+      // After the blur's commit has reached the session.
+      setTimeout(() => {
+        if (action === "edit") keyActions.current.toggleEdit();
+        else if (pendingFor(latest.current.state.pending, latest.current.config.tickerId).size > 0) void keyActions.current.save();
+      }, 0);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
 
   useRegisterUnsavedChanges({
     pendingCount: () => pendingFor(latest.current.state.pending, latest.current.config.tickerId).size,

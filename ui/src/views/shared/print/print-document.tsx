@@ -15,6 +15,16 @@ function Row({ row, columns }: { row: PrintRow; columns: number }) {
       </tr>
     );
   }
+  if (row.note) {
+    return (
+      <tr>
+        <td className="print-label">{row.label}</td>
+        <td className="print-note" colSpan={columns}>
+          {row.cells[0] ?? ""}
+        </td>
+      </tr>
+    );
+  }
   return (
     <tr>
       <td className={`print-label print-level-${row.level}${row.emphasis ? " print-emphasis" : ""}`}>{row.label}</td>
@@ -63,9 +73,9 @@ export function PrintDocument({ model }: { model: PrintModel }) {
               </colgroup>
               <thead>
                 <tr>
-                  <th className="print-label">{model.labelHeader}</th>
+                  <th className="print-label">{page.labelHeader ?? model.labelHeader}</th>
                   {page.columns.map((c) => (
-                    <th key={c} className="print-value">
+                    <th key={c} className={page.rows.every((r) => r.note) ? "print-note" : "print-value"}>
                       {c}
                     </th>
                   ))}

@@ -19,6 +19,8 @@ export const LAYOUT = {
 
 export interface PrintRow {
   label: string;
+  /** A line of text (a finding, a note) instead of figures: left-aligned in the page's text size. */
+  note?: boolean;
   /** Indentation steps of the label. */
   level: 0 | 1 | 2;
   /** A section header is a shaded bold row; a group label has no cells. */
@@ -31,6 +33,8 @@ export interface PrintRow {
 /** One table of the paper; a paper of several blocks starts each on a new page. */
 export interface PrintBlock {
   caption?: string;
+  /** Heading of the label column when it differs from the paper's. */
+  labelHeader?: string;
   columns: string[];
   rows: PrintRow[];
 }
@@ -44,10 +48,18 @@ export interface PrintModel {
   /** Width of the label column in px. */
   labelWidth: number;
   blocks: PrintBlock[];
+  /** The paper's findings, printed as a list after its tables; absent for a paper without checks. */
+  findings?: readonly PrintFinding[];
+}
+
+export interface PrintFinding {
+  where: string;
+  text: string;
 }
 
 export interface PrintPage {
   caption?: string;
+  labelHeader?: string;
   columns: string[];
   rows: PrintRow[];
   /** The sign-off boxes close the last page. */
@@ -69,7 +81,8 @@ const SIGN_OFF_ROWS = Math.ceil(LAYOUT.signOff / LAYOUT.row);
  */
 export function paginate(model: PrintModel, capacity: number = rowsPerPage()): PrintPage[] {
   const pages: PrintPage[] = [];
-  for (const block of model.blocks) {
+  const blocks = model.findings ? [...model.blocks, findingsBlock(model.findings)] : model.blocks;
+  for (const block of blocks) {
     let start = 0;
     do {
       const rows = block.rows.slice(start, start + capacity);
@@ -79,6 +92,7 @@ export function paginate(model: PrintModel, capacity: number = rowsPerPage()): P
       }
       pages.push({
         caption: start === 0 ? block.caption : `${block.caption ?? model.title} (lanjutan)`,
+        ...(block.labelHeader ? { labelHeader: block.labelHeader } : {}),
         columns: block.columns,
         rows,
         signOff: false,
@@ -95,6 +109,20 @@ export function paginate(model: PrintModel, capacity: number = rowsPerPage()): P
   return pages;
 }
 
+/** One printed line per line of a finding's text; a paper without findings says so. */
+export function findingsBlock(findings: readonly PrintFinding[]): PrintBlock {
+  const rows: PrintRow[] =
+    findings.length === 0
+      ? [{ label: "Tidak ada temuan.", level: 0, kind: "row", note: true, cells: [""] }]
+      : findings.flatMap((f) =>
+          f.text
+            .split("\n")
+            .filter((line) => line.trim() !== "")
+            .map((line, i): PrintRow => ({ label: i === 0 ? f.where : "", level: 0, kind: "row", note: true, cells: [line] })),
+        );
+  return { caption: `Temuan (${findings.length})`, labelHeader: "Letak", columns: ["Keterangan"], rows };
+}
+
 /**
  * The font size (px) at which the longest cell text of a page fits its column,
  * so that no amount is cut: at most 11 px, at least 7 px.
@@ -102,7 +130,10 @@ export function paginate(model: PrintModel, capacity: number = rowsPerPage()): P
 export function cellFontSize(model: PrintModel, page: PrintPage): number {
   const columns = Math.max(1, page.columns.length);
   const width = (SHEET_WIDTH - model.labelWidth) / columns - 12; // cell padding
-  const longest = Math.max(1, ...page.rows.flatMap((r) => r.cells.map((c) => c.length)), ...page.columns.map((c) => c.length));
-  // Monospace digits are 0.6 em wide.
+  // Lines of text are printed at the text size; only figures decide the size.
+  const figures = page.rows.filter((r) => !r.note);
+  if (figures.length === 0 && page.rows.length > 0) return 10;
+  const longest = Math.max(1, ...figures.flatMap((r) => r.cells.map((c) => c.length)), ...page.columns.map((c) => c.length));
+  // Tabular digits of the page's font are at most 0.6 em wide.
   return Math.max(7, Math.min(11, Math.floor((width / (longest * 0.6)) * 10) / 10));
 }

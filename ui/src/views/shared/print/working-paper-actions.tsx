@@ -1,8 +1,8 @@
-import { FileSpreadsheet, Printer } from "lucide-react";
+import { FileDown, FileSpreadsheet, Printer } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { toast } from "sonner";
-import { exportWorkbook, printPage, revealInFolder, saveFileDialog } from "@/data/files-and-print";
+import { exportWorkbook, printPage, printPageToPdf, revealInFolder, saveFileDialog } from "@/data/files-and-print";
 import { YEARS } from "@/data/periods";
 import { useTickerStore } from "@/shell/ticker-store";
 import { Button } from "@/shell/ui/button";
@@ -21,22 +21,47 @@ export interface WorkingPaperActionsProps {
   print: PrintModel;
   /** The view's unsaved edits, for the editing views. */
   pending?: PendingChanges;
+  /** The year in view, for the PDF's file name (default: the newest of the list). */
+  year?: number;
 }
 
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
+/** A name part safe in a file name on every system: letters, digits, "-" and "_". */
+function namePart(text: string | null | undefined, fallback: string): string {
+  const clean = String(text ?? "")
+    .trim()
+    .replace(/[^A-Za-z0-9_-]+/g, "-")
+    .replace(/^-+|-+$/g, "");
+  return clean || fallback;
+}
+
 /** "CODE-Kertas-Kerja-2026.xlsx": the client's code and the newest year of the list. */
 export function defaultWorkbookName(code: string | null | undefined): string {
-  const clean = String(code ?? "").trim().toUpperCase().replace(/[^A-Z0-9_-]+/g, "-") || "Klien";
-  return `${clean}-Kertas-Kerja-${YEARS[0]}.xlsx`;
+  return `${namePart(code, "Klien").toUpperCase()}-Kertas-Kerja-${YEARS[0]}.xlsx`;
+}
+
+/** "CODE-SPT-Masa-PPN-2026.pdf": the client's code, the working paper and the year in view. */
+export function defaultPdfName(code: string | null | undefined, paper: string, year: number): string {
+  return `${namePart(code, "Klien").toUpperCase()}-${namePart(paper, "Kertas-Kerja")}-${year}.pdf`;
+}
+
+/**
+ * The print sheets use the page's own font; a face not yet used on screen
+ * (the bold one) is loaded before printing, or the print falls back to another.
+ */
+async function printFontsReady(): Promise<void> {
+  if (typeof document === "undefined" || !("fonts" in document)) return;
+  await Promise.all(["400 11px Geist", "700 11px Geist"].map((font) => document.fonts.load(font).catch(() => [])));
+  await document.fonts.ready;
 }
 
 /** "Ekspor Excel" and "Cetak" in a working paper's title bar, and the paper laid out for print. */
-export function WorkingPaperActions({ tickerId, print, pending }: WorkingPaperActionsProps) {
+export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]! }: WorkingPaperActionsProps) {
   const { activeTicker } = useTickerStore();
-  const [busy, setBusy] = useState<"export" | "print" | null>(null);
+  const [busy, setBusy] = useState<"export" | "print" | "pdf" | null>(null);
   const [askSave, setAskSave] = useState(false);
   const pendingNow = useRef(pending);
   pendingNow.current = pending;
@@ -99,13 +124,46 @@ export function WorkingPaperActions({ tickerId, print, pending }: WorkingPaperAc
     void runExport();
   };
 
+  const pdfName = defaultPdfName(activeTicker?.ticker, print.title, year);
+
   const onPrint = async () => {
-    setBusy("print");
+    // The sheets are drawn and their fonts loaded before the host lays out the print.
+    flushSync(() => setBusy("print"));
     try {
-      await printPage();
+      await printFontsReady();
+      await printPage(pdfName);
     } catch (e) {
       toast.error("Gagal mencetak", { description: errorText(e) });
     } finally {
+      setBusy(null);
+    }
+  };
+
+  const onSavePdf = async () => {
+    setBusy("pdf");
+    try {
+      const path = await saveFileDialog({
+        title: "Simpan PDF",
+        defaultName: pdfName,
+        filters: [{ name: "PDF", extensions: ["pdf"] }],
+      });
+      if (path === null) return;
+      flushSync(() => setPrinting(true));
+      await printFontsReady();
+      const written = await printPageToPdf(path);
+      toast.success("PDF tersimpan", {
+        description: written,
+        action: {
+          label: "Buka Folder",
+          onClick: () => {
+            revealInFolder(written).catch((e: unknown) => toast.error("Gagal membuka folder", { description: errorText(e) }));
+          },
+        },
+      });
+    } catch (e) {
+      toast.error("Gagal menyimpan PDF", { description: errorText(e) });
+    } finally {
+      setPrinting(false);
       setBusy(null);
     }
   };
@@ -119,6 +177,10 @@ export function WorkingPaperActions({ tickerId, print, pending }: WorkingPaperAc
       <Button variant="outline" size="sm" onClick={() => void onPrint()} disabled={busy !== null}>
         <Printer />
         Cetak
+      </Button>
+      <Button variant="outline" size="sm" onClick={() => void onSavePdf()} disabled={busy !== null}>
+        <FileDown />
+        Simpan PDF
       </Button>
       <Dialog open={askSave} onOpenChange={setAskSave}>
         <DialogContent>
