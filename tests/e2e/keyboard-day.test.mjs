@@ -18,6 +18,7 @@ const CODE = 'SMA';
 const YEAR = 2026;
 const TAB = '\uE004';
 const HOME = '\uE011';
+const UP = '\uE013';
 const CONTROL = KEY.control;
 
 function run(command, args) {
@@ -103,7 +104,8 @@ test('a month entered, a turned block pasted, saved and printed through the dial
   await app.waitFor(async () => (await app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Lihat")')), {
     what: 'edit mode',
   });
-  await press(app, [KEY.down, KEY.down]);
+  // Down from "Status SPT" passes the group label to the DPP row.
+  await press(app, [KEY.down]);
   await typeText(app, 'Rp. 5.000.000');
   await press(app, [KEY.enter]);
   await app.waitFor(async () => (await cellValue(app, PPN.dpp, 0)) === '5.000.000', { what: 'January DPP' });
@@ -112,7 +114,7 @@ test('a month entered, a turned block pasted, saved and printed through the dial
   const months = Array.from({ length: 12 }, (_, m) => [String((m + 1) * 1000000), String((m + 1) * 110000)]);
   await copyToClipboard(app, months.map((line) => line.join('\t')).join('\n') + '\n');
   await tabTo(app, 'the grid again', '(el) => el?.getAttribute("role") === "grid"');
-  await press(app, [KEY.up]); // back on the DPP row, January
+  await press(app, [UP]); // back on the DPP row, January
   await press(app, [HOME]);
   await press(app, ['v'], { ctrl: true });
   await app.waitFor(() => app.execute('return document.activeElement?.dataset?.testid === "paste-transposed"'), { what: 'the question to paste turned' });
@@ -141,11 +143,14 @@ test('a month entered, a turned block pasted, saved and printed through the dial
     },
     { what: 'the print dialog', timeout: 30000 },
   );
-  await app.displayShot(path.join(artifacts, 'keyboard-day-print-dialog.png'));
+  spawnSync('import', ['-display', app.display, '-window', 'root', path.join(artifacts, 'keyboard-day-print-dialog.png')], { timeout: 30000 });
   xdotool(app.display, 'windowfocus', '--sync', dialog);
-  // The dialog offers the file printer's name for this paper: Enter on the printer list prints.
-  const pressed = xdotool(app.display, 'key', '--clearmodifiers', 'Return');
-  assert.equal(pressed.status, 0, pressed.stderr);
+  // The printer list has the focus: Down chooses "Print to File" (the only printer here), whose
+  // file name the dialog offers for this paper; Enter prints.
+  for (const key of ['Down', 'Return']) {
+    const pressed = xdotool(app.display, 'key', '--clearmodifiers', key);
+    assert.equal(pressed.status, 0, pressed.stderr);
+  }
   await waitFor(() => existsSync(pdf) && statSync(pdf).size > 10000, { what: 'the printed PDF', timeout: 60000 });
   await app.waitFor(() => app.execute('return !document.getElementById("print-root")'), { what: 'the print to end' });
 
