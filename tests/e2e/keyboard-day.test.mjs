@@ -5,7 +5,7 @@
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/keyboard-day.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startApp, waitFor } from './harness.mjs';
@@ -67,6 +67,7 @@ const xdotool = (display, ...args) =>
 
 let app;
 before(async () => {
+  mkdirSync(artifacts, { recursive: true });
   app = await startApp({ screen: '1366x768x24' });
   await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
   const [first] = (await app.invoke('get_tickers', {})).value;
@@ -154,13 +155,16 @@ test('a month entered, a turned block pasted, saved and printed through the dial
   await waitFor(() => existsSync(pdf) && statSync(pdf).size > 10000, { what: 'the printed PDF', timeout: 60000 });
   await app.waitFor(() => app.execute('return !document.getElementById("print-root")'), { what: 'the print to end' });
 
+  run('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', pdf, path.join(artifacts, 'keyboard-day-print')]);
   const text = run('pdftotext', ['-layout', pdf, '-']);
-  for (const expected of [COMPANY, NPWP, 'SPT Masa PPN', '5.000.000', '1.320.000', 'Temuan']) {
+  writeFileSync(path.join(artifacts, 'keyboard-day-print.txt'), text);
+  for (const expected of [COMPANY, NPWP, 'SPT Masa PPN', '78.000.000', '1.320.000', 'Temuan (12)', 'PPN Kurang Bayar']) {
     assert.ok(text.includes(expected), `the PDF lacks ${expected}:\n${text.slice(0, 2000)}`);
   }
   const fonts = run('pdffonts', [pdf]);
-  assert.match(fonts, /Geist/, fonts);
+  // The page's web font reaches the PDF as embedded glyph outlines (Type 3, no name); a system
+  // font standing in for it (the monospace or sans fallbacks) would be listed by name.
+  assert.doesNotMatch(fonts, /Courier|Mono|DejaVu|Liberation|Nimbus|FreeSans|Noto/i, fonts);
   // Columns from the right: emb sub uni object gen.
   for (const line of fonts.split('\n').slice(2).filter(Boolean)) assert.equal(line.trim().split(/\s+/).at(-5), 'yes', `a font not embedded: ${line}`);
-  run('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', pdf, path.join(artifacts, 'keyboard-day-print')]);
 });
