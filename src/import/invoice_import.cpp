@@ -177,9 +177,9 @@ bool set_path(nlohmann::json& document, std::string_view dotted, double value) {
 
 struct MonthEntity {
     std::string id;
-    std::string updated_at; // what the write is based on: a month changed since is not overwritten
     nlohmann::json document;
     nlohmann::json metadata;
+    std::string updated_at; // the version read: a month changed since is not overwritten
 };
 
 struct Loaded {
@@ -217,8 +217,8 @@ Result<Loaded> load_client(DbState& state, const std::string& ticker_id) {
             continue;
         }
         auto metadata = entity.metadata_json ? parse(*entity.metadata_json) : nlohmann::json();
-        loaded.months.emplace(masa, MonthEntity{entity.id, entity.updated_at, std::move(document),
-                                                std::move(metadata)});
+        loaded.months.emplace(masa, MonthEntity{entity.id, std::move(document), std::move(metadata),
+                                                entity.updated_at});
     }
     auto records = commands::query_entities(state, import_record_type, ticker_id, "active");
     if (!records) {
