@@ -1,2 +1,0 @@
-export const sptTahunanKey = (tickerId) => ["spt_tahunan", tickerId];
-export const sptPpnKey = (tickerId) => ["spt_ppn", tickerId];

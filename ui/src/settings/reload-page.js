@@ -1,4 +1,0 @@
-/** Reloads the whole page; the interface starts again from the page start. */
-export function reloadPage() {
-    window.location.reload();
-}

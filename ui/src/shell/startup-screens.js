@@ -1,8 +1,0 @@
-import { jsx as _jsx, jsxs as _jsxs } from "react/jsx-runtime";
-import { Button } from "./ui/button";
-export function LoadingState() {
-    return (_jsx("div", { className: "flex h-full w-full items-center justify-center", children: _jsxs("div", { className: "flex flex-col items-center gap-5", children: [_jsxs("div", { className: "relative flex size-16 items-center justify-center", children: [_jsx("div", { className: "absolute inset-0 animate-spin rounded-full border-4 border-primary/20 border-t-primary" }), _jsx("div", { className: "size-5 animate-pulse rounded-md bg-primary" })] }), _jsxs("div", { className: "text-center", children: [_jsx("h1", { className: "text-lg font-bold", children: "FSK Desktop" }), _jsx("p", { className: "animate-pulse text-sm text-muted-foreground", children: "Menyiapkan data WP Anda..." })] })] }) }));
-}
-export function CriticalErrorScreen({ error }) {
-    return (_jsx("div", { className: "flex h-full w-full items-center justify-center p-6", children: _jsxs("div", { role: "alert", className: "flex w-full max-w-md flex-col items-center gap-4 rounded-xl border border-destructive/40 bg-destructive/10 p-8 text-center", children: [_jsx("div", { className: "flex size-12 items-center justify-center rounded-full bg-destructive text-xl font-bold text-destructive-foreground", children: "!" }), _jsx("h1", { className: "text-lg font-bold text-destructive", children: "Koneksi Database Terputus" }), _jsx("p", { className: "text-sm text-muted-foreground", children: error }), _jsx(Button, { variant: "destructive", className: "w-full", onClick: () => window.location.reload(), children: "Mencoba Hubungkan Kembali" })] }) }));
-}
