@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsodium-dev minisign openssl
-  libxlsxwriter-dev python3-openpyxl gnumeric poppler-utils
+  libxlsxwriter-dev libpugixml-dev libzip-dev python3-openpyxl gnumeric poppler-utils
   xvfb xauth x11-utils libx11-dev xdotool webkit2gtk-driver imagemagick chromium
   nodejs
   desktop-file-utils appstream lintian dpkg-dev file

@@ -34,12 +34,12 @@ bool PrintPlugin::handle(OpCall& call) {
             default_name = std::filesystem::path(name->get<std::string>()).filename().string();
         }
         busy_ = true;
-        printer_.with_dialog(
-            default_name, [this, respond = std::move(call.respond)](std::string error, bool printed) {
-                busy_ = false;
-                respond(error.empty() ? Reply::success(printed ? "true" : "false")
-                                      : Reply::failure(std::move(error)));
-            });
+        printer_.with_dialog(default_name, [this, respond = std::move(call.respond)](
+                                               std::string error, bool printed) {
+            busy_ = false;
+            respond(error.empty() ? Reply::success(printed ? "true" : "false")
+                                  : Reply::failure(std::move(error)));
+        });
         return true;
     }
     const auto it = call.args.find("path");

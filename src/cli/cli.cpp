@@ -4,6 +4,8 @@
 #include "src/commands/dispatcher.hpp"
 #include "src/config.hpp"
 #include "src/db/store.hpp"
+#include "src/server/copy_store.hpp"
+#include "src/server/server_store.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,15 +16,22 @@ namespace fiskora::cli {
 namespace {
 
 constexpr std::string_view usage_text =
-    R"(usage: fiskora-cli [--db PATH] COMMAND [JSON-ARGS]
+    R"(usage: fiskora-cli [--db PATH | --server CONNINFO] COMMAND [JSON-ARGS]
+       fiskora-cli [--db PATH] --server CONNINFO copy_store '{"to":"server"|"local"}'
        fiskora-cli --list
 
 Runs one command of the core against a store and prints its JSON reply.
 
-  --db PATH   the store's folder, or its fsk.db file
-              (default: the user's store, ${XDG_DATA_HOME:-$HOME/.local/share}/com.fiskora.desk)
-  JSON-ARGS   the command's argument object, e.g. '{"id":"..."}' (default: {})
-  --list      prints the command names
+  --db PATH          the store's folder, or its fsk.db file
+                     (default: the user's store, ${XDG_DATA_HOME:-$HOME/.local/share}/com.fiskora.desk)
+  --server CONNINFO  the firm's PostgreSQL server instead, e.g.
+                     'host=db.kantor port=5432 dbname=fiskora user=ani'; the password
+                     comes from PGPASSWORD or libpq's password file, never the command line
+  JSON-ARGS          the command's argument object, e.g. '{"id":"..."}' (default: {})
+  --list             prints the command names
+  copy_store         copies the whole local store to an empty server store ("to":"server")
+                     or the server's to an empty local store ("to":"local"), then
+                     checks that both hold the same number of entities and history rows
 )";
 
 int usage(std::ostream& stream, int status) {
@@ -60,10 +69,39 @@ Result<nlohmann::json> parse_arguments(const std::string& text) {
     return parsed;
 }
 
+int run_command(DbState& state, const std::string& command, const nlohmann::json& arguments,
+                std::ostream& out, std::ostream& err) {
+    const auto reply = commands::dispatch(state, command, arguments);
+    (reply.ok ? out : err) << reply.body << '\n';
+    return reply.ok ? 0 : 1;
+}
+
+// copy_store '{"to":"server"}' or '{"to":"local"}': prints the counts copied.
+int copy(db::Connection& local, server::ServerStore& remote, const nlohmann::json& arguments,
+         std::ostream& out, std::ostream& err) {
+    const auto to = arguments.find("to");
+    if (to == arguments.end() || !to->is_string() || (*to != "server" && *to != "local")) {
+        err << "copy_store needs {\"to\":\"server\"} or {\"to\":\"local\"}\n";
+        return 2;
+    }
+    auto copied = *to == "server" ? server::copy_local_to_server(local, remote)
+                                  : server::copy_server_to_local(remote, local);
+    if (!copied) {
+        err << copied.error() << '\n';
+        return 1;
+    }
+    out << nlohmann::json{{"entities", copied.value().entities},
+                          {"history", copied.value().history}}
+               .dump()
+        << '\n';
+    return 0;
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::optional<std::filesystem::path> db_path;
+    std::optional<std::string> server_info;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -83,6 +121,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             db_path = args[++i];
         } else if (arg.starts_with("--db=")) {
             db_path = arg.substr(5);
+        } else if (arg == "--server") {
+            if (i + 1 == args.size()) {
+                return usage(err, 2);
+            }
+            server_info = args[++i];
+        } else if (arg.starts_with("--server=")) {
+            server_info = arg.substr(9);
         } else if (arg.starts_with("--")) {
             err << "unknown option: " << arg << '\n';
             return usage(err, 2);
@@ -90,13 +135,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             positional.push_back(arg);
         }
     }
-    if (positional.empty() || positional.size() > 2 || (db_path && db_path->empty())) {
+    if (positional.empty() || positional.size() > 2 || (db_path && db_path->empty()) ||
+        (server_info && server_info->empty())) {
         return usage(err, 2);
     }
 
     const std::string& command = positional[0];
+    const bool copying = command == "copy_store";
+    if (server_info && db_path && !copying) {
+        err << "--db and --server name two stores; only copy_store takes both\n";
+        return usage(err, 2);
+    }
     const auto& names = commands::command_names();
-    if (std::find(names.begin(), names.end(), command) == names.end()) {
+    if (!copying && std::find(names.begin(), names.end(), command) == names.end()) {
         err << "Command " << command << " not found\n";
         return 1;
     }
@@ -108,6 +159,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return usage(err, 2);
         }
         arguments = std::move(parsed.value());
+    }
+
+    std::shared_ptr<server::ServerStore> server_store;
+    if (server_info) {
+        if (auto refused = server::password_in_conninfo(*server_info)) {
+            err << *refused << '\n';
+            return 2;
+        }
+        auto opened = server::ServerStore::open(*server_info, db::origin_cli);
+        if (!opened) {
+            err << "Failed to open the server store: " << opened.error() << '\n';
+            return 1;
+        }
+        server_store = std::move(opened).value();
+        if (!copying) {
+            DbState state(server_store);
+            return run_command(state, command, arguments, out, err);
+        }
+    } else if (copying) {
+        err << "copy_store needs --server\n";
+        return usage(err, 2);
     }
 
     std::filesystem::path folder;
@@ -126,10 +198,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "Failed to initialize database: " << connection.error() << '\n';
         return 1;
     }
+    if (copying) {
+        return copy(connection.value(), *server_store, arguments, out, err);
+    }
     DbState state(std::move(connection.value()));
-    const auto reply = commands::dispatch(state, command, arguments);
-    (reply.ok ? out : err) << reply.body << '\n';
-    return reply.ok ? 0 : 1;
+    return run_command(state, command, arguments, out, err);
 }
 
 } // namespace fiskora::cli

@@ -10,7 +10,7 @@
 namespace fiskora::commands {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Handler>, 27> command_table = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 29> command_table = {{
     {"greet", greet},
     {"create_entity", create_entity},
     {"get_entities", get_entities},
@@ -33,6 +33,8 @@ constexpr std::array<std::pair<std::string_view, Handler>, 27> command_table = {
     {"get_all_entities_by_type", get_all_entities_by_type},
     {"save_entities", save_entities},
     {"export_workbook", export_workbook},
+    {"import_invoices", import_invoices},
+    {"undo_invoice_import", undo_invoice_import},
     {"backup_store", backup_store},
     {"list_backups", list_backups},
     {"restore_store", restore_store},

@@ -14,20 +14,25 @@
 
 namespace fiskora::commands {
 
-// The two kinds of change of one save. `base`, when given, is the updated_at
+// The kinds of change of one save. `base`, when given, is the updated_at
 // the change was made from: the save is refused when the row has moved on.
 struct NewEntity {
     std::string entity_type;
     std::optional<std::string> parent_id;
     nlohmann::json document;
+    std::optional<nlohmann::json> metadata = std::nullopt;
 };
 struct EntityUpdate {
     std::string id;
     std::optional<nlohmann::json> document;
     std::optional<nlohmann::json> metadata;
-    std::optional<std::string> base;
+    std::optional<std::string> base = std::nullopt;
 };
-using EntityChange = std::variant<EntityUpdate, NewEntity>;
+// A soft delete inside a save (an import taken back removes the months it made).
+struct EntityRemoval {
+    std::string id;
+};
+using EntityChange = std::variant<EntityUpdate, NewEntity, EntityRemoval>;
 
 // A change with its documents already in their stored text.
 struct StoredChange {
@@ -91,6 +96,34 @@ public:
 private:
     std::map<std::string, std::pair<std::string, std::string>> written_; // id -> first base, now
 };
+
+// The changes of one save applied in order inside the caller's transaction:
+// update(EntityUpdate, StoredChange, base to check), insert(NewEntity,
+// StoredChange) or remove(EntityRemoval) per change. The first failure ends
+// it with "change N: " and that change's error (N from 0).
+template <class Update, class Insert, class Remove>
+Result<std::vector<Entity>> apply_in_order(const std::vector<StoredChange>& changes,
+                                           Update&& update, Insert&& insert, Remove&& remove) {
+    std::vector<Entity> entities;
+    entities.reserve(changes.size());
+    SaveBases bases;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const auto* change = std::get_if<EntityUpdate>(changes[i].change);
+        const auto* created = std::get_if<NewEntity>(changes[i].change);
+        Result<Entity> entity =
+            change    ? update(*change, changes[i], bases.effective(change->id, change->base))
+            : created ? insert(*created, changes[i])
+                      : remove(std::get<EntityRemoval>(*changes[i].change));
+        if (!entity) {
+            return Error{"change " + std::to_string(i) + ": " + entity.error()};
+        }
+        if (change) {
+            bases.wrote(change->id, change->base, entity.value().updated_at);
+        }
+        entities.push_back(std::move(entity.value()));
+    }
+    return entities;
+}
 
 // The text of an update that does not say which version it was made from, on
 // a store where others write too.

@@ -43,6 +43,10 @@ host::Reply get_latest_analysis(DbState& state, const host::CommandArgs& args);
 // The four working papers of a ticker as one .xlsx workbook.
 host::Reply export_workbook(DbState& state, const host::CommandArgs& args);
 
+// Output invoices of a file into the monthly VAT returns, and taking an import back.
+host::Reply import_invoices(DbState& state, const host::CommandArgs& args);
+host::Reply undo_invoice_import(DbState& state, const host::CommandArgs& args);
+
 // Backups and restore of the whole store.
 host::Reply backup_store(DbState& state, const host::CommandArgs& args);
 host::Reply list_backups(DbState& state, const host::CommandArgs& args);

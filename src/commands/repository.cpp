@@ -356,28 +356,19 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
         return std::vector<Entity>();
     }
     // The documents' stored text is made before the lock is taken.
-    struct Prepared {
-        std::optional<std::string> data_json;
-        std::optional<std::string> metadata_json;
-    };
-    std::vector<Prepared> prepared;
-    prepared.reserve(changes.size());
+    std::vector<StoredChange> stored_changes;
+    stored_changes.reserve(changes.size());
     for (const auto& change : changes) {
         if (const auto* update = std::get_if<EntityUpdate>(&change)) {
-            prepared.push_back({stored(update->document), stored(update->metadata)});
+            stored_changes.push_back({&change, stored(update->document), stored(update->metadata)});
+        } else if (const auto* created = std::get_if<NewEntity>(&change)) {
+            stored_changes.push_back(
+                {&change, stored_document(created->document), stored(created->metadata)});
         } else {
-            prepared.push_back({stored_document(std::get<NewEntity>(change).document), {}});
+            stored_changes.push_back({&change, {}, {}});
         }
     }
 
-    std::vector<StoredChange> stored_changes;
-    if (state.server()) {
-        stored_changes.reserve(changes.size());
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            stored_changes.push_back({&changes[i], std::move(prepared[i].data_json),
-                                      std::move(prepared[i].metadata_json)});
-        }
-    }
     auto applied =
         state.server()
             ? state.server()->apply(stored_changes)
@@ -386,25 +377,32 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                   if (!transaction) {
                       return Error{transaction.error()};
                   }
-                  std::vector<Entity> entities;
-                  entities.reserve(changes.size());
-                  SaveBases bases;
-                  for (std::size_t i = 0; i < changes.size(); ++i) {
-                      const auto* update = std::get_if<EntityUpdate>(&changes[i]);
-                      auto entity =
-                          update ? update_row(conn, update->id, prepared[i].data_json,
-                                              prepared[i].metadata_json,
-                                              bases.effective(update->id, update->base))
-                                 : insert_row(conn, std::get<NewEntity>(changes[i]).entity_type,
-                                              std::get<NewEntity>(changes[i]).parent_id,
-                                              *prepared[i].data_json);
-                      if (!entity) {
-                          return Error{"change " + std::to_string(i) + ": " + entity.error()};
-                      }
-                      if (update) {
-                          bases.wrote(update->id, update->base, entity.value().updated_at);
-                      }
-                      entities.push_back(std::move(entity.value()));
+                  auto entities = apply_in_order(
+                      stored_changes,
+                      [&](const EntityUpdate& update, const StoredChange& change,
+                          const std::optional<std::string>& base) {
+                          return update_row(conn, update.id, change.data_json, change.metadata_json,
+                                            base);
+                      },
+                      [&](const NewEntity& entity, const StoredChange& change) {
+                          auto created = insert_row(conn, entity.entity_type, entity.parent_id,
+                                                    *change.data_json);
+                          if (created && change.metadata_json) {
+                              created = update_row(conn, created.value().id, std::nullopt,
+                                                   change.metadata_json, std::nullopt);
+                          }
+                          return created;
+                      },
+                      [&](const EntityRemoval& removal) {
+                          auto done = execute(conn,
+                                              "UPDATE entities SET entity_status = 'deleted', "
+                                              "updated_at = ?1 WHERE id = ?2",
+                                              timestamp_now(), removal.id);
+                          return done ? read_back(conn, removal.id)
+                                      : Result<Entity>(Error{done.error()});
+                      });
+                  if (!entities) {
+                      return entities;
                   }
                   if (auto committed = transaction.value().commit(); !committed) {
                       return Error{committed.error()};

@@ -14,6 +14,20 @@ std::string first_line(const char* text) {
     return line;
 }
 
+// The server's own text, or the plain one when the connection is gone or
+// the server is shutting it down (SQLSTATE class 08, or 57P: the operator
+// stopped the server).
+std::string failure_text(PGconn* conn, const PGresult* result) {
+    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string_view code = state != nullptr ? state : "";
+    if (PQstatus(conn) != CONNECTION_OK || code.starts_with("08") || code.starts_with("57P")) {
+        return std::string(connection_lost_message);
+    }
+    const char* primary =
+        result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return primary != nullptr ? std::string(primary) : first_line(PQerrorMessage(conn));
+}
+
 } // namespace
 
 long Rows::affected() const {
@@ -47,12 +61,7 @@ Result<Rows> Connection::exec(std::string_view sql, const std::vector<Param>& pa
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return Rows(std::move(result));
     }
-    if (PQstatus(conn_.get()) != CONNECTION_OK) {
-        return Error{std::string(connection_lost_message)};
-    }
-    const char* primary =
-        result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    return Error{primary != nullptr ? std::string(primary) : message()};
+    return Error{failure_text(conn_.get(), result.get())};
 }
 
 Result<Unit> Connection::exec_script(std::string_view sql) const {
@@ -65,12 +74,7 @@ Result<Unit> Connection::exec_script(std::string_view sql) const {
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return Unit{};
     }
-    if (PQstatus(conn_.get()) != CONNECTION_OK) {
-        return Error{std::string(connection_lost_message)};
-    }
-    const char* primary =
-        result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    return Error{primary != nullptr ? std::string(primary) : message()};
+    return Error{failure_text(conn_.get(), result.get())};
 }
 
 Result<Connection> connect(const std::string& conninfo,
@@ -91,6 +95,10 @@ Result<Connection> connect(const std::string& conninfo,
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         return Error{conn.message()};
     }
+    // The server's notices (a role granted twice, a table that exists) are no
+    // one's business on the program's standard error.
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     return conn;
 }
 

@@ -71,8 +71,8 @@ private:
 // The text a consultant reads when the server cannot be reached or the
 // connection broke.
 inline constexpr std::string_view connection_lost_message =
-    "The connection to the server was lost; nothing of this save was written. Try again once "
-    "the server is reachable";
+    "The connection to the firm's server was lost; nothing was written. Try again once the "
+    "server is reachable";
 
 // Connects with a libpq connection string or URI. The password comes from
 // libpq's own sources (PGPASSWORD, the password file) or `password`, and is

@@ -116,7 +116,8 @@ Result<Entity> update_row(const pg::Connection& conn, std::string_view id,
     return std::move(*current);
 }
 
-// A history document as the local store writes it: compact, keys in order.
+} // namespace
+
 std::string compact_object(const std::optional<std::string>& text) {
     if (!text) {
         return "null";
@@ -125,7 +126,31 @@ std::string compact_object(const std::optional<std::string>& text) {
                                                      nlohmann::json::error_handler_t::replace);
 }
 
-} // namespace
+std::optional<std::string> password_in_conninfo(const std::string& conninfo) {
+    char* message = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &message);
+    if (options == nullptr) {
+        std::string text = message != nullptr ? message : "out of memory";
+        PQfreemem(message);
+        while (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        return "The server's connection string cannot be read: " + text;
+    }
+    bool has_password = false;
+    for (auto* option = options; option->keyword != nullptr; ++option) {
+        if (std::string_view(option->keyword) == "password" && option->val != nullptr &&
+            *option->val != '\0') {
+            has_password = true;
+        }
+    }
+    PQconninfoFree(options);
+    if (has_password) {
+        return std::string("Leave the password out of the connection string: set PGPASSWORD or "
+                           "use the password file of PostgreSQL");
+    }
+    return std::nullopt;
+}
 
 Result<Unit> migrate(const pg::Connection& conn) {
     auto transaction = pg::Transaction::begin(conn);
@@ -312,25 +337,40 @@ Result<std::vector<Entity>> ServerStore::apply(const std::vector<commands::Store
         if (!transaction) {
             return Error{transaction.error()};
         }
-        std::vector<Entity> entities;
-        entities.reserve(changes.size());
-        commands::SaveBases bases;
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            const auto& change = changes[i];
-            const auto* update = std::get_if<commands::EntityUpdate>(change.change);
-            auto entity =
-                update ? update_row(conn, update->id, change.data_json, change.metadata_json,
-                                    bases.effective(update->id, update->base))
-                       : insert_row(conn, std::get<commands::NewEntity>(*change.change).entity_type,
-                                    std::get<commands::NewEntity>(*change.change).parent_id,
-                                    *change.data_json);
-            if (!entity) {
-                return Error{"change " + std::to_string(i) + ": " + entity.error()};
-            }
-            if (update) {
-                bases.wrote(update->id, update->base, entity.value().updated_at);
-            }
-            entities.push_back(std::move(entity.value()));
+        auto entities = commands::apply_in_order(
+            changes,
+            [&](const commands::EntityUpdate& update, const commands::StoredChange& change,
+                const std::optional<std::string>& base) {
+                return update_row(conn, update.id, change.data_json, change.metadata_json, base);
+            },
+            [&](const commands::NewEntity& entity, const commands::StoredChange& change) {
+                auto created =
+                    insert_row(conn, entity.entity_type, entity.parent_id, *change.data_json);
+                if (created && change.metadata_json) {
+                    created = update_row(conn, created.value().id, std::nullopt,
+                                         change.metadata_json, created.value().updated_at);
+                }
+                return created;
+            },
+            [&](const commands::EntityRemoval& removal) -> Result<Entity> {
+                auto rows = conn.exec(fmt::format("UPDATE entities SET entity_status = 'deleted', "
+                                                  "updated_at = $1 WHERE id = $2 RETURNING {}",
+                                                  columns),
+                                      {commands::timestamp_now(), removal.id});
+                if (!rows) {
+                    return Error{rows.error()};
+                }
+                std::optional<Entity> entity;
+                if (rows.value().size() == 1) {
+                    entity = map_row(rows.value(), 0);
+                }
+                if (!entity) {
+                    return Error{"Entity not found"};
+                }
+                return std::move(*entity);
+            });
+        if (!entities) {
+            return entities;
         }
         if (auto committed = transaction.value().commit(); !committed) {
             return Error{committed.error()};

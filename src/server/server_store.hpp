@@ -73,6 +73,15 @@ private:
     std::string origin_;
 };
 
+// A history document (an entity object) as the local store writes it:
+// compact, keys in their order; "null" for none.
+std::string compact_object(const std::optional<std::string>& text);
+
+// Why a connection string given on a command line is refused: it cannot be
+// parsed, or it carries a password (visible to every user in the process
+// list and kept in shell histories). None when it is fine.
+std::optional<std::string> password_in_conninfo(const std::string& conninfo);
+
 // The schema steps this server has not taken yet, applied; for open() and tests.
 Result<Unit> migrate(const pg::Connection& conn);
 

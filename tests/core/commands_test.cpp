@@ -39,6 +39,8 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "get_all_entities_by_type",
                                                     "save_entities",
                                                     "export_workbook",
+                                                    "import_invoices",
+                                                    "undo_invoice_import",
                                                     "backup_store",
                                                     "list_backups",
                                                     "restore_store",

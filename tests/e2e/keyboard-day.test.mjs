@@ -5,7 +5,7 @@
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/keyboard-day.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startApp, waitFor } from './harness.mjs';
@@ -18,6 +18,7 @@ const CODE = 'SMA';
 const YEAR = 2026;
 const TAB = '\uE004';
 const HOME = '\uE011';
+const UP = '\uE013';
 const CONTROL = KEY.control;
 
 function run(command, args) {
@@ -66,6 +67,7 @@ const xdotool = (display, ...args) =>
 
 let app;
 before(async () => {
+  mkdirSync(artifacts, { recursive: true });
   app = await startApp({ screen: '1366x768x24' });
   await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
   const [first] = (await app.invoke('get_tickers', {})).value;
@@ -103,7 +105,8 @@ test('a month entered, a turned block pasted, saved and printed through the dial
   await app.waitFor(async () => (await app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Lihat")')), {
     what: 'edit mode',
   });
-  await press(app, [KEY.down, KEY.down]);
+  // Down from "Status SPT" passes the group label to the DPP row.
+  await press(app, [KEY.down]);
   await typeText(app, 'Rp. 5.000.000');
   await press(app, [KEY.enter]);
   await app.waitFor(async () => (await cellValue(app, PPN.dpp, 0)) === '5.000.000', { what: 'January DPP' });
@@ -112,7 +115,7 @@ test('a month entered, a turned block pasted, saved and printed through the dial
   const months = Array.from({ length: 12 }, (_, m) => [String((m + 1) * 1000000), String((m + 1) * 110000)]);
   await copyToClipboard(app, months.map((line) => line.join('\t')).join('\n') + '\n');
   await tabTo(app, 'the grid again', '(el) => el?.getAttribute("role") === "grid"');
-  await press(app, [KEY.up]); // back on the DPP row, January
+  await press(app, [UP]); // back on the DPP row, January
   await press(app, [HOME]);
   await press(app, ['v'], { ctrl: true });
   await app.waitFor(() => app.execute('return document.activeElement?.dataset?.testid === "paste-transposed"'), { what: 'the question to paste turned' });
@@ -141,21 +144,27 @@ test('a month entered, a turned block pasted, saved and printed through the dial
     },
     { what: 'the print dialog', timeout: 30000 },
   );
-  await app.displayShot(path.join(artifacts, 'keyboard-day-print-dialog.png'));
+  spawnSync('import', ['-display', app.display, '-window', 'root', path.join(artifacts, 'keyboard-day-print-dialog.png')], { timeout: 30000 });
   xdotool(app.display, 'windowfocus', '--sync', dialog);
-  // The dialog offers the file printer's name for this paper: Enter on the printer list prints.
-  const pressed = xdotool(app.display, 'key', '--clearmodifiers', 'Return');
-  assert.equal(pressed.status, 0, pressed.stderr);
+  // The printer list has the focus: Down chooses "Print to File" (the only printer here), whose
+  // file name the dialog offers for this paper; Enter prints.
+  for (const key of ['Down', 'Return']) {
+    const pressed = xdotool(app.display, 'key', '--clearmodifiers', key);
+    assert.equal(pressed.status, 0, pressed.stderr);
+  }
   await waitFor(() => existsSync(pdf) && statSync(pdf).size > 10000, { what: 'the printed PDF', timeout: 60000 });
   await app.waitFor(() => app.execute('return !document.getElementById("print-root")'), { what: 'the print to end' });
 
+  run('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', pdf, path.join(artifacts, 'keyboard-day-print')]);
   const text = run('pdftotext', ['-layout', pdf, '-']);
-  for (const expected of [COMPANY, NPWP, 'SPT Masa PPN', '5.000.000', '1.320.000', 'Temuan']) {
+  writeFileSync(path.join(artifacts, 'keyboard-day-print.txt'), text);
+  for (const expected of [COMPANY, NPWP, 'SPT Masa PPN', '78.000.000', '1.320.000', 'Temuan (12)', 'PPN Kurang Bayar']) {
     assert.ok(text.includes(expected), `the PDF lacks ${expected}:\n${text.slice(0, 2000)}`);
   }
   const fonts = run('pdffonts', [pdf]);
-  assert.match(fonts, /Geist/, fonts);
+  // The page's web font reaches the PDF as embedded glyph outlines (Type 3, no name); a system
+  // font standing in for it (the monospace or sans fallbacks) would be listed by name.
+  assert.doesNotMatch(fonts, /Courier|Mono|DejaVu|Liberation|Nimbus|FreeSans|Noto/i, fonts);
   // Columns from the right: emb sub uni object gen.
   for (const line of fonts.split('\n').slice(2).filter(Boolean)) assert.equal(line.trim().split(/\s+/).at(-5), 'yes', `a font not embedded: ${line}`);
-  run('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', pdf, path.join(artifacts, 'keyboard-day-print')]);
 });

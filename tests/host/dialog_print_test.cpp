@@ -155,7 +155,8 @@ TEST(PrintPlugin, PdfPathChecksAndOnePrintAtATime) {
         finish = std::move(done);
     };
     std::vector<std::string> offered;
-    printer.with_dialog = [&](const std::string& name, std::function<void(std::string, bool)> done) {
+    printer.with_dialog = [&](const std::string& name,
+                              std::function<void(std::string, bool)> done) {
         offered.push_back(name);
         done("", false);
     };

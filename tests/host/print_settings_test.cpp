@@ -30,7 +30,8 @@ TEST(PrintSettings, TheFilePrintersMissingFormatIsAdded) {
             gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, c.format);
         }
         complete_file_output(settings, c.file_printer);
-        const char* format = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+        const char* format =
+            gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
         EXPECT_EQ(format != nullptr ? std::optional<std::string>(format) : std::nullopt, c.expected)
             << (c.uri != nullptr ? c.uri : "(no uri)");
         g_object_unref(settings);

@@ -105,7 +105,9 @@ public:
     }
     Printer printer() override {
         return {
-            [](std::function<void(std::string, bool)> done) { done("no printer", false); },
+            [](const std::string&, std::function<void(std::string, bool)> done) {
+                done("no printer", false);
+            },
             [](const std::string&, std::function<void(std::string)> done) { done("no printer"); }};
     }
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fiskora::testing {
 
@@ -29,10 +30,30 @@ private:
 
 enum class StoreKind { local, server };
 
+// Two consultants and an administrator, made once per server (roles belong
+// to the whole server); the group roles come from the schema's migration.
+inline void ensure_people() {
+    ServerEnvironment::server().admin_sql(
+        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'alice') THEN "
+        "CREATE ROLE alice LOGIN IN ROLE fiskora_consultants; "
+        "CREATE ROLE bob LOGIN IN ROLE fiskora_consultants; "
+        "CREATE ROLE carol LOGIN IN ROLE fiskora_admins; END IF; END $$");
+}
+
 // The reply text of a command on any state, or "ERR: <text>".
 inline std::string call_on(DbState& state, std::string_view name, const nlohmann::json& args) {
     const auto reply = commands::dispatch(state, name, args);
     return reply.ok ? reply.body : "ERR: " + reply.body;
+}
+
+inline std::vector<std::string> ids_of(const nlohmann::json& list) {
+    std::vector<std::string> ids;
+    if (list.is_array()) {
+        for (const auto& entity : list) {
+            ids.push_back(entity.at("id").get<std::string>());
+        }
+    }
+    return ids;
 }
 
 inline std::string kind_name(const ::testing::TestParamInfo<StoreKind>& info) {
@@ -64,6 +85,10 @@ public:
     }
 
     StoreKind kind() const { return kind_; }
+    const std::filesystem::path& folder() const { return dir_.path(); }
+    std::string uri(const std::string& user = PostgresServer::admin) const {
+        return ServerEnvironment::server().uri(database_, user);
+    }
 
     // Another program's state on the same store: a second connection to the
     // same file or the same database, as `user` on the server.

@@ -56,6 +56,15 @@ public:
         if (status != 0) {
             throw std::runtime_error("initdb failed: " + read(log));
         }
+        start();
+    }
+
+    // Starts the server on its data (again, after stop()); returns once it
+    // accepts connections.
+    void start() {
+        if (postmaster_ > 0) {
+            return;
+        }
         postmaster_ =
             run_as_server_user({(bin_ / "postgres").string(), "-D", data_.string(), "-k",
                                 dir_.path().string(), "-c", "listen_addresses=", "-c", "fsync=off"},
@@ -160,7 +169,7 @@ private:
             throw std::runtime_error("fork failed");
         }
         if (pid == 0) {
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
             if (out >= 0) {
                 ::dup2(out, 1);
                 ::dup2(out, 2);

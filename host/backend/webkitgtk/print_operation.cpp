@@ -92,7 +92,8 @@ void complete_file_output(GtkPrintSettings* settings, bool file_printer) {
         return;
     }
     const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
-    const bool postscript = uri != nullptr && (g_str_has_suffix(uri, ".ps") || g_str_has_suffix(uri, ".PS"));
+    const bool postscript =
+        uri != nullptr && (g_str_has_suffix(uri, ".ps") || g_str_has_suffix(uri, ".PS"));
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT,
                            postscript ? "ps" : "pdf");
 }
@@ -154,11 +155,12 @@ Printer view_printer(WebKitWebView* view, GtkWindow* parent) {
                                      printer != nullptr && gtk_printer_is_virtual(printer));
                 *req->last = GObjectPtr<GtkPrintSettings>(gtk_print_settings_copy(chosen.get()));
                 gtk_widget_destroy(GTK_WIDGET(self));
-                auto shared = std::make_shared<std::function<void(std::string, bool)>>(
-                    std::move(req->done));
-                webkit_print_operation_print(new_operation(
-                    req->view, chosen.get(),
-                    [shared](std::string error) { (*shared)(std::move(error), true); }));
+                auto shared =
+                    std::make_shared<std::function<void(std::string, bool)>>(std::move(req->done));
+                webkit_print_operation_print(
+                    new_operation(req->view, chosen.get(), [shared](std::string error) {
+                        (*shared)(std::move(error), true);
+                    }));
             }),
             request);
         gtk_widget_show(GTK_WIDGET(dialog));

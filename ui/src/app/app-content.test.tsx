@@ -150,7 +150,7 @@ describe("header", () => {
 
     // The toggle pins the module panel beside the page; Ctrl+B does the same.
     expect(modulePanel().dataset.pinned).toBe("false");
-    fireEvent.click(screen.getByRole("button", { name: "Toggle Sidebar" }));
+    fireEvent.click(screen.getByRole("button", { name: "Buka atau Tutup Panel" }));
     expect(document.cookie).toContain("sidebar_state=true");
     expect(modulePanel().dataset).toMatchObject({ pinned: "true", visible: "true" });
     expect(console.log).toHaveBeenCalledWith("[AppHeader] SidebarTrigger clicked");

@@ -49,7 +49,7 @@ export function equalisasiPrint(
     title: "Equalisasi PPh vs PPN (Omzet)",
     period: YEAR_SPAN,
     labelHeader: "Uraian",
-    labelWidth: 430,
+    labelWidth: 360,
     blocks: [
       {
         columns: YEAR_COLUMNS,

@@ -15,12 +15,13 @@ export function readRememberedYear(tickerId: string, view: string, fallback: num
 }
 
 export function useRememberedYear(tickerId: string, view: string, fallback: number): [number, (year: number) => void] {
-  // Keyed by client: a switch reads that client's year on the next draw.
-  const [chosen, setChosen] = useState<{ tickerId: string; year: number } | null>(null);
-  const year = chosen && chosen.tickerId === tickerId ? chosen.year : readRememberedYear(tickerId, view, fallback);
+  // Keyed by client and view: a switch reads that client's year on the next draw.
+  const [chosen, setChosen] = useState<{ tickerId: string; view: string; year: number } | null>(null);
+  const year =
+    chosen && chosen.tickerId === tickerId && chosen.view === view ? chosen.year : readRememberedYear(tickerId, view, fallback);
   const setYear = useCallback(
     (next: number) => {
-      setChosen({ tickerId, year: next });
+      setChosen({ tickerId, view, year: next });
       try {
         window.localStorage.setItem(key(tickerId, view), String(next));
       } catch {

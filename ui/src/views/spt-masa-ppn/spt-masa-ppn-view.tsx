@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { useRememberedYear } from "@/views/shared/remembered-year";
 import { toast } from "sonner";
 import { sptPpnKey } from "@/data/query-keys";
@@ -19,6 +19,7 @@ import { ppnSavePlan } from "./ppn-save";
 import { sptMasaPpnPrint } from "./ppn-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import { annualTotal, vatCheckMarker } from "./vat-check";
+import { InvoiceImport } from "./invoice-import";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -45,6 +46,8 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     planSave: ppnSavePlan,
   });
   const { working, pending, commitDocs } = session;
+  // Cells the last import filled, by "masa|path", shown with a marker until the next import or undo.
+  const [imported, setImported] = useState<{ tickerId: string; cells: ReadonlyMap<string, string> } | null>(null);
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
   const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
@@ -60,10 +63,11 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       const value = ppnCellValue(doc, row);
       if (value === null) return null;
       const changed = pending.has(key) && value !== ppnCellValue(stored.get(key), row);
-      const check = vatCheckMarker(row.id, doc);
+      const source = imported?.tickerId === tickerId ? imported.cells.get(`${key}|${row.id}`) : undefined;
+      const check = vatCheckMarker(row.id, doc) ?? (source !== undefined ? { text: source, ok: true } : undefined);
       return { value, kind: row.type === "text" ? "text" : "number", inputs: true, changed, ...(check ? { check } : {}) };
     },
-    [working, pending, stored, keys],
+    [working, pending, stored, keys, imported, tickerId],
   );
 
   const onChanges = useCallback(
@@ -118,6 +122,11 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
         session={session}
         actions={
           <>
+            <InvoiceImport
+              tickerId={tickerId}
+              pendingCount={session.pending.size}
+              onImported={(cells) => setImported({ tickerId, cells })}
+            />
             <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
             <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} year={year} />
           </>

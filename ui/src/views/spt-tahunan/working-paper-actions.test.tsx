@@ -5,7 +5,7 @@ import { Toaster } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import { sptTahunanPrint } from "./tahunan-print";
-import { defaultWorkbookName, WorkingPaperActions, type PendingChanges } from "@/views/shared/print/working-paper-actions";
+import { defaultPdfName, defaultWorkbookName, WorkingPaperActions, type PendingChanges } from "@/views/shared/print/working-paper-actions";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -145,5 +145,27 @@ describe("working paper actions", () => {
     expect(defaultWorkbookName("smk")).toBe("SMK-Kertas-Kerja-2026.xlsx");
     expect(defaultWorkbookName("a/b c")).toBe("A-B-C-Kertas-Kerja-2026.xlsx");
     expect(defaultWorkbookName(null)).toBe("Klien-Kertas-Kerja-2026.xlsx");
+    expect(defaultPdfName("smk", "SPT Masa PPN", 2024)).toBe("SMK-SPT-Masa-PPN-2024.pdf");
+    expect(defaultPdfName("smk", "Equalisasi PPh vs PPN (Omzet)", 2026)).toBe("SMK-Equalisasi-PPh-vs-PPN-Omzet-2026.pdf");
+    expect(defaultPdfName("", "Rasio Keuangan", 2026)).toBe("Klien-Rasio-Keuangan-2026.pdf");
+  });
+
+  it("Simpan PDF asks where with the paper's name and prints there; Cetak offers the same name to the dialog", async () => {
+    bridge.replyWith("plugin:dialog|save", "/home/u/SMK-SPT-Tahunan-PPh-Badan-2026.pdf");
+    bridge.replyWith("plugin:print|to_pdf", "/home/u/SMK-SPT-Tahunan-PPh-Badan-2026.pdf");
+    bridge.replyWith("plugin:print|print", false);
+    await setup();
+    fireEvent.click(screen.getByRole("button", { name: "Simpan PDF" }));
+    await screen.findByText("PDF tersimpan");
+    fireEvent.click(screen.getByRole("button", { name: "Cetak" }));
+    await waitFor(() => expect(cmds()).toContain("plugin:print|print"));
+    expect(bridge.calls.filter((c) => c.cmd !== "get_tickers")).toEqual([
+      {
+        cmd: "plugin:dialog|save",
+        args: { title: "Simpan PDF", defaultName: "SMK-SPT-Tahunan-PPh-Badan-2026.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] },
+      },
+      { cmd: "plugin:print|to_pdf", args: { path: "/home/u/SMK-SPT-Tahunan-PPh-Badan-2026.pdf" } },
+      { cmd: "plugin:print|print", args: { defaultName: "SMK-SPT-Tahunan-PPh-Badan-2026.pdf" } },
+    ]);
   });
 });

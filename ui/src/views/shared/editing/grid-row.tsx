@@ -54,7 +54,8 @@ export const GridRow = memo(function GridRow(props: GridRowProps) {
         if (!cell) return <ViewValueCell key={c} data-row={index} data-col={c} className={cn(frozen && FROZEN)} {...frozenProps} />;
         const isOpen = openCol === c;
         return (
-          <ViewValueCell key={c} className={cn(frozen && FROZEN, cell.calculated && "bg-muted/60")} {...frozenProps}>
+          // The frozen total is opaque: the months scroll under it.
+          <ViewValueCell key={c} className={cn(frozen && FROZEN, cell.calculated && (frozen ? "bg-muted" : "bg-muted/60"))} {...frozenProps}>
             <GridCell
               row={index}
               col={c}

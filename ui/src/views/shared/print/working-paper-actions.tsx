@@ -30,8 +30,9 @@ function errorText(error: unknown): string {
 }
 
 /** A name part safe in a file name on every system: letters, digits, "-" and "_". */
-function namePart(text: string | null | undefined, fallback: string): string {
-  const clean = String(text ?? "")
+function namePart(text: string | null | undefined, fallback: string, upper = false): string {
+  const raw = String(text ?? "");
+  const clean = (upper ? raw.toUpperCase() : raw)
     .trim()
     .replace(/[^A-Za-z0-9_-]+/g, "-")
     .replace(/^-+|-+$/g, "");
@@ -40,12 +41,12 @@ function namePart(text: string | null | undefined, fallback: string): string {
 
 /** "CODE-Kertas-Kerja-2026.xlsx": the client's code and the newest year of the list. */
 export function defaultWorkbookName(code: string | null | undefined): string {
-  return `${namePart(code, "Klien").toUpperCase()}-Kertas-Kerja-${YEARS[0]}.xlsx`;
+  return `${namePart(code, "Klien", true)}-Kertas-Kerja-${YEARS[0]}.xlsx`;
 }
 
 /** "CODE-SPT-Masa-PPN-2026.pdf": the client's code, the working paper and the year in view. */
 export function defaultPdfName(code: string | null | undefined, paper: string, year: number): string {
-  return `${namePart(code, "Klien").toUpperCase()}-${namePart(paper, "Kertas-Kerja")}-${year}.pdf`;
+  return `${namePart(code, "Klien", true)}-${namePart(paper, "Kertas-Kerja")}-${year}.pdf`;
 }
 
 /**
