@@ -216,7 +216,7 @@ export function ReconcilingItems({
         />
       ) : (
         <p className="px-4 pb-3 text-sm text-muted-foreground">
-          Belum ada pos rekonsiliasi untuk tahun {year}.{isEditing ? "" : " Pilih Edit untuk menambah."}
+          Belum ada pos rekonsiliasi untuk tahun {year}.{isEditing ? "" : " Pilih \u201cUbah\u201d (Ctrl+E) untuk menambah."}
         </p>
       )}
       {isEditing && <AddItemForm year={year} onAdd={(item) => commitDocs([[item.kunci, item]])} />}

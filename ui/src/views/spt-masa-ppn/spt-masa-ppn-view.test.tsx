@@ -265,8 +265,9 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     // Three months as rows, PPnBM and the untaxed deliveries as columns: as it is the block
     // would run onto the next group label, turned it fills two rows of three months.
     const UNTAXED = "data_keuangan.penyerahan_barang_jasa.penyerahaan_tidak_terutang";
-    fireEvent.click(cell(PPNBM, 0));
-    fireEvent.keyDown(within(cell(PPNBM, 0)).getByRole("textbox"), { key: "Escape" });
+    // From January's DPP two rows down by keyboard.
+    fireEvent.keyDown(gridOf(), { key: "ArrowDown" });
+    fireEvent.keyDown(gridOf(), { key: "ArrowDown" });
     pasteInto(gridOf(), "100\t11\n200\t22\n300\t33\n");
     fireEvent.click(await screen.findByRole("button", { name: "Tempel ditukar" }));
     expect([0, 1, 2].map((c) => textOf(cell(PPNBM, c)))).toEqual(["100", "200", "300"]);

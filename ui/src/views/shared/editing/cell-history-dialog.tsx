@@ -72,7 +72,7 @@ export function CellHistoryDialog({ open, label, column, state, current, onResto
           </ol>
         )}
         {!onRestore && state.status === "ready" && (
-          <p className="text-xs text-muted-foreground">Aktifkan Edit untuk memulihkan nilai lama.</p>
+          <p className="text-xs text-muted-foreground">Pilih “Ubah” (Ctrl+E) untuk memulihkan nilai lama.</p>
         )}
         <DialogFooter>
           <Button variant="outline" onClick={onClose}>
