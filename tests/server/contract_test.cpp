@@ -1,5 +1,7 @@
 #include "stores.hpp"
 
+#include "src/commands/repository.hpp"
+
 #include <map>
 #include <regex>
 #include <vector>
@@ -268,6 +270,36 @@ TEST_P(EitherStore, ARefusedChangeUndoesTheWholeSave) {
                   {{"id", id}, {"updatedAt", ticker["updated_at"]}, {"input", {{"data", "boom"}}}}),
               "ERR: refused by the store");
     EXPECT_EQ(store.rows(), before);
+}
+
+// The changes an import makes inside one save: a month created with its
+// metadata and a month taken back (soft deleted); an unknown id undoes it all.
+TEST_P(EitherStore, CreationWithMetadataAndRemovalInOneSave) {
+    AnyStore store(GetParam());
+    const auto ticker = store.ok("create_entity", creation("ticker", nullptr, 1));
+    const auto month = store.ok("create_entity", creation("spt_ppn", ticker["id"], 2));
+    const std::string parent = ticker["id"];
+    const auto changes = [&](const std::string& removed) {
+        return std::vector<commands::EntityChange>{
+            commands::NewEntity{"spt_ppn", parent, json{{"ppn", 3}}, json{{"impor", 1}}},
+            commands::EntityRemoval{removed}};
+    };
+    const auto before = store.rows();
+    auto refused = commands::apply_entity_changes(store.state(), changes("missing"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "change 1: Entity not found");
+    EXPECT_EQ(store.rows(), before);
+
+    auto saved = commands::apply_entity_changes(store.state(), changes(month["id"]));
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    const auto& created = saved.value()[0];
+    EXPECT_EQ(created.metadata_json, std::optional<std::string>(R"({"impor":1})"));
+    EXPECT_EQ(created.data_json, R"({"ppn":3})");
+    EXPECT_GT(created.updated_at, created.created_at);
+    EXPECT_EQ(saved.value()[1].entity_status, "deleted");
+    EXPECT_EQ(store.ok("get_entity_by_id", {{"id", created.id}}),
+              json::parse(commands::entity_json(created)));
+    EXPECT_EQ(store.ok("get_entity_by_id", {{"id", month["id"]}})["entity_status"], "deleted");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, EitherStore,
