@@ -8,6 +8,8 @@
 #include "src/db/transaction.hpp"
 
 #include <array>
+#include <initializer_list>
+#include <type_traits>
 
 namespace fiskora::commands {
 namespace {
@@ -204,12 +206,38 @@ std::optional<std::string> stored(const std::optional<nlohmann::json>& document)
     return document ? std::optional<std::string>(stored_document(*document)) : std::nullopt;
 }
 
+// The first stored text over the size limit, as its refusal.
+std::optional<std::string>
+oversized(std::initializer_list<const std::optional<std::string>*> texts) {
+    for (const auto* text : texts) {
+        if (*text) {
+            if (auto refused = document_size_error((*text)->size())) {
+                return refused;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Result<Entity> soft_delete_row(const db::Connection& conn, std::string_view id) {
+    auto done = execute(
+        conn, "UPDATE entities SET entity_status = 'deleted', updated_at = ?1 WHERE id = ?2",
+        timestamp_now(), id);
+    if (!done) {
+        return Error{done.error()};
+    }
+    return read_back(conn, id);
+}
+
 } // namespace
 
 Result<Entity> insert_entity(DbState& state, std::string_view entity_type,
                              std::optional<std::string_view> parent_id,
                              const nlohmann::json& document) {
     const std::string data_json = stored_document(document);
+    if (auto refused = document_size_error(data_json.size())) {
+        return Error{std::move(*refused)};
+    }
     auto inserted = state.with_connection(
         [&](db::Connection& conn) { return insert_row(conn, entity_type, parent_id, data_json); });
     if (inserted) {
@@ -295,6 +323,9 @@ Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
                                       const std::optional<nlohmann::json>& metadata) {
     const auto data_json = stored(document);
     const auto metadata_json = stored(metadata);
+    if (auto refused = oversized({&data_json, &metadata_json})) {
+        return Error{std::move(*refused)};
+    }
     return state.with_connection([&](db::Connection& conn) {
         return replace_documents(conn, id, data_json, metadata_json);
     });
@@ -305,6 +336,9 @@ Result<Entity> update_entity_documents(DbState& state, std::string_view id,
                                        const std::optional<nlohmann::json>& metadata) {
     const auto data_json = stored(document);
     const auto metadata_json = stored(metadata);
+    if (auto refused = oversized({&data_json, &metadata_json})) {
+        return Error{std::move(*refused)};
+    }
     return state.with_connection([&](db::Connection& conn) -> Result<Entity> {
         auto transaction = db::Transaction::begin(conn);
         if (!transaction) {
@@ -336,8 +370,14 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
     for (const auto& change : changes) {
         if (const auto* update = std::get_if<EntityUpdate>(&change)) {
             prepared.push_back({stored(update->document), stored(update->metadata)});
+        } else if (const auto* created = std::get_if<NewEntity>(&change)) {
+            prepared.push_back({stored_document(created->document), {}});
         } else {
-            prepared.push_back({stored_document(std::get<NewEntity>(change).document), {}});
+            prepared.push_back({});
+        }
+        const auto& texts = prepared.back();
+        if (auto refused = oversized({&texts.data_json, &texts.metadata_json})) {
+            return Error{"change " + std::to_string(prepared.size() - 1) + ": " + *refused};
         }
     }
 
@@ -349,12 +389,20 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
         std::vector<Entity> entities;
         entities.reserve(changes.size());
         for (std::size_t i = 0; i < changes.size(); ++i) {
-            const auto* update = std::get_if<EntityUpdate>(&changes[i]);
-            auto entity =
-                update
-                    ? update_row(conn, update->id, prepared[i].data_json, prepared[i].metadata_json)
-                    : insert_row(conn, std::get<NewEntity>(changes[i]).entity_type,
-                                 std::get<NewEntity>(changes[i]).parent_id, *prepared[i].data_json);
+            Result<Entity> entity = std::visit(
+                [&](const auto& change) -> Result<Entity> {
+                    using Kind = std::decay_t<decltype(change)>;
+                    if constexpr (std::is_same_v<Kind, EntityUpdate>) {
+                        return update_row(conn, change.id, prepared[i].data_json,
+                                          prepared[i].metadata_json);
+                    } else if constexpr (std::is_same_v<Kind, NewEntity>) {
+                        return insert_row(conn, change.entity_type, change.parent_id,
+                                          *prepared[i].data_json);
+                    } else {
+                        return soft_delete_row(conn, change.id);
+                    }
+                },
+                changes[i]);
             if (!entity) {
                 return Error{"change " + std::to_string(i) + ": " + entity.error()};
             }

@@ -16,6 +16,9 @@
 // connection lock for its database work; every value is bound, never spliced.
 namespace fiskora::commands {
 
+// Writes that take a document refuse one whose stored text is over
+// max_document_bytes (document.hpp) before the store is touched.
+
 // Stores a new active row; an empty parent id is stored as NULL, while the
 // returned entity keeps the parent exactly as given.
 Result<Entity> insert_entity(DbState& state, std::string_view entity_type,
@@ -47,7 +50,7 @@ Result<Entity> update_entity_documents(DbState& state, std::string_view id,
                                        const std::optional<nlohmann::json>& document,
                                        const std::optional<nlohmann::json>& metadata);
 
-// The two kinds of change of one save.
+// The three kinds of change of one save.
 struct NewEntity {
     std::string entity_type;
     std::optional<std::string> parent_id;
@@ -58,11 +61,17 @@ struct EntityUpdate {
     std::optional<nlohmann::json> document;
     std::optional<nlohmann::json> metadata;
 };
-using EntityChange = std::variant<EntityUpdate, NewEntity>;
+// A soft delete, as mark_entity_deleted does, but of a row that must exist.
+struct EntityRemoval {
+    std::string id;
+};
+using EntityChange = std::variant<EntityUpdate, NewEntity, EntityRemoval>;
 
 // Applies every change in order in one transaction and returns the resulting
-// entities in the same order. The first failing change rolls all of them back
-// and fails with "change N: " + its own error text (N from 0).
+// entities in the same order (a removal's entity as read back, status
+// "deleted"). The first failing change rolls all of them back and fails with
+// "change N: " + its own error text (N from 0); a document over the size
+// limit fails before anything is written.
 Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                                                  const std::vector<EntityChange>& changes);
 
