@@ -129,8 +129,10 @@ struct Fixture {
             month_ids.push_back(create("spt_ppn", ticker_ids[2], spt_ppn_document(month)));
         }
 
+        // Each update is its own transaction, as from the page; without the
+        // flushes only to keep the set-up short.
         history_id = create("spt_ppn", ticker_ids[3], spt_ppn_document(1));
-        run_sql("BEGIN");
+        run_sql("PRAGMA synchronous = OFF");
         for (int version = 0; version < 10000; ++version) {
             json doc = spt_ppn_document(1 + version % 12);
             doc["catatan"] = "versi " + std::to_string(version);
@@ -140,7 +142,7 @@ struct Fixture {
                 throw std::runtime_error(reply.body);
             }
         }
-        run_sql("COMMIT");
+        run_sql("PRAGMA synchronous = FULL");
     }
 
     ~Fixture() { std::filesystem::remove_all(folder); }
