@@ -7,6 +7,9 @@
 // a 1 MiB document written and read back.
 // saving: twelve changed months in one save_entities call against one raw
 // SQLite transaction that writes the same twelve rows.
+// history: one page (50 rows) of get_entity_history of a document updated
+// 10,000 times (the history keeps its default 200 versions), beside
+// get_entity_by_id of the same document.
 
 #include "src/commands/dispatcher.hpp"
 #include "src/commands/document.hpp"
@@ -84,6 +87,7 @@ struct Fixture {
     std::string big_id;
     json big_document;
     std::vector<std::string> month_ids; // twelve spt_ppn of one ticker, saved together
+    std::string history_id;             // updated 10,000 times
 
     Fixture() {
         const char* tmp = std::getenv("TMPDIR");
@@ -124,6 +128,21 @@ struct Fixture {
         for (int month = 1; month <= 12; ++month) {
             month_ids.push_back(create("spt_ppn", ticker_ids[2], spt_ppn_document(month)));
         }
+
+        // Each update is its own transaction, as from the page; without the
+        // flushes only to keep the set-up short.
+        history_id = create("spt_ppn", ticker_ids[3], spt_ppn_document(1));
+        run_sql("PRAGMA synchronous = OFF");
+        for (int version = 0; version < 10000; ++version) {
+            json doc = spt_ppn_document(1 + version % 12);
+            doc["catatan"] = "versi " + std::to_string(version);
+            const auto reply =
+                dispatch(*state, "update_entity", {{"id", history_id}, {"input", {{"data", doc}}}});
+            if (!reply.ok) {
+                throw std::runtime_error(reply.body);
+            }
+        }
+        run_sql("PRAGMA synchronous = FULL");
     }
 
     ~Fixture() { std::filesystem::remove_all(folder); }
@@ -329,6 +348,27 @@ void BM_SaveTwelveMonths_RawSqlite(benchmark::State& st) {
     sqlite3_close(db);
 }
 
+void BM_HistoryPage_AfterTenThousandUpdates(benchmark::State& st) {
+    auto& f = fixture();
+    for (auto _ : st) {
+        auto reply =
+            dispatch(*f.state, "get_entity_history", json{{"id", f.history_id}, {"limit", 50}});
+        if (!reply.ok) {
+            st.SkipWithError(reply.body.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+void BM_HistoryPage_EntityById(benchmark::State& st) {
+    auto& f = fixture();
+    for (auto _ : st) {
+        auto reply = dispatch(*f.state, "get_entity_by_id", json{{"id", f.history_id}});
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
 BENCHMARK(BM_ListChildren_Dispatcher)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_ListChildren_RawSqlite)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CreateSptPpn)->Unit(benchmark::kMicrosecond)->Repetitions(3);
@@ -337,6 +377,8 @@ BENCHMARK(BM_RoundTrip1MiB_Write)->Unit(benchmark::kMillisecond)->Repetitions(3)
 BENCHMARK(BM_RoundTrip1MiB_Read)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_SaveTwelveMonths_SaveEntities)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_SaveTwelveMonths_RawSqlite)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_HistoryPage_AfterTenThousandUpdates)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_HistoryPage_EntityById)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 // Keeps the medians so that the listing ratio comes from this same run.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -376,6 +418,14 @@ int main(int argc, char** argv) {
                      "run): real time "
                   << save->second.first / raw_save->second.first << ", CPU time "
                   << save->second.second / raw_save->second.second << " (target: at most 1.2)\n";
+    }
+    const auto page = reporter.medians.find("BM_HistoryPage_AfterTenThousandUpdates");
+    const auto by_id = reporter.medians.find("BM_HistoryPage_EntityById");
+    if (page != reporter.medians.end() && by_id != reporter.medians.end()) {
+        std::cout << "history page of 50 after 10,000 updates: " << page->second.first
+                  << " ms median; get_entity_by_id of the same document: " << by_id->second.first
+                  << " ms; ratio " << page->second.first / by_id->second.first
+                  << " (target: under 50 ms)\n";
     }
     benchmark::Shutdown();
     return 0;

@@ -187,7 +187,6 @@ void init_logging(const std::filesystem::path& log_dir, std::string_view product
     console->set_formatter(make_line_formatter());
     add_log_sink(console);
     try {
-        std::filesystem::create_directories(log_dir);
         make_private_folder(log_dir); // the file is made private by its sink
         auto file =
             std::make_shared<SizeLimitedFileSink>(log_dir / (std::string(product_name) + ".log"));

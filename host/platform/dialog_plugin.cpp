@@ -1,5 +1,7 @@
 #include "dialog_plugin.hpp"
 
+#include "host/base/private_files.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -76,8 +78,10 @@ std::string with_filter_extension(const std::string& path, const std::vector<Fil
     return path + "." + filters.front().extensions.front();
 }
 
-DialogPlugin::DialogPlugin(FileDialogRunner runner, std::filesystem::path memory_file)
-    : runner_(std::move(runner)), memory_file_(std::move(memory_file)) {
+DialogPlugin::DialogPlugin(FileDialogRunner runner, std::filesystem::path memory_file,
+                           OverwriteQuestion ask_overwrite)
+    : runner_(std::move(runner)), ask_overwrite_(std::move(ask_overwrite)),
+      memory_file_(std::move(memory_file)) {
     if (memory_file_.empty()) {
         return;
     }
@@ -99,7 +103,7 @@ void DialogPlugin::remember(std::string folder) {
     // Written beside and renamed: a crash leaves the old folder or the new one, never half.
     // Losing it costs only the dialog's starting folder, so a failure is not reported.
     std::error_code ec;
-    std::filesystem::create_directories(memory_file_.parent_path(), ec);
+    (void)make_private_folder(memory_file_.parent_path());
     auto temporary = memory_file_;
     temporary += ".tmp";
     {
@@ -144,20 +148,33 @@ bool DialogPlugin::handle(OpCall& call) {
     if (!last_folder_.empty() && std::filesystem::is_directory(last_folder_)) {
         request.start_folder = last_folder_;
     }
-    auto filters = request.filters;
-    const bool saving = request.kind == FileDialogKind::save;
-    runner_(request, [this, respond = std::move(call.respond), filters = std::move(filters),
-                      saving](std::optional<std::string> chosen) {
+    show(std::move(request), std::move(call.respond));
+    return true;
+}
+
+void DialogPlugin::show(FileDialogRequest request, std::function<void(Reply)> respond) {
+    runner_(request, [this, request,
+                      respond = std::move(respond)](std::optional<std::string> chosen) mutable {
         if (!chosen) {
             respond(Reply::success("null"));
             return;
         }
-        auto path = saving ? with_filter_extension(*chosen, filters) : *chosen;
+        const bool saving = request.kind == FileDialogKind::save;
+        auto path = saving ? with_filter_extension(*chosen, request.filters) : *chosen;
+        std::error_code ec;
+        if (saving && path != *chosen && std::filesystem::exists(path, ec) && ask_overwrite_ &&
+            !ask_overwrite_(path)) {
+            // Back to the dialog, with the full name it now knows exists.
+            const std::filesystem::path full(path);
+            request.default_name = full.filename().string();
+            request.start_folder = full.parent_path().string();
+            show(std::move(request), std::move(respond));
+            return;
+        }
         remember(std::filesystem::path(path).parent_path().string());
         respond(Reply::success(
             nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     });
-    return true;
 }
 
 } // namespace fiskora::host

@@ -32,8 +32,12 @@ public:
         backend_.create_window(std::move(setup), *this);
         // The host's own operations on the window, after the program's plugins.
         plugins_.add(std::make_unique<WindowPlugin>(backend_, config_.window.label));
-        plugins_.add(
-            std::make_unique<DialogPlugin>(backend_.file_dialogs(), config_.dialog_folder_file));
+        plugins_.add(std::make_unique<DialogPlugin>(
+            backend_.file_dialogs(), config_.dialog_folder_file, [this](const std::string& path) {
+                return backend_.ask_question("Fiskora",
+                                             "Berkas " + path + " sudah ada. Ganti berkas itu?",
+                                             {"Ganti", "Batal"}) == 0;
+            }));
         plugins_.add(std::make_unique<PrintPlugin>(backend_.printer()));
         plugins_.init_all(*this);
         backend_.load_page();

@@ -50,23 +50,25 @@ UrlParts parse_url_parts(std::string_view url) {
 
 NavigationDecision decide_navigation(const UrlParts& url, std::string_view page_scheme,
                                      std::string_view page_host) {
-    if (url.scheme == "file") {
-        return NavigationDecision::refuse;
-    }
-    if (!url.host.empty()) {
-        const std::array<std::string_view, 4> local{"localhost", "127.0.0.1", "[::1]", page_host};
-        if (std::find(local.begin(), local.end(), url.host) != local.end()) {
-            return NavigationDecision::allow;
-        }
-    }
-    if (url.scheme == page_scheme) {
+    // The window shows the program's own page and nothing else: a local
+    // server, a data: or file: address (a dropped link or file) would replace
+    // it with content the program does not control.
+    if (url.scheme == page_scheme && url.host == page_host) {
         return NavigationDecision::allow;
     }
+    // Empty, and the bridge answers nothing there.
+    if (url.scheme == "about" && url.host.empty()) {
+        return NavigationDecision::allow;
+    }
+    const std::array<std::string_view, 5> local{"localhost", "127.0.0.1", "[::1]", "0.0.0.0",
+                                                page_host};
+    const bool local_host = std::find(local.begin(), local.end(), url.host) != local.end() ||
+                            url.host.starts_with("127.") || url.host.ends_with(".localhost");
     constexpr std::array<std::string_view, 4> external{"http", "https", "mailto", "tel"};
-    if (std::find(external.begin(), external.end(), url.scheme) != external.end()) {
+    if (!local_host && std::find(external.begin(), external.end(), url.scheme) != external.end()) {
         return NavigationDecision::open_externally;
     }
-    return NavigationDecision::allow;
+    return NavigationDecision::refuse;
 }
 
 } // namespace fiskora::host

@@ -18,8 +18,9 @@ enum class NavigationDecision {
     allow,
     // Cancel in the window and hand the address to the system's default handler.
     open_externally,
-    // Cancel in the window, nothing else: a local file (one dropped on the
-    // window, for instance) never replaces the page.
+    // Cancel in the window, nothing else: a local file, a data: address or a
+    // page of a local server (a link dropped on the window, for instance)
+    // never replaces the page.
     refuse,
 };
 

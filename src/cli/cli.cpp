@@ -7,6 +7,8 @@
 #include "src/server/copy_store.hpp"
 #include "src/server/server_store.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -192,6 +194,34 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return 1;
         }
         folder = data_dir.value();
+    }
+    // A restore renames a new file over the store: the program, which keeps
+    // its connection open, would go on with the old one. Only with the lock.
+    struct LockHolder {
+        int fd = -1;
+        ~LockHolder() {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    } lock;
+    const auto check_only = arguments.find("checkOnly");
+    if (command == "restore_store" &&
+        !(check_only != arguments.end() && check_only->is_boolean() && check_only->get<bool>())) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec)) {
+            auto held = db::try_lock_store_folder(folder);
+            if (!held) {
+                err << "Cannot restore: " << held.error() << '\n';
+                return 1;
+            }
+            if (held.value() < 0) {
+                err << "Cannot restore: Fiskora is running on " << folder.string()
+                    << ". Restore from its Data page, or close it and run this command again\n";
+                return 1;
+            }
+            lock.fd = held.value();
+        }
     }
     auto connection = db::open_store(folder, db::origin_cli);
     if (!connection) {

@@ -40,6 +40,8 @@ constexpr std::array<std::pair<std::string_view, Handler>, 29> command_table = {
     {"restore_store", restore_store},
     {"get_entity_history", get_entity_history},
     {"restore_entity", restore_entity},
+    {"get_history_limit", get_history_limit},
+    {"set_history_limit", set_history_limit},
 }};
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "host/base/json_text.hpp"
 #include "src/commands/handlers.hpp"
 #include "src/commands/records.hpp"
 #include "src/commands/repository.hpp"
@@ -19,10 +20,36 @@ std::optional<nlohmann::json> optional_document(nlohmann::json& record, const ch
     return value.is_null() ? std::nullopt : std::optional<nlohmann::json>(std::move(value));
 }
 
+// {"id": ID, "delete": true}: no input, and the id is required.
+Result<EntityChange> to_entity_removal(const nlohmann::json& item) {
+    const auto id = item.find("id");
+    if (id == item.end() || id->is_null()) {
+        return Error{"missing field `id`"};
+    }
+    if (!id->is_string()) {
+        return Error{host::invalid_type(*id, "a string")};
+    }
+    if (item.contains("input")) {
+        return Error{"an item with `delete` takes no `input`"};
+    }
+    return EntityChange{EntityRemoval{id->get<std::string>()}};
+}
+
 // One item of save_entities: {"id": ID, "updated_at": BASE, "input":
-// UpdateEntityInput} or {"input": CreateEntityInput}; an id given as null
-// counts as absent, and so does a base given as null.
+// UpdateEntityInput}, {"input": CreateEntityInput} or {"id": ID, "delete":
+// true}; an id or a base given as null counts as absent, and `delete` false
+// as no delete.
 Result<EntityChange> to_entity_change(const nlohmann::json& item) {
+    if (item.is_object()) {
+        if (const auto remove = item.find("delete"); remove != item.end()) {
+            if (!remove->is_boolean()) {
+                return Error{host::invalid_type(*remove, "a boolean")};
+            }
+            if (remove->get<bool>()) {
+                return to_entity_removal(item);
+            }
+        }
+    }
     auto change = host::to_record(item, records::entity_change);
     if (!change) {
         return Error{change.error()};
@@ -130,8 +157,23 @@ host::Reply save_entities(DbState& state, const host::CommandArgs& args) {
         ++index;
     }
     auto saved = apply_entity_changes(state, converted);
-    return saved ? host::Reply::success(entity_list_json(saved.value()))
-                 : host::Reply::failure(saved.error());
+    if (!saved) {
+        return host::Reply::failure(saved.error());
+    }
+    // Entities, except that a removal answers with the id alone.
+    std::string out = "[";
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+        if (i > 0) {
+            out.push_back(',');
+        }
+        if (std::holds_alternative<EntityRemoval>(converted[i])) {
+            host::append_json_string(out, saved.value()[i].id);
+        } else {
+            append_entity_json(out, saved.value()[i]);
+        }
+    }
+    out.push_back(']');
+    return host::Reply::success(std::move(out));
 }
 
 host::Reply delete_entity(DbState& state, const host::CommandArgs& args) {

@@ -54,6 +54,9 @@ host::Reply restore_store(DbState& state, const host::CommandArgs& args);
 
 // The history of every write of a document.
 host::Reply get_entity_history(DbState& state, const host::CommandArgs& args);
+// How many versions of each document the history keeps (a store setting).
+host::Reply get_history_limit(DbState& state, const host::CommandArgs& args);
+host::Reply set_history_limit(DbState& state, const host::CommandArgs& args);
 
 // Runs body with the required text argument `key`, or fails with its error.
 template <class Body>

@@ -8,6 +8,8 @@
 #include "src/db/transaction.hpp"
 
 #include <array>
+#include <initializer_list>
+#include <type_traits>
 
 namespace fiskora::commands {
 namespace {
@@ -215,12 +217,38 @@ std::optional<std::string> stored(const std::optional<nlohmann::json>& document)
     return document ? std::optional<std::string>(stored_document(*document)) : std::nullopt;
 }
 
+// The first stored text over the size limit, as its refusal.
+std::optional<std::string>
+oversized(std::initializer_list<const std::optional<std::string>*> texts) {
+    for (const auto* text : texts) {
+        if (*text) {
+            if (auto refused = document_size_error((*text)->size())) {
+                return refused;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Result<Entity> soft_delete_row(const db::Connection& conn, std::string_view id) {
+    auto done = execute(
+        conn, "UPDATE entities SET entity_status = 'deleted', updated_at = ?1 WHERE id = ?2",
+        timestamp_now(), id);
+    if (!done) {
+        return Error{done.error()};
+    }
+    return read_back(conn, id);
+}
+
 } // namespace
 
 Result<Entity> insert_entity(DbState& state, std::string_view entity_type,
                              std::optional<std::string_view> parent_id,
                              const nlohmann::json& document) {
     const std::string data_json = stored_document(document);
+    if (auto refused = document_size_error(data_json.size())) {
+        return Error{std::move(*refused)};
+    }
     auto inserted = state.server() ? state.server()->insert(entity_type, parent_id, data_json)
                                    : state.with_connection([&](db::Connection& conn) {
                                          return insert_row(conn, entity_type, parent_id, data_json);
@@ -317,6 +345,9 @@ Result<Unit> replace_entity_documents(DbState& state, std::string_view id,
                                       const std::optional<nlohmann::json>& metadata) {
     const auto data_json = stored(document);
     const auto metadata_json = stored(metadata);
+    if (auto refused = oversized({&data_json, &metadata_json})) {
+        return Error{std::move(*refused)};
+    }
     if (auto* server = state.server()) {
         return server->replace(id, data_json, metadata_json);
     }
@@ -331,6 +362,9 @@ Result<Entity> update_entity_documents(DbState& state, std::string_view id,
                                        const std::optional<std::string>& base) {
     const auto data_json = stored(document);
     const auto metadata_json = stored(metadata);
+    if (auto refused = oversized({&data_json, &metadata_json})) {
+        return Error{std::move(*refused)};
+    }
     if (auto* server = state.server()) {
         return server->update(id, data_json, metadata_json, base);
     }
@@ -367,6 +401,10 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
         } else {
             stored_changes.push_back({&change, {}, {}});
         }
+        const auto& texts = stored_changes.back();
+        if (auto refused = oversized({&texts.data_json, &texts.metadata_json})) {
+            return Error{"change " + std::to_string(stored_changes.size() - 1) + ": " + *refused};
+        }
     }
 
     auto applied =
@@ -393,13 +431,7 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                           }
                           return created;
                       },
-                      [&](const EntityRemoval& removal) {
-                          auto done = execute(conn,
-                                              "UPDATE entities SET entity_status = 'deleted', "
-                                              "updated_at = ?1 WHERE id = ?2",
-                                              timestamp_now(), removal.id);
-                          return done ? read_back(conn, removal.id)
-                                      : Result<Entity>(Error{done.error()});
+                      [&](const EntityRemoval& removal) { return soft_delete_row(conn, removal.id); });
                       });
                   if (!entities) {
                       return entities;

@@ -18,6 +18,9 @@
 // When the state holds a server store, each operation is that store's.
 namespace fiskora::commands {
 
+// Writes that take a document refuse one whose stored text is over
+// max_document_bytes (document.hpp) before the store is touched.
+
 // Stores a new active row; an empty parent id is stored as NULL, while the
 // returned entity keeps the parent exactly as given.
 Result<Entity> insert_entity(DbState& state, std::string_view entity_type,
@@ -52,8 +55,10 @@ Result<Entity> update_entity_documents(DbState& state, std::string_view id,
                                        const std::optional<std::string>& base = std::nullopt);
 
 // Applies every change in order in one transaction and returns the resulting
-// entities in the same order. The first failing change rolls all of them back
-// and fails with "change N: " + its own error text (N from 0).
+// entities in the same order (a removal's entity as read back, status
+// "deleted"). The first failing change rolls all of them back and fails with
+// "change N: " + its own error text (N from 0); a document over the size
+// limit fails before anything is written.
 Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                                                  const std::vector<EntityChange>& changes);
 

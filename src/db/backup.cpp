@@ -1,9 +1,14 @@
 #include "backup.hpp"
 
 #include "host/base/logger.hpp"
+#include "host/base/utf8.hpp"
+#include "src/commands/document.hpp"
 #include "src/commands/ids.hpp"
 #include "src/db/history.hpp"
+#include "src/db/schema.hpp"
 #include "src/db/store.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,9 +20,13 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
+#include <span>
+#include <tuple>
 
 namespace fiskora::db {
 namespace fs = std::filesystem;
@@ -26,6 +35,10 @@ namespace {
 constexpr std::array<std::string_view, 8> entity_columns = {
     "id",        "entity_type",   "entity_status", "parent_id",
     "data_json", "metadata_json", "created_at",    "updated_at"};
+
+constexpr std::array<std::string_view, 8> history_columns = {
+    "id",          "entity_id",  "changed_at", "change_kind",
+    "before_json", "after_json", "changed_by", "origin"};
 
 const std::regex daily_name(R"(fsk-(\d{4})-(\d{2})-(\d{2})\.db)");
 const std::regex before_restore_name(R"(fsk-[0-9T-]+-before-restore\.db)");
@@ -60,8 +73,9 @@ fs::path parent_or_dot(const fs::path& path) {
 // A new empty file beside `target`, private to the user, for a copy to be
 // written into before it is renamed over `target`.
 Result<fs::path> temporary_beside(const fs::path& target) {
-    std::string pattern =
-        (parent_or_dot(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (parent_or_dot(target) / ("." + target.filename().string() + "." +
+                                                    std::string(staging_marker) + "XXXXXX"))
+                              .string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         return Error{"cannot write in " + parent_or_dot(target).string() + ": " +
@@ -69,6 +83,40 @@ Result<fs::path> temporary_beside(const fs::path& target) {
     }
     ::close(fd);
     return fs::path(pattern);
+}
+
+void remember_staging_folder(const fs::path& store_folder, const fs::path& target_folder);
+
+// Whether `path` lies in `folder` or below it, links and ".." resolved.
+bool inside_folder(const fs::path& path, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(folder, ec);
+    if (ec) {
+        return false;
+    }
+    const fs::path resolved = fs::weakly_canonical(path, ec);
+    if (ec) {
+        return false;
+    }
+    auto b = base.begin();
+    auto r = resolved.begin();
+    for (; b != base.end(); ++b, ++r) {
+        if (b->empty() && std::next(b) == base.end()) {
+            break; // a trailing separator
+        }
+        if (r == resolved.end() || *r != *b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A staged copy and the journal SQLite may have left beside it.
+void remove_staged(const fs::path& temp) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        fs::remove(temp.string() + suffix, ignored);
+    }
 }
 
 // VACUUM INTO an empty temporary file, flushed, then renamed over `target`.
@@ -79,9 +127,7 @@ Result<Unit> vacuum_into(const Connection& conn, const fs::path& target) {
     }
     const auto& temp = temporary.value();
     auto fail = [&](std::string message) -> Result<Unit> {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        fs::remove(temp.string() + "-journal", ignored);
+        remove_staged(temp);
         return Error{std::move(message)};
     };
     auto stmt = Statement::prepare(conn, "VACUUM INTO ?1");
@@ -169,7 +215,7 @@ fs::path store_path(const Connection& conn) {
     return name != nullptr ? fs::path(name) : fs::path();
 }
 
-Result<Unit> backup_into(const Connection& conn, const fs::path& target) {
+Result<Unit> backup_into(const Connection& conn, const fs::path& target, bool own_copy) {
     if (target.empty()) {
         return Error{"The backup path is empty"};
     }
@@ -182,6 +228,12 @@ Result<Unit> backup_into(const Connection& conn, const fs::path& target) {
         return Error{"Cannot write the backup to " + absolute.string() +
                      ": it is the store itself"};
     }
+    const fs::path store_folder = store_path(conn).parent_path();
+    if (!own_copy && inside_folder(absolute, store_folder)) {
+        return Error{"Cannot write the backup to " + absolute.string() +
+                     ": it is inside the program's data folder; choose another folder"};
+    }
+    remember_staging_folder(store_folder, parent_or_dot(absolute));
     if (auto done = vacuum_into(conn, absolute); !done) {
         return Error{"Cannot write the backup to " + absolute.string() + ": " + done.error()};
     }
@@ -196,10 +248,14 @@ Result<Unit> check_store_file(const fs::path& path) {
     if (path.empty()) {
         return Error{"The restore path is empty"};
     }
-    if (!fs::exists(path, ec)) {
+    const auto status = fs::symlink_status(path, ec);
+    if (fs::is_symlink(status)) {
+        return refuse("it is a link; choose the backup file itself");
+    }
+    if (!fs::exists(status)) {
         return refuse("the file does not exist");
     }
-    if (!fs::is_regular_file(path, ec)) {
+    if (!fs::is_regular_file(status)) {
         return refuse("it is not a file");
     }
     if (fs::file_size(path, ec) == 0) {
@@ -221,21 +277,39 @@ Result<Unit> check_store_file(const fs::path& path) {
                       (integrity.rows.empty() ? std::string("no answer") : integrity.rows[0]) +
                       ")");
     }
-    auto columns = pragma_rows(conn.value(), "PRAGMA table_info(entities)", 1);
-    if (columns.code != SQLITE_OK) {
-        return refuse("its tables cannot be read (" + columns.message + ")");
-    }
-    if (columns.rows.empty()) {
-        return refuse("it has no entities table");
-    }
-    std::string missing;
-    for (const auto column : entity_columns) {
-        if (std::find(columns.rows.begin(), columns.rows.end(), column) == columns.rows.end()) {
-            missing += (missing.empty() ? "" : ", ") + std::string(column);
+    for (const auto& [table, columns_wanted, required] :
+         {std::tuple{"entities", std::span<const std::string_view>(entity_columns), true},
+          std::tuple{"entity_history", std::span<const std::string_view>(history_columns),
+                     false}}) {
+        auto kind = pragma_rows(conn.value(), "SELECT type FROM sqlite_master WHERE name = '" +
+                                                  std::string(table) + "' COLLATE NOCASE");
+        if (kind.code != SQLITE_OK) {
+            return refuse("its tables cannot be read (" + kind.message + ")");
         }
-    }
-    if (!missing.empty()) {
-        return refuse("its entities table lacks the columns " + missing);
+        if (kind.rows.empty()) {
+            if (required) {
+                return refuse("it has no entities table");
+            }
+            continue;
+        }
+        if (kind.rows != std::vector<std::string>{"table"}) {
+            return refuse("its " + std::string(table) + " is a " + kind.rows[0] +
+                          ", not a table of a Fiskora store");
+        }
+        auto columns =
+            pragma_rows(conn.value(), "PRAGMA table_info(" + std::string(table) + ")", 1);
+        if (columns.code != SQLITE_OK) {
+            return refuse("its tables cannot be read (" + columns.message + ")");
+        }
+        std::string missing;
+        for (const auto column : columns_wanted) {
+            if (std::find(columns.rows.begin(), columns.rows.end(), column) == columns.rows.end()) {
+                missing += (missing.empty() ? "" : ", ") + std::string(column);
+            }
+        }
+        if (!missing.empty()) {
+            return refuse("its " + std::string(table) + " table lacks the columns " + missing);
+        }
     }
     return Unit{};
 }
@@ -244,6 +318,20 @@ StoreCheck quick_check_store(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) {
         return {};
+    }
+    // A journal left by a crash is rolled back first, as any opening would do,
+    // so the check sees the store as the program will: a read-only connection
+    // cannot roll it back and reads nothing.
+    const fs::path journal = path.string() + "-journal";
+    if (fs::is_regular_file(journal, ec) && fs::file_size(journal, ec) > 0) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Connection writer(raw);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(writer.get(), 5000);
+            (void)pragma_rows(writer, "SELECT count(*) FROM sqlite_master");
+        }
     }
     auto conn = open_read_only(path);
     if (!conn) {
@@ -254,8 +342,7 @@ StoreCheck quick_check_store(const fs::path& path) {
         return {StoreHealth::damaged, check.message};
     }
     if (check.code != SQLITE_OK) {
-        // Not a database at all, or a journal left by a crash that only a
-        // writing connection may roll back: the open routine deals with both.
+        // Not a database at all: the open routine fails on it.
         return {StoreHealth::unreadable, check.message};
     }
     if (check.rows != std::vector<std::string>{"ok"}) {
@@ -283,18 +370,96 @@ std::vector<BackupFile> list_backups(const fs::path& folder) {
     return files;
 }
 
-void remove_stale_temporaries(const fs::path& folder) {
-    static const std::regex temporary(R"(\.fsk[^/]*\.db\.[A-Za-z0-9]{6})");
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    std::error_code ec;
-    for (const auto& place : {folder, folder / backups_folder_name}) {
-        for (const auto& entry : fs::directory_iterator(place, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (std::regex_match(name, temporary) && entry.is_regular_file(ec) &&
-                entry.last_write_time(ec) < old) {
-                fs::remove(entry.path(), ec);
-            }
+namespace {
+
+// Staged copies: ".<name>.fiskora-XXXXXX" and the journals SQLite puts beside
+// them; in the store's own folders also the older ".fsk….db.XXXXXX".
+const std::regex staging_name(R"(\..+\.fiskora-[A-Za-z0-9]{6}(-journal|-wal|-shm)?)");
+const std::regex
+    older_staging_name(R"(\.+fsk[^/]*\.db\.([A-Za-z0-9]{6}\.)?[A-Za-z0-9]{6}(-journal)?)");
+
+constexpr std::string_view staging_folders_name = "staging-folders";
+constexpr std::size_t staging_folders_kept = 20;
+
+std::vector<std::string> staging_folders(const fs::path& folder) {
+    std::vector<std::string> folders;
+    std::ifstream in(folder / staging_folders_name);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '/' &&
+            std::find(folders.begin(), folders.end(), line) == folders.end()) {
+            folders.push_back(line);
         }
+    }
+    return folders;
+}
+
+void write_staging_folders(const fs::path& folder, const std::vector<std::string>& folders) {
+    const fs::path list = folder / staging_folders_name;
+    const fs::path temp = list.string() + ".new";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        for (const auto& line : folders) {
+            out << line << '\n';
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, list, ec);
+}
+
+// The folders outside the store's own that a backup was written into, so a
+// copy a killed run left there is found at the next start.
+void remember_staging_folder(const fs::path& store_folder, const fs::path& target_folder) {
+    std::error_code ec;
+    if (fs::equivalent(target_folder, store_folder, ec) ||
+        fs::equivalent(target_folder, store_folder / backups_folder_name, ec)) {
+        return;
+    }
+    auto folders = staging_folders(store_folder);
+    const std::string text = fs::absolute(target_folder).lexically_normal().string();
+    if (std::find(folders.begin(), folders.end(), text) != folders.end()) {
+        return;
+    }
+    folders.push_back(text);
+    if (folders.size() > staging_folders_kept) {
+        folders.erase(folders.begin());
+    }
+    write_staging_folders(store_folder, folders);
+}
+
+void remove_staging_in(const fs::path& place, bool own_folder, fs::file_time_type older_than) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(place, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool staged = std::regex_match(name, staging_name) ||
+                            (own_folder && std::regex_match(name, older_staging_name));
+        std::error_code entry_ec;
+        if (staged && entry.is_regular_file(entry_ec) &&
+            entry.last_write_time(entry_ec) < older_than && !entry_ec) {
+            fs::remove(entry.path(), entry_ec);
+        }
+    }
+}
+
+} // namespace
+
+void remove_stale_temporaries(const fs::path& folder, bool holding_lock) {
+    const auto now = fs::file_time_type::clock::now();
+    const auto an_hour_ago = now - std::chrono::hours(1);
+    // Under the folder's lock no other run can be writing a copy beside the
+    // store or into its backups: whatever is staged there is a leftover.
+    const auto own_limit = holding_lock ? now + std::chrono::hours(1) : an_hour_ago;
+    remove_staging_in(folder, true, own_limit);
+    remove_staging_in(folder / backups_folder_name, true, own_limit);
+    std::vector<std::string> kept;
+    for (const auto& other : staging_folders(folder)) {
+        std::error_code ec;
+        if (fs::is_directory(other, ec)) {
+            remove_staging_in(other, false, an_hour_ago);
+            kept.push_back(other);
+        }
+    }
+    if (kept != staging_folders(folder)) {
+        write_staging_folders(folder, kept);
     }
 }
 
@@ -320,7 +485,7 @@ Result<std::optional<fs::path>> daily_backup(const Connection& conn, const fs::p
         return Error{"Cannot create the backup folder " + backups.string() + ": " + ec.message()};
     }
     fs::permissions(backups, fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (auto done = backup_into(conn, target); !done) {
+    if (auto done = backup_into(conn, target, true); !done) {
         return Error{done.error()};
     }
     prune_backups(backups);
@@ -357,52 +522,313 @@ void prune_backups(const fs::path& backups_folder) {
         }
         fs::remove(dailies[i].second, ec);
     }
+    // Copies taken before a restore go by age, never by count: several
+    // restores in a row must not push out the copy of the day's work. The
+    // newest stays whatever its age.
     std::sort(before_restore.rbegin(), before_restore.rend());
-    for (std::size_t i = 4; i < before_restore.size(); ++i) {
-        fs::remove(before_restore[i], ec);
+    const auto oldest_kept = fs::file_time_type::clock::now() - before_restore_kept_for;
+    for (std::size_t i = 1; i < before_restore.size(); ++i) {
+        const auto written = fs::last_write_time(before_restore[i], ec);
+        if (!ec && written < oldest_kept) {
+            fs::remove(before_restore[i], ec);
+        }
     }
 }
 
-Result<Unit> copy_store_file(const fs::path& source, const fs::path& store) {
+namespace {
+
+// Whether a stored stamp reads as a time: "YYYY-MM-DD" then "T" or a space and
+// "HH:MM:SS" (the core's own stamps and SQLite's datetime()).
+bool readable_stamp(std::string_view text) {
+    static constexpr std::string_view shape = "dddd-dd-ddXdd:dd:dd";
+    if (text.size() < shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = text[i];
+        const bool fits = shape[i] == 'd'   ? (c >= '0' && c <= '9')
+                          : shape[i] == 'X' ? (c == 'T' || c == ' ')
+                                            : c == shape[i];
+        if (!fits) {
+            return false;
+        }
+    }
+    return host::valid_utf8(text);
+}
+
+std::optional<std::string_view> column_text_view(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) {
+        return std::nullopt;
+    }
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string_view(data != nullptr ? data : "",
+                            static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Valid UTF-8 JSON within `limit` bytes, and an object when `object`.
+bool json_text(std::string_view text, std::size_t limit, bool object) {
+    if (text.size() > limit || !host::valid_utf8(text)) {
+        return false;
+    }
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (object && (first == std::string_view::npos || text[first] != '{')) {
+        return false;
+    }
+    return nlohmann::json::accept(text);
+}
+
+// Why one row of `entities` cannot be restored, none when it can.
+std::optional<std::string> entity_row_fault(sqlite3_stmt* row) {
+    const auto id = column_text_view(row, 0);
+    if (!id || id->empty() || !host::valid_utf8(*id)) {
+        return std::string("an id that is not text");
+    }
+    for (const auto& [column, name] :
+         {std::pair{1, "entity_type"}, std::pair{2, "entity_status"}}) {
+        const auto text = column_text_view(row, column);
+        if (!text || text->empty() || !host::valid_utf8(*text)) {
+            return std::string("an ") + name + " that is not text";
+        }
+    }
+    const auto parent = column_text_view(row, 3);
+    if (sqlite3_column_type(row, 3) != SQLITE_NULL && (!parent || !host::valid_utf8(*parent))) {
+        return std::string("a parent_id that is not text");
+    }
+    const auto data = column_text_view(row, 4);
+    if (!data || !json_text(*data, commands::max_document_bytes, true)) {
+        return std::string("a document that is not a JSON object of at most 8 MiB");
+    }
+    const auto metadata = column_text_view(row, 5);
+    if (sqlite3_column_type(row, 5) != SQLITE_NULL &&
+        (!metadata || !json_text(*metadata, commands::max_document_bytes, false))) {
+        return std::string("metadata that is not JSON of at most 8 MiB");
+    }
+    for (const int column : {6, 7}) {
+        const auto stamp = column_text_view(row, column);
+        if (!stamp || !readable_stamp(*stamp)) {
+            return std::string("a time stamp that cannot be read");
+        }
+    }
+    return std::nullopt;
+}
+
+// Why one row of `entity_history` cannot be restored, none when it can.
+std::optional<std::string> history_row_fault(sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) != SQLITE_INTEGER || sqlite3_column_int64(row, 0) < 1 ||
+        sqlite3_column_int64(row, 0) > std::numeric_limits<std::int32_t>::max()) {
+        return std::string("an id that is not a row number");
+    }
+    const auto entity_id = column_text_view(row, 1);
+    if (!entity_id || entity_id->empty() || !host::valid_utf8(*entity_id)) {
+        return std::string("an entity_id that is not text");
+    }
+    const auto stamp = column_text_view(row, 2);
+    if (!stamp || !readable_stamp(*stamp)) {
+        return std::string("a time stamp that cannot be read");
+    }
+    const auto kind = column_text_view(row, 3);
+    if (!kind ||
+        (*kind != "create" && *kind != "update" && *kind != "delete" && *kind != "hard_delete")) {
+        return std::string("an unknown change_kind");
+    }
+    // A version holds a document as escaped text: room for the escapes.
+    for (const int column : {4, 5}) {
+        const auto version = column_text_view(row, column);
+        if (sqlite3_column_type(row, column) != SQLITE_NULL &&
+            (!version || !json_text(*version, 4 * commands::max_document_bytes, true))) {
+            return std::string("a version that is not a JSON object");
+        }
+    }
+    const auto user = column_text_view(row, 6);
+    if (!user || !host::valid_utf8(*user)) {
+        return std::string("a changed_by that is not text");
+    }
+    const auto origin = column_text_view(row, 7);
+    if (!origin || (*origin != origin_app && *origin != origin_cli)) {
+        return std::string("an unknown origin");
+    }
+    return std::nullopt;
+}
+
+std::string joined(std::span<const std::string_view> columns) {
+    std::string out;
+    for (const auto column : columns) {
+        out += (out.empty() ? "" : ", ") + std::string(column);
+    }
+    return out;
+}
+
+// Copies every row of `table` from `from` into `to`, checking each: copied
+// value by value, so nothing but the rows comes along.
+Result<Unit> copy_rows(const Connection& from, const Connection& to, std::string_view table,
+                       std::span<const std::string_view> columns,
+                       std::optional<std::string> (*fault)(sqlite3_stmt*)) {
+    const std::string list = joined(columns);
+    auto read = Statement::prepare(from, "SELECT " + list + " FROM main." + std::string(table) +
+                                             " ORDER BY rowid");
+    if (!read) {
+        return Error{"its " + std::string(table) + " cannot be read (" + read.error() + ")"};
+    }
+    std::string places;
+    for (std::size_t i = 1; i <= columns.size(); ++i) {
+        places += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    }
+    auto write = Statement::prepare(to, "INSERT INTO " + std::string(table) + " (" + list +
+                                            ") VALUES (" + places + ")");
+    if (!write) {
+        return Error{write.error()};
+    }
+    for (std::size_t number = 1;; ++number) {
+        auto step = read.value().step();
+        if (!step) {
+            return Error{"its " + std::string(table) + " cannot be read (" + step.error() + ")"};
+        }
+        if (step.value() == Statement::Step::done) {
+            return Unit{};
+        }
+        auto* row = read.value().get();
+        const std::string which = "row " + std::to_string(number) + " of its " + std::string(table);
+        if (auto why = fault(row)) {
+            return Error{which + " has " + *why};
+        }
+        auto* out = write.value().get();
+        sqlite3_reset(out);
+        for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+            if (sqlite3_bind_value(out, i + 1, sqlite3_column_value(row, i)) != SQLITE_OK) {
+                return Error{to.message()};
+            }
+        }
+        if (auto done = write.value().run(); !done) {
+            if ((sqlite3_extended_errcode(to.get()) & 0xff) == SQLITE_CONSTRAINT) {
+                return Error{which + " repeats the id of an earlier row"};
+            }
+            return Error{done.error()};
+        }
+    }
+}
+
+// A new store file beside `store` holding the checked rows of `source` and
+// nothing else of it: made by our schema, filled value by value, then opened
+// by the normal opening routine and checked. The caller renames it into place
+// or removes it. `limit` is the history setting to keep (the store's, not the file's).
+Result<fs::path> stage_copy(const fs::path& source, const fs::path& store,
+                            std::optional<std::int64_t> limit) {
+    auto refuse = [&](const std::string& why) {
+        return Error{"Cannot restore from " + source.string() + ": " + why};
+    };
     if (auto checked = check_store_file(source); !checked) {
-        return checked;
+        return Error{checked.error()};
     }
-    auto conn = open_read_only(source);
-    if (!conn) {
-        return Error{conn.error()};
+    auto candidate = open_read_only(source);
+    if (!candidate) {
+        return refuse("it cannot be opened (" + candidate.error() + ")");
     }
-    if (auto done = vacuum_into(conn.value(), store); !done) {
-        return Error{"Cannot restore from " + source.string() + ": " + done.error()};
+    const auto has_history = pragma_rows(
+        candidate.value(), "SELECT 1 FROM sqlite_master WHERE name = 'entity_history' AND type = "
+                           "'table'");
+    auto staged = temporary_beside(store);
+    if (!staged) {
+        return refuse(staged.error());
     }
+    const fs::path temp = staged.value();
+    auto discard = [&](const std::string& why) -> Result<fs::path> {
+        remove_staged(temp);
+        return refuse(why);
+    };
+    {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(temp.c_str(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Connection fresh(raw);
+        if (rc != SQLITE_OK) {
+            return discard(fresh ? fresh.message() : std::string(sqlite3_errstr(rc)));
+        }
+        sqlite3_extended_result_codes(fresh.get(), 1);
+        if (auto made = run_sql(fresh, std::string(schema_sql).c_str()); !made) {
+            return discard(made.error());
+        }
+        if (auto begun = run_sql(fresh, "BEGIN"); !begun) {
+            return discard(begun.error());
+        }
+        if (auto copied =
+                copy_rows(candidate.value(), fresh, "entities", entity_columns, &entity_row_fault);
+            !copied) {
+            return discard(copied.error());
+        }
+        if (has_history.rows == std::vector<std::string>{"1"}) {
+            if (auto copied = copy_rows(candidate.value(), fresh, "entity_history", history_columns,
+                                        &history_row_fault);
+                !copied) {
+                return discard(copied.error());
+            }
+        }
+        if (limit && *limit != default_history_limit) {
+            auto stmt = Statement::prepare(
+                fresh, "INSERT INTO app_settings (id, key, value) VALUES (?1, ?1, ?2)");
+            const std::string value = std::to_string(*limit);
+            Result<Unit> done = stmt ? stmt.value().bind_text(1, history_limit_key)
+                                     : Result<Unit>(Error{stmt.error()});
+            if (done) {
+                done = stmt.value().bind_text(2, value);
+            }
+            if (done) {
+                done = stmt.value().run();
+            }
+            if (!done) {
+                return discard(done.error());
+            }
+        }
+        if (auto committed = run_sql(fresh, "COMMIT"); !committed) {
+            return discard(committed.error());
+        }
+    }
+    if (!sync_path(temp, false)) {
+        return discard("cannot flush " + temp.string() + ": " + errno_text(errno));
+    }
+    // What the program will open next, opened as the program opens it.
+    auto opened = open_store_file(temp);
+    if (!opened) {
+        return discard("the copy does not open as a store (" + opened.error() + ")");
+    }
+    auto integrity = pragma_rows(opened.value(), "PRAGMA integrity_check");
+    if (integrity.code != SQLITE_OK || integrity.rows != std::vector<std::string>{"ok"}) {
+        return discard("the copy fails its integrity check");
+    }
+    return temp;
+}
+
+} // namespace
+
+Result<Unit> copy_store_file(const fs::path& source, const fs::path& store) {
+    auto staged = stage_copy(source, store, std::nullopt);
+    if (!staged) {
+        return Error{staged.error()};
+    }
+    if (::rename(staged.value().c_str(), store.c_str()) != 0) {
+        const std::string why = errno_text(errno);
+        remove_staged(staged.value());
+        return Error{"Cannot restore from " + source.string() + ": cannot replace " +
+                     store.string() + ": " + why};
+    }
+    sync_path(parent_or_dot(store), true);
     return Unit{};
 }
 
 Result<fs::path> restore_from(Connection& conn, const fs::path& source) {
-    if (auto checked = check_store_file(source); !checked) {
-        return Error{checked.error()};
-    }
     const fs::path store = store_path(conn);
     const fs::path folder = store.parent_path();
 
-    // The new content is complete on disk beside the store before anything changes.
-    auto source_conn = open_read_only(source);
-    if (!source_conn) {
-        return Error{"Cannot restore from " + source.string() + ": " + source_conn.error()};
-    }
-    auto staged = temporary_beside(store);
+    // The new content is complete and checked on disk beside the store before anything changes.
+    const auto limit = history_limit(conn);
+    auto staged = stage_copy(source, store, limit ? std::optional(limit.value()) : std::nullopt);
     if (!staged) {
-        return Error{"Cannot restore from " + source.string() + ": " + staged.error()};
+        return Error{staged.error()};
     }
     const fs::path temp = staged.value();
     auto discard = [&](std::string message) -> Result<fs::path> {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+        remove_staged(temp);
         return Error{std::move(message)};
     };
-    fs::remove(temp); // VACUUM INTO writes a fresh file; vacuum_into makes its own
-    if (auto copied = vacuum_into(source_conn.value(), temp); !copied) {
-        return discard("Cannot restore from " + source.string() + ": " + copied.error());
-    }
 
     char stamp[32];
     const std::time_t now = std::time(nullptr);
@@ -417,7 +843,7 @@ Result<fs::path> restore_from(Connection& conn, const fs::path& source) {
         saved = backups /
                 ("fsk-" + std::string(stamp) + "-" + std::to_string(n) + "-before-restore.db");
     }
-    if (auto kept = backup_into(conn, saved); !kept) {
+    if (auto kept = backup_into(conn, saved, true); !kept) {
         return discard("Cannot restore: the current store could not be saved first: " +
                        kept.error());
     }

@@ -1,6 +1,6 @@
 #include "history.hpp"
 
-#include "src/commands/ids.hpp"
+#include "src/db/transaction.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -69,13 +69,31 @@ constexpr std::string_view same_update =
     "WHERE entity_id = NEW.id) AND h.change_kind = 'update' AND h.changed_at = NEW.updated_at "
     "AND OLD.entity_status IS NEW.entity_status)";
 
+// The configured limit as SQL, read at each write so a change of the setting
+// applies from the next write on.
+std::string limit_sql() {
+    const std::string value = "CAST(value AS INTEGER)";
+    return "(SELECT coalesce((SELECT " + value + " FROM app_settings WHERE key = '" +
+           std::string(history_limit_key) + "' AND " + value + " BETWEEN " +
+           std::to_string(min_history_limit) + " AND " + std::to_string(max_history_limit) + "), " +
+           std::to_string(default_history_limit) + "))";
+}
+
+// Drops the versions of NEW.id beyond the limit, oldest first (the order the
+// history is read in).
+std::string prune_sql() {
+    return "DELETE FROM entity_history WHERE entity_id = NEW.id AND id NOT IN (SELECT id FROM "
+           "entity_history WHERE entity_id = NEW.id ORDER BY changed_at DESC, id DESC LIMIT " +
+           limit_sql() + ");";
+}
+
 std::string trigger_sql() {
     const std::string old_row = entity_object("OLD");
     const std::string new_row = entity_object("NEW");
     std::string sql;
     sql += "CREATE TEMP TRIGGER IF NOT EXISTS fiskora_history_insert AFTER INSERT ON "
            "main.entities BEGIN " +
-           history_insert("NEW.updated_at", "'create'", "NULL", new_row) + " END;";
+           history_insert("NEW.updated_at", "'create'", "NULL", new_row) + prune_sql() + " END;";
     sql += "CREATE TEMP TRIGGER IF NOT EXISTS fiskora_history_update AFTER UPDATE ON "
            "main.entities WHEN NOT " +
            std::string(same_update) + " BEGIN " +
@@ -83,14 +101,14 @@ std::string trigger_sql() {
                           "CASE WHEN OLD.entity_status IS NOT NEW.entity_status THEN 'delete' "
                           "ELSE 'update' END",
                           old_row, new_row) +
-           " END;";
+           prune_sql() + " END;";
     sql += "CREATE TEMP TRIGGER IF NOT EXISTS fiskora_history_update_again AFTER UPDATE ON "
            "main.entities WHEN " +
            std::string(same_update) + " BEGIN UPDATE entity_history SET after_json = " + new_row +
            " WHERE id = (SELECT max(id) FROM entity_history WHERE entity_id = NEW.id); END;";
+    // A hard delete takes the entity's whole history with it.
     sql += "CREATE TEMP TRIGGER IF NOT EXISTS fiskora_history_delete AFTER DELETE ON "
-           "main.entities BEGIN " +
-           history_insert("fiskora_now()", "'hard_delete'", old_row, "NULL") + " END;";
+           "main.entities BEGIN DELETE FROM entity_history WHERE entity_id = OLD.id; END;";
     return sql;
 }
 
@@ -125,14 +143,6 @@ Result<Unit> install_history(const Connection& conn, std::string_view origin) {
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_create_function_v2(
-            db, "fiskora_now", 0, SQLITE_UTF8, nullptr,
-            [](sqlite3_context* context, int, sqlite3_value**) {
-                text_result(context, commands::timestamp_now());
-            },
-            nullptr, nullptr, nullptr);
-    }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_create_function_v2(
             db, "fiskora_origin", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new std::string(origin),
             [](sqlite3_context* context, int, sqlite3_value**) {
                 text_result(context, *static_cast<std::string*>(sqlite3_user_data(context)));
@@ -147,6 +157,53 @@ Result<Unit> install_history(const Connection& conn, std::string_view origin) {
         return Error{conn.message()};
     }
     return Unit{};
+}
+
+Result<std::int64_t> history_limit(const Connection& conn) {
+    auto stmt = Statement::prepare(conn, "SELECT " + limit_sql());
+    if (!stmt) {
+        return Error{stmt.error()};
+    }
+    auto step = stmt.value().step();
+    if (!step) {
+        return Error{step.error()};
+    }
+    return sqlite3_column_int64(stmt.value().get(), 0);
+}
+
+Result<Unit> set_history_limit(const Connection& conn, std::int64_t limit) {
+    if (limit < min_history_limit || limit > max_history_limit) {
+        return Error{"The history keeps from " + std::to_string(min_history_limit) + " to " +
+                     std::to_string(max_history_limit) + " versions of each document"};
+    }
+    auto transaction = Transaction::begin(conn);
+    if (!transaction) {
+        return Error{transaction.error()};
+    }
+    const std::string value = std::to_string(limit);
+    for (const std::string_view sql :
+         {"INSERT OR REPLACE INTO app_settings (id, key, value, updated_at) VALUES (?1, ?1, ?2, "
+          "datetime('now'))",
+          "DELETE FROM entity_history WHERE id IN (SELECT id FROM (SELECT id, row_number() OVER "
+          "(PARTITION BY entity_id ORDER BY changed_at DESC, id DESC) AS n FROM entity_history) "
+          "WHERE n > CAST(?2 AS INTEGER))"}) {
+        auto stmt = Statement::prepare(conn, sql);
+        if (!stmt) {
+            return Error{stmt.error()};
+        }
+        auto& s = stmt.value();
+        Result<Unit> done = s.bind_text(1, history_limit_key);
+        if (done) {
+            done = s.bind_text(2, value);
+        }
+        if (done) {
+            done = s.run();
+        }
+        if (!done) {
+            return done;
+        }
+    }
+    return transaction.value().commit();
 }
 
 std::string history_origin(const Connection& conn) {

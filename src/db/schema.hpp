@@ -44,6 +44,8 @@ CREATE TABLE IF NOT EXISTS entity_history (
     origin TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS idx_entity_history_entity ON entity_history(entity_id);
+-- The order a page of one entity's history is read and pruned in.
+CREATE INDEX IF NOT EXISTS idx_entity_history_entity_time ON entity_history(entity_id, changed_at, id);
 )sql";
 
 } // namespace fiskora::db

@@ -35,6 +35,10 @@ Result<Unit> Statement::bind_null(int position) {
     return check(sqlite3_bind_null(stmt_.get(), position));
 }
 
+Result<Unit> Statement::bind_int64(int position, std::int64_t value) {
+    return check(sqlite3_bind_int64(stmt_.get(), position, value));
+}
+
 Result<Unit> Statement::bind_optional_text(int position,
                                            const std::optional<std::string_view>& text) {
     return text ? bind_text(position, *text) : bind_null(position);

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ public:
     Result<Unit> bind_text(int position, std::string_view text);
     Result<Unit> bind_optional_text(int position, const std::optional<std::string_view>& text);
     Result<Unit> bind_null(int position);
+    Result<Unit> bind_int64(int position, std::int64_t value);
 
     // SQLITE_ROW, SQLITE_DONE or a failure.
     enum class Step { row, done };

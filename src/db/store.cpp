@@ -8,10 +8,33 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 
 namespace fiskora::db {
+
+Result<int> try_lock_store_folder(const std::filesystem::path& folder) {
+    const auto path = folder / lock_file_name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return Error{"cannot open " + path.string() + ": " + std::strerror(errno)};
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            return -1;
+        }
+        return Error{"cannot lock " + path.string() + ": " + std::strerror(error)};
+    }
+    return fd;
+}
 
 Result<Connection> open_store(const std::filesystem::path& folder, std::string_view origin) {
     const auto log = host::logger("fiskora_core::db");
@@ -21,11 +44,20 @@ Result<Connection> open_store(const std::filesystem::path& folder, std::string_v
     if (folder.native().find('\0') == std::string::npos) {
         if (const auto ec = host::make_private_folder(folder);
             ec && std::filesystem::is_directory(folder)) {
+            if (ec == std::errc::operation_not_permitted) {
+                return Error{"The data folder " + folder.string() +
+                             " belongs to another user. Fiskora keeps client figures only in a "
+                             "folder of the user who runs it: give the folder back to this user "
+                             "or move it aside, and start again"};
+            }
             log->warn("Could not make the folder private: {}", ec.message());
         }
     }
+    return open_store_file(folder / database_file_name, origin);
+}
 
-    const auto path = folder / database_file_name;
+Result<Connection> open_store_file(const std::filesystem::path& path, std::string_view origin) {
+    const auto log = host::logger("fiskora_core::db");
     const std::string& text = path.native();
     log->info("Opening database at: {}", host::debug_quoted(text));
 
@@ -39,9 +71,15 @@ Result<Connection> open_store(const std::filesystem::path& folder, std::string_v
     // Created by us with 0600 rather than by SQLite with the umask's mode;
     // the journals SQLite makes later take the database file's mode.
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-        const auto file = folder / (std::string(database_file_name) + suffix);
+        const auto file = std::filesystem::path(text + suffix);
         if (const auto ec = host::make_private_file(file, *suffix == '\0');
             ec && std::filesystem::is_regular_file(file)) {
+            if (ec == std::errc::operation_not_permitted) {
+                return Error{"The store " + file.string() +
+                             " belongs to another user. Fiskora opens only a store of the user "
+                             "who runs it: give the file back to this user or move it aside, and "
+                             "start again"};
+            }
             log->warn("Could not make {} private: {}", host::debug_quoted(file.native()),
                       ec.message());
         }

@@ -1,5 +1,7 @@
 #include "workbook.hpp"
 
+#include "host/base/private_files.hpp"
+
 #include <xlsxwriter.h>
 
 #include <fcntl.h>
@@ -1005,9 +1007,7 @@ Result<Unit> write_workbook(const WorkbookInput& input, const std::filesystem::p
         return Error{"Cannot write in folder " + folder.string() + ": " + os_error(errno)};
     }
     // mkstemp makes the file private; the workbook gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, 0666 & ~host::process_umask());
     ::close(fd);
     const auto discard = [&](std::string message) -> Result<Unit> {
         std::filesystem::remove(temp, ec);

@@ -22,6 +22,7 @@
 #include "host/platform/process_plugin.hpp"
 #include "src/commands/dispatcher.hpp"
 #include "src/config.hpp"
+#include "src/db/backup.hpp"
 #include "src/db/db_state.hpp"
 
 #if FISKORA_HAS_UPDATER
@@ -76,6 +77,8 @@ int run(int argc, char** argv) {
             return EXIT_SUCCESS;
         } else {
             instance = std::move(claimed).value();
+            // Holding the lock, nothing staged in the store's folders is still being written.
+            db::remove_stale_temporaries(folder.value(), true);
         }
         const auto stop =
             guard_store_at_start(folder.value(), [&backend](const StartupQuestion& q) {

@@ -14,7 +14,12 @@ bool ExternalNavigationPlugin::allow_navigation(std::string_view url) {
     }
     const std::string text(url);
     if (decision == host::NavigationDecision::refuse) {
-        host::logger("fiskora_core")->info("not loading a local file in the window: {}", text);
+        const auto log = host::logger("fiskora_core");
+        if (host::parse_url_parts(url).scheme == "file") {
+            log->info("not loading a local file in the window: {}", text);
+        } else {
+            log->info("not loading a page other than the program's own in the window: {}", text);
+        }
         return false;
     }
     host::logger("fiskora_core")->info("opening external link in system browser: {}", text);

@@ -1,5 +1,8 @@
+#include "host/base/private_files.hpp"
 #include "src/lib/app.hpp"
 
 int main(int argc, char** argv) {
+    // Read while this is the only thread.
+    (void)fiskora::host::process_umask();
     return fiskora::app::run(argc, argv);
 }

@@ -1,5 +1,8 @@
 #include "store_instance.hpp"
 
+#include "host/base/private_files.hpp"
+#include "src/db/store.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -10,12 +13,12 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace fiskora::app {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::string_view lock_name = "fsk.lock";
 constexpr std::string_view socket_name = "fsk.sock";
 constexpr std::string_view show_request = "show\n";
 
@@ -65,9 +68,8 @@ StoreInstance::~StoreInstance() {
 }
 
 Result<std::unique_ptr<StoreInstance>> StoreInstance::claim(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    const fs::path lock_path = folder / lock_name;
+    (void)host::make_private_folder(folder); // open_store refuses a folder it cannot own
+    const fs::path lock_path = folder / db::lock_file_name;
     Fd lock{::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)};
     if (lock.fd < 0) {
         return Error{"cannot open " + lock_path.string() + ": " + errno_text()};
@@ -85,11 +87,11 @@ Result<std::unique_ptr<StoreInstance>> StoreInstance::claim(const fs::path& fold
         return Error{address.error()};
     }
     ::unlink(address.value().sun_path);
-    Fd listener{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    Fd listener{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
     if (listener.fd < 0 ||
         ::bind(listener.fd, reinterpret_cast<const sockaddr*>(&address.value()),
                sizeof address.value()) != 0 ||
-        ::listen(listener.fd, 8) != 0) {
+        ::listen(listener.fd, 32) != 0) {
         return Error{"cannot listen on " + (folder / socket_name).string() + ": " + errno_text()};
     }
     auto instance = std::unique_ptr<StoreInstance>(new StoreInstance(lock.fd, listener.fd));
@@ -104,27 +106,76 @@ void StoreInstance::on_show(std::function<void()> show) {
 }
 
 void StoreInstance::serve() {
+    // Every connected client is waited on at once: one that connects and says
+    // nothing must not hold up the next start's request.
+    struct Client {
+        int fd;
+        std::chrono::steady_clock::time_point since;
+        std::string received;
+    };
+    constexpr std::size_t most_clients = 64;
+    constexpr auto patience = std::chrono::seconds(2);
+    std::vector<Client> clients;
+    auto drop = [&clients](std::size_t i) {
+        ::close(clients[i].fd);
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+    };
     while (!stopping_) {
-        Fd client{::accept4(socket_fd_, nullptr, nullptr, SOCK_CLOEXEC)};
-        if (client.fd < 0) {
+        std::vector<pollfd> waits{{socket_fd_, POLLIN, 0}};
+        for (const auto& client : clients) {
+            waits.push_back({client.fd, POLLIN, 0});
+        }
+        if (::poll(waits.data(), waits.size(), clients.empty() ? -1 : 200) < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return; // shut down
+            break;
         }
-        char buffer[16] = {};
-        pollfd wait_for{client.fd, POLLIN, 0};
-        if (::poll(&wait_for, 1, 2000) != 1 || ::read(client.fd, buffer, sizeof buffer - 1) <= 0 ||
-            std::string_view(buffer).substr(0, show_request.size()) != show_request) {
-            continue;
-        }
-        {
-            std::lock_guard guard(show_mutex_);
-            if (show_) {
-                show_();
+        // Clients first, by index from the back, so drops keep the indices valid.
+        for (std::size_t i = clients.size(); i-- > 0;) {
+            const auto events = waits[i + 1].revents;
+            if (events == 0) {
+                if (std::chrono::steady_clock::now() - clients[i].since > patience) {
+                    drop(i);
+                }
+                continue;
             }
+            char buffer[16];
+            const auto got = ::read(clients[i].fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                drop(i);
+                continue;
+            }
+            clients[i].received.append(buffer, static_cast<std::size_t>(got));
+            if (clients[i].received.size() < show_request.size()) {
+                continue;
+            }
+            if (std::string_view(clients[i].received).substr(0, show_request.size()) ==
+                show_request) {
+                std::lock_guard guard(show_mutex_);
+                if (show_) {
+                    show_();
+                }
+                (void)!::write(clients[i].fd, "ok\n", 3);
+            }
+            drop(i);
         }
-        (void)!::write(client.fd, "ok\n", 3);
+        if (waits[0].revents != 0) {
+            const int fd = ::accept4(socket_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) {
+                    continue;
+                }
+                break; // shut down
+            }
+            if (clients.size() == most_clients) {
+                drop(0); // the longest silent one
+            }
+            clients.push_back({fd, std::chrono::steady_clock::now(), {}});
+        }
+    }
+    for (const auto& client : clients) {
+        ::close(client.fd);
     }
 }
 

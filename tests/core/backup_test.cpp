@@ -1,5 +1,6 @@
 #include "support.hpp"
 
+#include "src/cli/cli.hpp"
 #include "src/db/backup.hpp"
 
 #include <fcntl.h>
@@ -53,6 +54,7 @@ std::vector<std::string> query_file(const fs::path& path, const std::string& sql
 
 class Backup : public StoreTest {
 protected:
+    TempDir out_; // backups go outside the data folder
     std::string create(const json& data) {
         return ok("create_entity", {{"input", {{"entity_type", "t"}, {"data", data}}}})["id"];
     }
@@ -66,7 +68,7 @@ protected:
 TEST_F(Backup, CopyIsAnOrdinarySqliteFileWithEveryRow) {
     const auto a = create({{"n", 1}});
     const auto b = create({{"n", 2}});
-    const auto target = dir_.path() / "copy.db";
+    const auto target = out_.path() / "copy.db";
     EXPECT_EQ(ok("backup_store", {{"path", target.string()}}), target.string());
 
     EXPECT_EQ(query_file(target, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
@@ -83,13 +85,13 @@ TEST_F(Backup, CopyIsAnOrdinarySqliteFileWithEveryRow) {
     create({{"n", 3}});
     ok("backup_store", {{"path", target.string()}});
     EXPECT_EQ(query_file(target, "SELECT count(*) FROM entities"), std::vector<std::string>{"3"});
-    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    for (const auto& entry : fs::directory_iterator(out_.path())) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     }
 }
 
 TEST_F(Backup, BadTargetsAreRefusedWithTheirCause) {
-    std::ofstream(dir_.path() / "plain") << "x";
+    std::ofstream(out_.path() / "plain") << "x";
     const auto store_before = read_file(db_path());
     struct Case {
         fs::path path;
@@ -97,16 +99,25 @@ TEST_F(Backup, BadTargetsAreRefusedWithTheirCause) {
     };
     const std::vector<Case> cases = {
         {"", "The backup path is empty"},
-        {dir_.path() / "missing" / "b.db",
-         "Cannot write the backup to " + (dir_.path() / "missing" / "b.db").string() +
-             ": cannot write in " + (dir_.path() / "missing").string() +
+        {out_.path() / "missing" / "b.db",
+         "Cannot write the backup to " + (out_.path() / "missing" / "b.db").string() +
+             ": cannot write in " + (out_.path() / "missing").string() +
              ": No such file or directory"},
-        {dir_.path() / "plain" / "b.db",
-         "Cannot write the backup to " + (dir_.path() / "plain" / "b.db").string() +
-             ": cannot write in " + (dir_.path() / "plain").string() + ": Not a directory"},
+        {out_.path() / "plain" / "b.db",
+         "Cannot write the backup to " + (out_.path() / "plain" / "b.db").string() +
+             ": cannot write in " + (out_.path() / "plain").string() + ": Not a directory"},
         {dir_.path(), "Cannot write the backup to " + dir_.path().string() + ": it is a folder"},
         {db_path(),
          "Cannot write the backup to " + db_path().string() + ": it is the store itself"},
+        {dir_.path() / "fsk.lock",
+         "Cannot write the backup to " + (dir_.path() / "fsk.lock").string() +
+             ": it is inside the program's data folder; choose another folder"},
+        {dir_.path() / "backups" / "fsk-2026-12-16.db",
+         "Cannot write the backup to " + (dir_.path() / "backups" / "fsk-2026-12-16.db").string() +
+             ": it is inside the program's data folder; choose another folder"},
+        {dir_.path() / "." / "x.db",
+         "Cannot write the backup to " + (dir_.path() / "." / "x.db").string() +
+             ": it is inside the program's data folder; choose another folder"},
         // A folder nobody may create files in, even root (a read-only file system).
         {"/proc/fiskora-backup.db",
          "Cannot write the backup to /proc/fiskora-backup.db: cannot write in /proc: "
@@ -116,14 +127,14 @@ TEST_F(Backup, BadTargetsAreRefusedWithTheirCause) {
         EXPECT_EQ(call("backup_store", {{"path", c.path.string()}}), "ERR: " + c.error) << c.path;
     }
     EXPECT_EQ(read_file(db_path()), store_before);
-    EXPECT_FALSE(fs::exists(dir_.path() / "missing"));
+    EXPECT_FALSE(fs::exists(out_.path() / "missing"));
 }
 
 TEST_F(Backup, UnwritableFolderIsRefused) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root writes into any folder (the /proc case covers it)";
     }
-    const auto folder = dir_.path() / "locked";
+    const auto folder = out_.path() / "locked";
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(call("backup_store", {{"path", (folder / "b.db").string()}}),
@@ -165,7 +176,7 @@ TEST_F(Backup, BackupDuringWritesHoldsEveryAcknowledgedWrite) {
             std::lock_guard lock(acknowledged_mutex);
             before = acknowledged;
         }
-        const auto target = dir_.path() / ("during-" + std::to_string(round) + ".db");
+        const auto target = out_.path() / ("during-" + std::to_string(round) + ".db");
         const auto reply = commands::dispatch(state(), "backup_store", {{"path", target.string()}});
         ASSERT_TRUE(reply.ok) << reply.body;
         EXPECT_EQ(query_file(target, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
@@ -183,7 +194,7 @@ TEST_F(Backup, BackupDuringWritesHoldsEveryAcknowledgedWrite) {
 
 TEST_F(Backup, RestoreRefusesBadFilesAndLeavesTheStoreAlone) {
     create({{"keep", true}});
-    const auto good = dir_.path() / "good.db";
+    const auto good = out_.path() / "good.db";
     ok("backup_store", {{"path", good.string()}});
     const auto content = read_file(good);
 
@@ -240,7 +251,7 @@ TEST_F(Backup, RestoreRefusesBadFilesAndLeavesTheStoreAlone) {
 
 TEST_F(Backup, RestoreSavesTheOldStoreFirstAndServesTheNewContentAtOnce) {
     const auto kept = create({{"v", "in backup"}});
-    const auto file = dir_.path() / "saved.db";
+    const auto file = out_.path() / "saved.db";
     ok("backup_store", {{"path", file.string()}});
     const auto later = create({{"v", "after backup"}});
 
@@ -270,6 +281,137 @@ TEST_F(Backup, RestoreSavesTheOldStoreFirstAndServesTheNewContentAtOnce) {
     EXPECT_EQ(query_file(db_path(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
+// Files that pass for a store by their column names but would break it, or
+// carry something of their own into it.
+TEST_F(Backup, RestoreTakesOnlyCheckedRowsOfHostileFiles) {
+    const auto kept = create({{"v", 1}});
+    ok("update_entity", {{"id", kept}, {"input", {{"data", {{"v", 2}}}}}});
+    const auto good = out_.path() / "good.db";
+    ok("backup_store", {{"path", good.string()}});
+
+    auto derive = [&](const std::string& name, const std::string& sql) {
+        const auto path = dir_.path() / name;
+        fs::copy_file(good, path);
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        db::Connection conn(raw);
+        EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << name << ": " << conn.message();
+        return path;
+    };
+    const std::string columns = "id TEXT, entity_type TEXT, entity_status TEXT, parent_id TEXT, "
+                                "data_json TEXT, metadata_json TEXT, created_at TEXT, "
+                                "updated_at TEXT";
+    const std::string row = "'x', 't', 'active', NULL, '{}', NULL, '2026-12-16 10:00:00', "
+                            "'2026-12-16 10:00:00'";
+    const auto view = derive("view.db", "ALTER TABLE entities RENAME TO real_entities; CREATE VIEW "
+                                        "entities AS SELECT * FROM real_entities");
+    const auto history = derive("history.db", "DROP TABLE entity_history; CREATE TABLE "
+                                              "entity_history (id INTEGER PRIMARY KEY, note TEXT)");
+    const auto integer_key =
+        derive("integer.db", "DROP TABLE entities; CREATE TABLE entities (id INTEGER PRIMARY KEY, "
+                             "entity_type TEXT, entity_status TEXT, parent_id TEXT, data_json "
+                             "TEXT, metadata_json TEXT, created_at TEXT, updated_at TEXT); "
+                             "INSERT INTO entities VALUES (1, 't', 'active', NULL, '{}', NULL, "
+                             "'2026-12-16 10:00:00', '2026-12-16 10:00:00')");
+    const auto not_object = derive("array.db", "UPDATE entities SET data_json = '[1,2]'");
+    const auto bad_stamp = derive("stamp.db", "UPDATE entities SET updated_at = 'kemarin'");
+    const auto twice =
+        derive("twice.db", "DROP TABLE entities; CREATE TABLE entities (" + columns +
+                               "); INSERT INTO entities VALUES (" + row + "), (" + row + ")");
+    const auto bad_kind =
+        derive("kind.db", "UPDATE entity_history SET change_kind = 'zap' WHERE change_kind = "
+                          "'update'");
+    const auto link = dir_.path() / "link.db";
+    fs::create_symlink(good, link);
+    const auto text = dir_.path() / "notes.txt";
+    std::ofstream(text) << "Catatan rapat: bukan basis data.\n";
+
+    auto refused = [](const fs::path& path, const std::string& why) {
+        return "ERR: Cannot restore from " + path.string() + ": " + why;
+    };
+    const std::vector<std::pair<fs::path, std::string>> cases = {
+        {view, refused(view, "its entities is a view, not a table of a Fiskora store")},
+        {history, refused(history, "its entity_history table lacks the columns entity_id, "
+                                   "changed_at, change_kind, before_json, after_json, "
+                                   "changed_by, origin")},
+        {integer_key, refused(integer_key, "row 1 of its entities has an id that is not text")},
+        {not_object, refused(not_object, "row 1 of its entities has a document that is not a "
+                                         "JSON object of at most 8 MiB")},
+        {bad_stamp, refused(bad_stamp, "row 1 of its entities has a time stamp that cannot be "
+                                       "read")},
+        {twice, refused(twice, "row 2 of its entities repeats the id of an earlier row")},
+        {bad_kind, refused(bad_kind, "row 2 of its entity_history has an unknown change_kind")},
+        {link, refused(link, "it is a link; choose the backup file itself")},
+        {text, refused(text, "it is not an SQLite database (file is not a database)")},
+        {dir_.path(), refused(dir_.path(), "it is not a file")},
+    };
+    const auto before = rows();
+    const auto store_bytes = read_file(db_path());
+    for (const auto& [path, error] : cases) {
+        EXPECT_EQ(call("restore_store", {{"path", path.string()}}), error) << path;
+        EXPECT_EQ(rows(), before) << path;
+        EXPECT_EQ(read_file(db_path()), store_bytes) << path;
+        for (const auto& entry : fs::directory_iterator(dir_.path())) {
+            EXPECT_EQ(entry.path().filename().string().find("fiskora-"), std::string::npos)
+                << path << " left " << entry.path();
+        }
+    }
+    EXPECT_EQ(ok("list_backups", json::object()), json::array());
+
+    // Triggers of the file stay behind: a figure zeroed on every update, the
+    // history wiped on every write.
+    const auto triggers =
+        derive("triggers.db",
+               "CREATE TRIGGER zero AFTER UPDATE ON entities BEGIN UPDATE entities SET data_json = "
+               "'{\"v\":0}' WHERE id = NEW.id; END; CREATE TRIGGER wipe AFTER INSERT ON "
+               "entity_history BEGIN DELETE FROM entity_history; END; CREATE VIEW extra AS SELECT "
+               "1; INSERT INTO app_settings (id, key, value) VALUES ('history_limit', "
+               "'history_limit', '10')");
+    ok("restore_store", {{"path", triggers.string()}});
+    EXPECT_EQ(rows(), before); // the same rows as the program's own backup
+    ok("update_entity", {{"id", kept}, {"input", {{"data", {{"v", 3}}}}}});
+    EXPECT_EQ(ok("get_entity_by_id", {{"id", kept}})["data_json"], R"({"v":3})");
+    EXPECT_EQ(ok("get_entity_history", {{"id", kept}}).size(), 3u);
+    EXPECT_EQ(query_file(db_path(), "SELECT name FROM sqlite_master WHERE type IN ('trigger', "
+                                    "'view')"),
+              std::vector<std::string>{});
+    EXPECT_EQ(ok("get_history_limit", json::object()), 200);
+}
+
+TEST_F(Backup, CommandLineRestoreIsRefusedWhileTheProgramHoldsTheStore) {
+    create({{"v", "now"}});
+    const auto file = out_.path() / "saved.db";
+    ok("backup_store", {{"path", file.string()}});
+    create({{"v", "later"}});
+    const std::string args = json{{"path", file.string()}}.dump();
+    std::ostringstream out, err;
+
+    auto held = db::try_lock_store_folder(dir_.path()); // as the running program holds it
+    ASSERT_TRUE(held.ok()) << held.error();
+    ASSERT_GE(held.value(), 0);
+    const auto before = rows();
+    EXPECT_EQ(cli::run({"--db", dir_.path().string(), "restore_store", args}, out, err), 1);
+    EXPECT_EQ(err.str(), "Cannot restore: Fiskora is running on " + dir_.path().string() +
+                             ". Restore from its Data page, or close it and run this command "
+                             "again\n");
+    EXPECT_EQ(rows(), before);
+    // A check changes nothing and may run beside the program.
+    EXPECT_EQ(cli::run({"--db", dir_.path().string(), "restore_store",
+                        json{{"path", file.string()}, {"checkOnly", true}}.dump()},
+                       out, err),
+              0);
+    ::close(held.value());
+
+    err.str("");
+    EXPECT_EQ(cli::run({"--db", dir_.path().string(), "restore_store", args}, out, err), 0)
+        << err.str();
+    const auto again = db::try_lock_store_folder(dir_.path()); // released again
+    ASSERT_TRUE(again.ok());
+    EXPECT_GE(again.value(), 0);
+    ::close(again.value());
+}
+
 TEST(BackupFiles, DailyBackupOncePerDayAndRetention) {
     TempDir dir;
     auto conn = db::open_store(dir.path());
@@ -296,9 +438,20 @@ TEST(BackupFiles, DailyBackupOncePerDayAndRetention) {
         std::strftime(name, sizeof name, "fsk-%Y-%m-%d.db", &tm);
         std::ofstream(backups / name) << "x";
     }
+    // Copies taken before restores go by age: the four written now stay
+    // however many there are, of the two older than 30 days only the newest.
     for (int i = 1; i <= 6; ++i) {
+        const auto file =
+            backups / ("fsk-2026-12-0" + std::to_string(i) + "T10-00-00-before-restore.db");
+        std::ofstream(file) << "x";
+        if (i <= 2) {
+            fs::last_write_time(file,
+                                fs::file_time_type::clock::now() - std::chrono::hours(24 * 31));
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
         std::ofstream(backups /
-                      ("fsk-2026-12-0" + std::to_string(i) + "T10-00-00-before-restore.db"))
+                      ("fsk-2026-11-0" + std::to_string(i + 1) + "T10-00-00-before-restore.db"))
             << "x";
     }
     std::ofstream(backups / "notes.txt") << "not ours";
@@ -311,15 +464,36 @@ TEST(BackupFiles, DailyBackupOncePerDayAndRetention) {
     std::sort(left.rbegin(), left.rend());
     // Dailies: 16 Dec and 24 to 29 Nov (the 7 newest); weeklies: the newest of
     // each of the ISO weeks 48, 47, 46 and 45 among the older ones.
-    EXPECT_EQ(
-        left,
-        (std::vector<std::string>{
-            "notes.txt", "fsk-2026-12-16.db", "fsk-2026-12-06T10-00-00-before-restore.db",
-            "fsk-2026-12-05T10-00-00-before-restore.db",
-            "fsk-2026-12-04T10-00-00-before-restore.db",
-            "fsk-2026-12-03T10-00-00-before-restore.db", "fsk-2026-11-29.db", "fsk-2026-11-28.db",
-            "fsk-2026-11-27.db", "fsk-2026-11-26.db", "fsk-2026-11-25.db", "fsk-2026-11-24.db",
-            "fsk-2026-11-23.db", "fsk-2026-11-22.db", "fsk-2026-11-15.db", "fsk-2026-11-08.db"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.txt",
+                                              "fsk-2026-12-16.db",
+                                              "fsk-2026-12-06T10-00-00-before-restore.db",
+                                              "fsk-2026-12-05T10-00-00-before-restore.db",
+                                              "fsk-2026-12-04T10-00-00-before-restore.db",
+                                              "fsk-2026-12-03T10-00-00-before-restore.db",
+                                              "fsk-2026-11-29.db",
+                                              "fsk-2026-11-28.db",
+                                              "fsk-2026-11-27.db",
+                                              "fsk-2026-11-26.db",
+                                              "fsk-2026-11-25.db",
+                                              "fsk-2026-11-24.db",
+                                              "fsk-2026-11-23.db",
+                                              "fsk-2026-11-22.db",
+                                              "fsk-2026-11-15.db",
+                                              "fsk-2026-11-08.db",
+                                              "fsk-2026-11-05T10-00-00-before-restore.db",
+                                              "fsk-2026-11-04T10-00-00-before-restore.db",
+                                              "fsk-2026-11-03T10-00-00-before-restore.db",
+                                              "fsk-2026-11-02T10-00-00-before-restore.db",
+                                              "fsk-2026-11-01T10-00-00-before-restore.db"}));
+
+    // Only old copies go, and never the newest one.
+    for (const auto& entry : fs::directory_iterator(backups)) {
+        fs::last_write_time(entry.path(),
+                            fs::file_time_type::clock::now() - std::chrono::hours(24 * 40));
+    }
+    db::prune_backups(backups);
+    EXPECT_TRUE(fs::exists(backups / "fsk-2026-12-06T10-00-00-before-restore.db"));
+    EXPECT_FALSE(fs::exists(backups / "fsk-2026-12-05T10-00-00-before-restore.db"));
 }
 
 TEST(BackupFiles, ListIsNewestFirstWithTimeAndSize) {
@@ -381,6 +555,47 @@ TEST(BackupFiles, QuickCheckTellsDamagedFromUnreadable) {
     EXPECT_EQ(db::quick_check_store(store).health, db::StoreHealth::unreadable);
 }
 
+// A crash in the middle of a write leaves a journal: the start-up check sees
+// the store as it is once SQLite has rolled it back, not as unreadable.
+TEST(BackupFiles, HotJournalIsRolledBackBeforeTheCheck) {
+    TempDir dir;
+    const auto live = dir.path() / "live";
+    const auto crashed = dir.path() / "crashed";
+    fs::create_directories(crashed);
+    {
+        auto conn = db::open_store(live);
+        ASSERT_TRUE(conn.ok());
+        ASSERT_EQ(sqlite3_exec(conn.value().get(),
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 300) INSERT INTO entities (id, entity_type, data_json) "
+                               "SELECT 'e' || i, 't', '{\"x\":\"' || printf('%.*c', 2000, 'x') "
+                               "|| '\"}' FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((live / "fsk.db").c_str(), &raw), SQLITE_OK);
+    db::Connection writer(raw);
+    // A tiny cache spills the half-done write into the file itself.
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA cache_size = 1; BEGIN; UPDATE entities SET data_json = "
+                           "'{\"zapped\":1}'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The files as a power cut mid-write leaves them.
+    fs::copy_file(live / "fsk.db", crashed / "fsk.db");
+    fs::copy_file(live / "fsk.db-journal", crashed / "fsk.db-journal");
+    ASSERT_EQ(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto check = db::quick_check_store(crashed / "fsk.db");
+    EXPECT_EQ(check.health, db::StoreHealth::ok) << check.message;
+    EXPECT_EQ(query_file(crashed / "fsk.db",
+                         "SELECT count(*) FROM entities WHERE data_json LIKE '%zapped%'"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(query_file(crashed / "fsk.db", "SELECT count(*) FROM entities"),
+              std::vector<std::string>{"300"});
+}
+
 } // namespace
 } // namespace fiskora::testing
 
@@ -431,11 +646,13 @@ TEST(BackupCrash, KilledDuringBackupOrRestoreLeavesAWholeStore) {
         auto conn = db::open_store(folder);
         ASSERT_TRUE(conn.ok());
         const std::string sql =
-            "BEGIN; INSERT INTO entities (id, entity_type, data_json) VALUES ('marker', 'm', '\"" +
+            "BEGIN; INSERT INTO entities (id, entity_type, data_json) VALUES ('marker', 'm', "
+            "'{\"m\":\"" +
             marker +
-            "\"'); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+            "\"}'); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
             "3000) INSERT INTO entities (id, entity_type, data_json) SELECT '" +
-            marker + "-' || i, 't', printf('%.*c', 800, 'x') FROM n; COMMIT;";
+            marker +
+            "-' || i, 't', '{\"x\":\"' || printf('%.*c', 800, 'x') || '\"}' FROM n; COMMIT;";
         ASSERT_EQ(sqlite3_exec(conn.value().get(), sql.c_str(), nullptr, nullptr, nullptr),
                   SQLITE_OK)
             << conn.value().message();
@@ -461,7 +678,8 @@ TEST(BackupCrash, KilledDuringBackupOrRestoreLeavesAWholeStore) {
     std::string current = "a";
     int finished = 0;
     int killed = 0;
-    for (int run = 0; run < 15; ++run) {
+    // 45 runs: 30 restores and 15 backups, each killed at a random moment.
+    for (int run = 0; run < 45; ++run) {
         const auto delay = std::chrono::microseconds(random() % (span.count() * 5 / 4 + 1));
         const auto store = store_dir / "fsk.db";
         if (run % 3 == 2) {
@@ -489,9 +707,23 @@ TEST(BackupCrash, KilledDuringBackupOrRestoreLeavesAWholeStore) {
             }
             current = now == states.at(target) ? target : current;
         }
-        // The store opens as at any start, and whatever it replaced is kept.
+        // The next start: the program holds the folder's lock, clears what a
+        // killed copy staged, and the store opens, whole.
+        const auto lock = db::try_lock_store_folder(store_dir);
+        ASSERT_TRUE(lock.ok() && lock.value() >= 0);
+        db::remove_stale_temporaries(store_dir, true);
+        ::close(lock.value());
         auto reopened = db::open_store(store_dir);
         ASSERT_TRUE(reopened.ok()) << reopened.error();
+        EXPECT_EQ(query_file(store, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+        for (const auto& place : {store_dir, store_dir / "backups"}) {
+            for (const auto& entry : fs::directory_iterator(place)) {
+                const auto name = entry.path().filename().string();
+                EXPECT_TRUE(name == "fsk.db" || name == "fsk.lock" || name == "backups" ||
+                            name == "staging-folders" || name.starts_with("fsk-"))
+                    << "run " << run << " left " << entry.path();
+            }
+        }
     }
     for (const auto& file : db::list_backups(store_dir)) {
         const auto state = store_state(file.path);

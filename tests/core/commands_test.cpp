@@ -45,7 +45,9 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "list_backups",
                                                     "restore_store",
                                                     "get_entity_history",
-                                                    "restore_entity"};
+                                                    "restore_entity",
+                                                    "get_history_limit",
+                                                    "set_history_limit"};
     EXPECT_EQ(commands::command_names(), expected);
 }
 

@@ -20,6 +20,14 @@ protected:
         }
         return out;
     }
+    std::string rows_text() { return rows(); }
+    static std::string quoted(const std::string& text) {
+        std::string out = "'";
+        for (char c : text) {
+            out += c == '\'' ? std::string("''") : std::string(1, c);
+        }
+        return out + "'";
+    }
     json create(const json& data) {
         return ok("create_entity", {{"input", {{"entity_type", "spt_ppn"}, {"data", data}}}});
     }
@@ -32,30 +40,33 @@ TEST_F(History, EachKindOfWriteLeavesOneRowNewestFirst) {
         ok("update_entity", {{"id", id}, {"input", {{"data", {{"ppn", 2}}}, {"metadata", "m"}}}});
     ok("delete_entity", {{"id", id}});
     const json deleted = ok("get_entity_by_id", {{"id", id}});
-    ok("hard_delete_entity", {{"id", id}});
 
     const json rows = history(id);
-    ASSERT_EQ(rows.size(), 4u) << rows.dump();
-    EXPECT_EQ(kinds(id), (std::vector<std::string>{"hard_delete", "delete", "update", "create"}));
+    ASSERT_EQ(rows.size(), 3u) << rows.dump();
+    EXPECT_EQ(kinds(id), (std::vector<std::string>{"delete", "update", "create"}));
     // Each row carries the entity before and after, as the commands reply with it.
-    EXPECT_EQ(rows[3]["before"], nullptr);
-    EXPECT_EQ(rows[3]["after"], created);
-    EXPECT_EQ(rows[2]["before"], created);
-    EXPECT_EQ(rows[2]["after"], updated); // data and metadata: one update, one row
-    EXPECT_EQ(rows[1]["before"], updated);
-    EXPECT_EQ(rows[1]["after"], deleted);
-    EXPECT_EQ(rows[0]["before"], deleted);
-    EXPECT_EQ(rows[0]["after"], nullptr);
+    EXPECT_EQ(rows[2]["before"], nullptr);
+    EXPECT_EQ(rows[2]["after"], created);
+    EXPECT_EQ(rows[1]["before"], created);
+    EXPECT_EQ(rows[1]["after"], updated); // data and metadata: one update, one row
+    EXPECT_EQ(rows[0]["before"], updated);
+    EXPECT_EQ(rows[0]["after"], deleted);
 
-    EXPECT_EQ(rows[3]["changed_at"], created["created_at"]);
-    EXPECT_EQ(rows[2]["changed_at"], updated["updated_at"]);
-    EXPECT_GE(rows[0]["changed_at"].get<std::string>(), rows[1]["changed_at"].get<std::string>());
+    EXPECT_EQ(rows[2]["changed_at"], created["created_at"]);
+    EXPECT_EQ(rows[1]["changed_at"], updated["updated_at"]);
     for (const auto& row : rows) {
         EXPECT_EQ(row["entity_id"], id);
         EXPECT_EQ(row["changed_by"], db::os_user_name());
         EXPECT_EQ(row["origin"], "app");
+        EXPECT_EQ(row["unreadable"], json::array());
     }
     EXPECT_FALSE(db::os_user_name().empty());
+
+    // A hard delete takes the history with it; another entity's stays.
+    const std::string other = create({{"ppn", 3}})["id"];
+    ok("hard_delete_entity", {{"id", id}});
+    EXPECT_EQ(history(id), json::array());
+    EXPECT_EQ(kinds(other), std::vector<std::string>{"create"});
 }
 
 TEST_F(History, TypedCommandsAndRepeatedUpdatesAreRecordedToo) {
@@ -118,6 +129,124 @@ TEST_F(History, EachItemOfABatchSaveHasItsRowAndAFailedBatchNone) {
     });
     EXPECT_TRUE(counted.ok());
     EXPECT_EQ(rows, 5u); // 2 + 3 from above, nothing of the failed batch
+}
+
+TEST_F(History, PagesFollowOneAnotherWithoutGapOrRepeat) {
+    const std::string id = create({{"v", 0}})["id"];
+    for (int v = 1; v <= 24; ++v) {
+        ok("update_entity", {{"id", id}, {"input", {{"data", {{"v", v}}}}}});
+    }
+    const json all = history(id);
+    ASSERT_EQ(all.size(), 25u);
+
+    json paged = json::array();
+    std::vector<std::size_t> sizes;
+    json args = {{"id", id}, {"limit", 10}};
+    for (;;) {
+        const json page = ok("get_entity_history", args);
+        sizes.push_back(page.size());
+        if (page.empty()) {
+            break;
+        }
+        paged.insert(paged.end(), page.begin(), page.end());
+        args["before"] = page.back()["id"];
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{10, 10, 5, 0}));
+    EXPECT_EQ(paged, all);
+    // `before` of another entity's row, or of a row gone, gives an empty page.
+    const std::string other = create({{"v", 0}})["id"];
+    EXPECT_EQ(ok("get_entity_history", {{"id", other}, {"before", all[3]["id"]}}), json::array());
+    EXPECT_EQ(ok("get_entity_history", {{"id", id}, {"limit", 1}, {"before", nullptr}}),
+              json::array({all[0]}));
+
+    const std::string prefix = "ERR: invalid args `";
+    for (const auto& [args_, error] : std::vector<std::pair<json, std::string>>{
+             {{{"id", id}, {"limit", 0}},
+              "limit` for command `get_entity_history`: give a number of rows from 1 to 1000"},
+             {{{"id", id}, {"limit", 1001}},
+              "limit` for command `get_entity_history`: give a number of rows from 1 to 1000"},
+             {{{"id", id}, {"limit", "10"}},
+              "limit` for command `get_entity_history`: invalid type: string \"10\", expected "
+              "i32"},
+             {{{"id", id}, {"before", 0}},
+              "before` for command `get_entity_history`: give the id of the last row of the page "
+              "before"},
+             {{{"id", id}, {"before", 1.5}},
+              "before` for command `get_entity_history`: invalid type: floating point `1.5`, "
+              "expected i32"},
+         }) {
+        EXPECT_EQ(call("get_entity_history", args_), prefix + error) << args_.dump();
+    }
+    EXPECT_EQ(ok("get_entity_history", {{"id", id}, {"limit", 1000}}).size(), 25u);
+}
+
+TEST_F(History, KeepsTheNewestVersionsUpToTheSetting) {
+    EXPECT_EQ(ok("get_history_limit", json::object()), 200);
+    const std::string id = create({{"v", 0}})["id"];
+    for (int v = 1; v <= 204; ++v) {
+        ok("update_entity", {{"id", id}, {"input", {{"data", {{"v", v}}}}}});
+    }
+    json rows = history(id);
+    ASSERT_EQ(rows.size(), 200u); // 205 versions written
+    EXPECT_EQ(rows.front()["after"]["data_json"], R"({"v":204})");
+    EXPECT_EQ(rows.back()["after"]["data_json"], R"({"v":5})");
+
+    // Out of range is refused and changes nothing.
+    const auto before = rows_text();
+    for (const auto& [limit, error] : std::vector<std::pair<json, std::string>>{
+             {9, "keep from 10 to 10000 versions of each document"},
+             {10001, "keep from 10 to 10000 versions of each document"},
+             {nullptr, "missing required key limit"},
+             {"20", "invalid type: string \"20\", expected i32"}}) {
+        EXPECT_EQ(call("set_history_limit", {{"limit", limit}}),
+                  "ERR: invalid args `limit` for command `set_history_limit`: " + error);
+    }
+    EXPECT_EQ(rows_text(), before);
+
+    // A lower limit prunes every entity at once and every later write to it.
+    const std::string other = create({{"v", 0}})["id"];
+    EXPECT_EQ(ok("set_history_limit", {{"limit", 10}}), 10);
+    EXPECT_EQ(ok("get_history_limit", json::object()), 10);
+    rows = history(id);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.back()["after"]["data_json"], R"({"v":195})");
+    for (int v = 1; v <= 12; ++v) {
+        ok("save_entities",
+           {{"changes", json::array({{{"id", other}, {"input", {{"data", {{"v", v}}}}}}})}});
+    }
+    rows = history(other);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.back()["after"]["data_json"], R"({"v":3})");
+    EXPECT_EQ(history(id).size(), 10u);
+
+    // A value another tool stored out of range reads as the default.
+    exec("UPDATE app_settings SET value = '3' WHERE key = 'history_limit'");
+    EXPECT_EQ(ok("get_history_limit", json::object()), 200);
+}
+
+TEST_F(History, StoredTextThatIsNotAnEntityIsReportedNotPasted) {
+    const std::string id = create({{"v", 0}})["id"];
+    ok("update_entity", {{"id", id}, {"input", {{"data", {{"v", 1}}}}}});
+    const json good = history(id);
+    // Rows as a foreign restore or another tool could leave them.
+    for (const std::string text :
+         {"not json", R"({"id":"x"}], "evil": [1)", R"({"id":"x"})", "[1,2]",
+          R"({"id":1,"entity_type":"t","entity_status":"active","parent_id":null,"data_json":"{}",)"
+          R"("metadata_json":null,"created_at":"a","updated_at":"b"})"}) {
+        exec("UPDATE entity_history SET before_json = " + quoted(text) +
+             " WHERE change_kind = 'update'");
+        const auto reply = commands::dispatch(state(), "get_entity_history", {{"id", id}});
+        ASSERT_TRUE(reply.ok) << reply.body;
+        const json rows = json::parse(reply.body); // throws on a reply that is not JSON
+        ASSERT_EQ(rows.size(), 2u) << text;
+        EXPECT_EQ(rows[0]["before"], nullptr) << text;
+        EXPECT_EQ(rows[0]["unreadable"], json::array({"before"})) << text;
+        EXPECT_EQ(rows[0]["after"], good[0]["after"]) << text;
+        EXPECT_FALSE(rows[0].contains("evil"));
+        EXPECT_EQ(rows[1], good[1]);
+    }
+    exec("UPDATE entity_history SET after_json = X'FF00' WHERE change_kind = 'update'");
+    EXPECT_EQ(history(id)[0]["unreadable"], json::array({"before", "after"}));
 }
 
 TEST_F(History, UnknownIdHasEmptyHistoryAndIdIsRequired) {

@@ -130,6 +130,24 @@ TEST_F(SaveEntities, AnyRefusedChangeWritesNothing) {
          {{"changes",
            json::array({good_create, good_update, update(april_["id"], {{"data", "boom"}})})}},
          "change 2: refused by the store"},
+        {"delete not a boolean",
+         {{"changes", json::array({{{"id", march_["id"]}, {"delete", "yes"}}})}},
+         prefix + "change 0: invalid type: string \"yes\", expected a boolean"},
+        {"delete without an id",
+         {{"changes", json::array({good_update, {{"delete", true}}})}},
+         prefix + "change 1: missing field `id`"},
+        {"delete with an input",
+         {{"changes",
+           json::array({{{"id", march_["id"]}, {"delete", true}, {"input", json::object()}}})}},
+         prefix + "change 0: an item with `delete` takes no `input`"},
+        {"delete of an unknown id after a good delete",
+         {{"changes", json::array({{{"id", march_["id"]}, {"delete", true}},
+                                   {{"id", "no-such-id"}, {"delete", true}}})}},
+         "change 1: Entity not found"},
+        {"delete undone by a later refused change",
+         {{"changes", json::array({{{"id", march_["id"]}, {"delete", true}},
+                                   update(april_["id"], {{"data", "boom"}})})}},
+         "change 1: refused by the store"},
         {"creation refused by SQLite",
          {{"changes",
            json::array({good_update, {{"input", {{"entity_type", "t"}, {"data", "boom"}}}}})}},
@@ -142,6 +160,64 @@ TEST_F(SaveEntities, AnyRefusedChangeWritesNothing) {
         EXPECT_EQ(rows(), before) << c.name;
         EXPECT_EQ(log.lines(), std::vector<std::string>{}) << c.name;
     }
+}
+
+TEST_F(SaveEntities, DeleteItemsSoftDeleteAndAnswerTheId) {
+    const auto saved =
+        save(json::array({update(march_["id"], {{"data", {{"v", 2}}}}),
+                          {{"id", april_["id"]}, {"delete", true}},
+                          {{"id", march_["id"]}, {"delete", false}, {"input", {{"metadata", 1}}}},
+                          {{"input", {{"entity_type", "note"}, {"data", 1}}}}}));
+    ASSERT_EQ(saved.size(), 4u);
+    EXPECT_EQ(saved[0]["data_json"], R"({"v":2})");
+    EXPECT_EQ(saved[1], april_["id"]);
+    EXPECT_EQ(saved[2]["metadata_json"], "1"); // `delete` false: an ordinary update
+    EXPECT_EQ(saved[3]["entity_type"], "note");
+
+    // What delete_entity does: the row stays, marked deleted, with its history row.
+    const auto april = ok("get_entity_by_id", {{"id", april_["id"]}});
+    EXPECT_EQ(april["entity_status"], "deleted");
+    EXPECT_EQ(april["data_json"], april_["data_json"]);
+    const auto history = ok("get_entity_history", {{"id", april_["id"]}});
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0]["change_kind"], "delete");
+    EXPECT_EQ(history[0]["after"], april);
+
+    // A deleted entity may be deleted again; the item still answers its id.
+    EXPECT_EQ(save(json::array({{{"id", april_["id"]}, {"delete", true}}})),
+              json::array({april_["id"]}));
+}
+
+TEST_F(SaveEntities, DocumentsOverEightMebibytesAreRefused) {
+    // A JSON string is stored with its two quotes: these are exactly at the limit and one over.
+    const std::size_t limit = 8u * 1024 * 1024;
+    const json at_limit = std::string(limit - 2, 'a');
+    const json over = std::string(limit - 1, 'a');
+    const std::string refused =
+        "ERR: The document is too large to store: 8388609 bytes, at most 8388608 (8 MiB). Remove "
+        "what it does not need (pasted text, attachments) and save again";
+
+    const auto before = rows();
+    EXPECT_EQ(call("create_entity", {{"input", {{"entity_type", "t"}, {"data", over}}}}), refused);
+    EXPECT_EQ(call("create_ticker",
+                   {{"data", {{"nama_perusahaan", over}, {"ticker", "A"}, {"status_pkp", "PKP"}}}})
+                  .substr(0, 40),
+              refused.substr(0, 40));
+    EXPECT_EQ(call("update_entity", {{"id", march_["id"]}, {"input", {{"data", over}}}}), refused);
+    EXPECT_EQ(call("update_entity", {{"id", march_["id"]}, {"input", {{"metadata", over}}}}),
+              refused);
+    EXPECT_EQ(
+        call("save_entities",
+             {{"changes", json::array({update(march_["id"], {{"data", 1}}),
+                                       {{"input", {{"entity_type", "t"}, {"data", over}}}}})}}),
+        "ERR: change 1: " + refused.substr(5));
+    EXPECT_EQ(rows(), before);
+
+    const auto created =
+        ok("create_entity", {{"input", {{"entity_type", "t"}, {"data", at_limit}}}});
+    EXPECT_EQ(created["data_json"].get<std::string>().size(), limit);
+    const auto saved = save(json::array({update(created["id"], {{"metadata", at_limit}})}));
+    EXPECT_EQ(saved[0]["metadata_json"].get<std::string>().size(), limit);
 }
 
 TEST_F(SaveEntities, UpdateEntityWritesAndReadsBackInOneTransaction) {

@@ -45,7 +45,7 @@ TEST(OpenStore, FirstStartCreatesFolderFileAndSchemaAndLogsBothLines) {
                   "index idx_entities_status", "index idx_entities_created",
                   "index idx_entities_type_parent_status", "index idx_entities_type_status",
                   "table app_settings", "index idx_app_settings_key", "table entity_history",
-                  "index idx_entity_history_entity"}));
+                  "index idx_entity_history_entity", "index idx_entity_history_entity_time"}));
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{
                   "fiskora_core::db|Opening database at: \"" + (folder / "fsk.db").string() + "\"",
@@ -151,7 +151,7 @@ TEST(OpenStore, FolderAndFilesArePrivateWhateverTheUmask) {
         ASSERT_TRUE(connection.ok()) << connection.error();
         EXPECT_EQ(mode_of(folder), 0700u);
         EXPECT_EQ(mode_of(file), 0600u);
-        EXPECT_EQ(mode_of(dir.path() / "share"), 0777u); // not ours: left as made
+        EXPECT_EQ(mode_of(dir.path() / "share"), 0700u); // made on the way: private too
 
         // The rollback journal SQLite makes during a write takes the file's mode.
         auto* conn = connection.value().get();
@@ -187,6 +187,44 @@ TEST(OpenStore, FolderAndFilesArePrivateWhateverTheUmask) {
     for (const auto& path : files) {
         EXPECT_EQ(mode_of(path), 0600u) << path;
     }
+}
+
+TEST(OpenStore, AFolderOrStoreOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
+    TempDir dir;
+    const auto folder = dir.path() / "com.fiskora.desk";
+    {
+        auto made = db::open_store(folder);
+        ASSERT_TRUE(made.ok()) << made.error();
+    }
+    const auto file = folder / "fsk.db";
+    const auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto before = bytes();
+
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
+    auto store = db::open_store(folder);
+    ASSERT_FALSE(store.ok());
+    EXPECT_EQ(store.error(), "The store " + file.string() +
+                                 " belongs to another user. Fiskora opens only a store of the user "
+                                 "who runs it: give the file back to this user or move it aside, "
+                                 "and start again");
+    ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
+
+    ASSERT_EQ(::chown(folder.c_str(), 4321, 4321), 0);
+    auto in_folder = db::open_store(folder);
+    ASSERT_FALSE(in_folder.ok());
+    EXPECT_EQ(in_folder.error(),
+              "The data folder " + folder.string() +
+                  " belongs to another user. Fiskora keeps client figures only in a folder of the "
+                  "user who runs it: give the folder back to this user or move it aside, and "
+                  "start again");
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(mode_of(folder), 0700u); // not widened, not touched
 }
 
 class StoreFile : public StoreTest {};

@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(outcome.ok()) << outcome.error();
     }
 
-    // Every row of both tables as text, to show that a refused call changed nothing.
+    // Every row of the three tables as text, to show that a refused call changed nothing.
     std::string rows() {
         std::string text;
         auto outcome = state_->with_connection([&](db::Connection& conn) -> Result<Unit> {
@@ -114,7 +114,10 @@ protected:
                               "quote(parent_id), quote(data_json), quote(metadata_json), "
                               "quote(created_at), quote(updated_at) FROM entities UNION ALL "
                               "SELECT quote(id), quote(key), quote(value), quote(created_at), "
-                              "quote(updated_at), 0, 0, 0 FROM app_settings ORDER BY 1";
+                              "quote(updated_at), 0, 0, 0 FROM app_settings UNION ALL "
+                              "SELECT quote(id), quote(entity_id), quote(changed_at), "
+                              "quote(change_kind), quote(before_json), quote(after_json), "
+                              "quote(changed_by), quote(origin) FROM entity_history ORDER BY 1";
             auto collect = [](void* out, int columns, char** values, char**) {
                 auto& line = *static_cast<std::string*>(out);
                 for (int i = 0; i < columns; ++i) {

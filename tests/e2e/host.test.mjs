@@ -245,6 +245,16 @@ describe('desktop host', () => {
     assert.equal((await app.invoke('plugin:app|version')).value, '0.0.1');
   });
 
+  test('a dropped data: or local server link never replaces the page either', async () => {
+    const start = await app.execute('return location.href');
+    for (const address of ['data:text/html,<h1>bukan halaman Fiskora</h1>', 'http://127.0.0.1:9/laporan', 'http://localhost:9/']) {
+      await app.navigate(address);
+      await app.waitFor(() => app.output().includes(`not loading a page other than the program's own in the window: ${address}`), { what: `the refusal of ${address}` });
+      assert.equal(await app.execute('return location.href'), start);
+    }
+    assert.equal((await app.invoke('plugin:app|version')).value, '0.0.1');
+  });
+
   test('local storage and the page cookie survive a restart; screenshot', async () => {
     await app.execute(`
       localStorage.setItem('theme', 'dark');

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startApp, startPlain, waitFor } from './harness.mjs';
@@ -22,8 +22,11 @@ async function damagedStoreWithBackup() {
     assert.equal(created.ok, true, created.error);
     marker = created.value.id;
     const backups = path.join(dataDir(app.home), 'backups');
-    const copy = await app.invoke('backup_store', { path: path.join(backups, 'fsk-2026-01-02.db') });
+    // Written outside the data folder (backup_store refuses it), then put where the program keeps its own.
+    const outside = path.join(app.home, 'fsk-2026-01-02.db');
+    const copy = await app.invoke('backup_store', { path: outside });
     assert.equal(copy.ok, true, copy.error);
+    copyFileSync(outside, path.join(backups, 'fsk-2026-01-02.db'));
     // The day's own backup, taken at start before the document existed, would be the newest.
     for (const name of readdirSync(backups)) {
       if (name !== 'fsk-2026-01-02.db') rmSync(path.join(backups, name));

@@ -66,6 +66,52 @@ TEST(DialogPlugin, PassesTheRequestAndRemembersTheLastFolder) {
     EXPECT_EQ(dialog.shown[1].title, "Buka");
 }
 
+// "laporan" typed where laporan.xlsx exists: the dialog itself saw no such
+// file, so the question comes once the extension is added.
+TEST(DialogPlugin, AnAddedExtensionThatNamesAnExistingFileAsksFirst) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("fiskora-overwrite-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "laporan.xlsx") << "figures of last month";
+    std::vector<FileDialogRequest> shown;
+    std::vector<std::optional<std::string>> answers = {
+        (folder / "laporan").string(), (folder / "laporan").string(), (folder / "baru").string()};
+    std::vector<std::string> asked;
+    std::vector<bool> replies = {false, true};
+    DialogPlugin plugin(
+        [&](const FileDialogRequest& request,
+            std::function<void(std::optional<std::string>)> done) {
+            const auto answer = answers[shown.size()];
+            shown.push_back(request);
+            done(answer);
+        },
+        {},
+        [&](const std::string& path) {
+            asked.push_back(path);
+            return replies[asked.size() - 1];
+        });
+    const nlohmann::json args = {{"defaultName", "laporan.xlsx"},
+                                 {"filters", {{{"name", "Excel"}, {"extensions", {"xlsx"}}}}}};
+    const std::string existing = (folder / "laporan.xlsx").string();
+
+    // "No": the dialog comes back with the full name; then "Yes".
+    auto saved = run(plugin, "plugin:dialog|save", args);
+    ASSERT_TRUE(saved && saved->ok);
+    EXPECT_EQ(saved->body, nlohmann::json(existing).dump());
+    EXPECT_EQ(asked, (std::vector<std::string>{existing, existing}));
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[1].default_name, "laporan.xlsx");
+    EXPECT_EQ(shown[1].start_folder, folder.string());
+
+    // A new name asks nothing.
+    auto fresh = run(plugin, "plugin:dialog|save", args);
+    ASSERT_TRUE(fresh && fresh->ok);
+    EXPECT_EQ(fresh->body, nlohmann::json((folder / "baru.xlsx").string()).dump());
+    EXPECT_EQ(asked.size(), 2U);
+    EXPECT_EQ(std::ifstream(folder / "laporan.xlsx").get(), 'f'); // the dialog writes nothing
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DialogPlugin, TheLastFolderOutlivesTheRun) {
     const auto scratch =
         std::filesystem::temp_directory_path() / ("fiskora-dialog-" + std::to_string(::getpid()));

@@ -61,15 +61,21 @@ TEST(ExternalNavigation, LogsOpensAndDeniesExternalAddressesOnly) {
 
     LogCapture log;
     EXPECT_TRUE(guard.allow_navigation("fiskora://localhost/ratio"));
-    EXPECT_TRUE(guard.allow_navigation("http://localhost:1420/"));
     EXPECT_TRUE(guard.allow_navigation("about:blank"));
     EXPECT_EQ(log.text(), "");
     EXPECT_TRUE(opened.empty());
 
-    // A dropped file arrives as a navigation to its file: address.
+    // A dropped file arrives as a navigation to its file: address, a dropped
+    // link as one to its own: neither replaces the page, nor is handed on.
     EXPECT_FALSE(guard.allow_navigation("file:///home/u/laporan.html"));
+    EXPECT_FALSE(guard.allow_navigation("data:text/html,<h1>x</h1>"));
+    EXPECT_FALSE(guard.allow_navigation("http://127.0.0.1:8080/"));
     EXPECT_EQ(log.text(), "[fiskora_core][info] not loading a local file in the window: "
-                          "file:///home/u/laporan.html\n");
+                          "file:///home/u/laporan.html\n"
+                          "[fiskora_core][info] not loading a page other than the program's own "
+                          "in the window: data:text/html,<h1>x</h1>\n"
+                          "[fiskora_core][info] not loading a page other than the program's own "
+                          "in the window: http://127.0.0.1:8080/\n");
     EXPECT_TRUE(opened.empty());
 
     LogCapture external;

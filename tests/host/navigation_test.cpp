@@ -14,27 +14,32 @@ struct Case {
 
 TEST(Navigation, DecisionTable) {
     const Case cases[] = {
-        {"http://localhost:1420/", allow},
-        {"http://127.0.0.1:8080/any/path?q=1", allow},
-        {"https://localhost/settings", allow},
-        {"http://[::1]:3000/x", allow},
-        {"http://[::1]/", allow},
-        {"ws://localhost:9000/socket", allow}, // scheme does not matter on a local host
         {"fiskora://localhost/index.html", allow},
-        {"fiskora:whatever", allow},
+        {"fiskora://localhost/", allow},
+        {"about:blank", allow},
         {"https://example.com/page", open_externally},
         {"HTTPS://Example.COM/Path", open_externally},
         {"http://localhost.example.com/", open_externally},
-        {"http://127.0.0.2/", open_externally},
         {"http://user:pw@example.com/", open_externally},
         {"http://localhost@example.com/", open_externally}, // userinfo is not the host
         {"mailto:someone@example.com", open_externally},
         {"tel:+62211234567", open_externally},
-        {"ftp://example.com/file", allow},
-        {"about:blank", allow},
-        {"data:text/html,hi", allow},
-        {"blob:fiskora://localhost/1234", allow},
-        // A dropped file must not replace the page.
+        // Anything else stays out of the window: local servers, data:, files.
+        {"http://localhost:1420/", refuse},
+        {"http://127.0.0.1:8080/any/path?q=1", refuse},
+        {"http://127.0.0.2/", refuse},
+        {"https://localhost/settings", refuse},
+        {"http://[::1]:3000/x", refuse},
+        {"http://0.0.0.0:8000/", refuse},
+        {"http://app.localhost/", refuse},
+        {"ws://localhost:9000/socket", refuse},
+        {"fiskora:whatever", refuse},
+        {"fiskora://evil/index.html", refuse},
+        {"ftp://example.com/file", refuse},
+        {"data:text/html,hi", refuse},
+        {"DATA:text/html;base64,PGgxPmhpPC9oMT4=", refuse},
+        {"blob:fiskora://localhost/1234", refuse},
+        {"javascript:alert(1)", refuse},
         {"file:///etc/passwd", refuse},
         {"FILE://localhost/home/u/laporan.html", refuse},
     };

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -40,13 +44,22 @@ std::string read_file(const fs::path& path) {
     return out.str();
 }
 
+// The first claim of a folder, counting the requests to show its window.
+std::unique_ptr<StoreInstance> claim_first(const fs::path& folder, std::atomic<int>& shown) {
+    auto claimed = StoreInstance::claim(folder);
+    EXPECT_TRUE(claimed.ok()) << claimed.error();
+    if (!claimed || claimed.value() == nullptr) {
+        return nullptr;
+    }
+    claimed.value()->on_show([&shown] { ++shown; });
+    return std::move(claimed).value();
+}
+
 TEST(StoreInstance, SecondClaimOnTheSameFolderAsksTheFirstToShow) {
     TempFolder dir;
-    auto first = StoreInstance::claim(dir.path());
-    ASSERT_TRUE(first.ok()) << first.error();
-    ASSERT_NE(first.value(), nullptr);
     std::atomic<int> shown{0};
-    first.value()->on_show([&] { ++shown; });
+    auto first_instance = claim_first(dir.path(), shown);
+    ASSERT_NE(first_instance, nullptr);
 
     auto second = StoreInstance::claim(dir.path());
     ASSERT_TRUE(second.ok());
@@ -62,10 +75,37 @@ TEST(StoreInstance, SecondClaimOnTheSameFolderAsksTheFirstToShow) {
     EXPECT_NE(elsewhere.value(), nullptr);
 
     // Once the first ends, the next start is the first again; the old socket is replaced.
-    first.value().reset();
+    first_instance.reset();
     auto again = StoreInstance::claim(dir.path());
     ASSERT_TRUE(again.ok());
     EXPECT_NE(again.value(), nullptr);
+}
+
+TEST(StoreInstance, SilentClientsDoNotHoldUpTheNextStart) {
+    TempFolder dir;
+    std::atomic<int> shown{0};
+    const auto first = claim_first(dir.path(), shown);
+    ASSERT_NE(first, nullptr);
+
+    // Twelve connections that never say a word, then a real second start.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (dir.path() / "fsk.sock").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::vector<int> silent;
+    for (int i = 0; i < 12; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        silent.push_back(fd);
+    }
+    // Served beside them: one at a time, each silent one's wait (2 s) would
+    // add up past the second start's patience.
+    EXPECT_TRUE(StoreInstance::ask_first_to_show(dir.path(), std::chrono::seconds(10)).ok());
+    EXPECT_EQ(shown.load(), 1);
+    for (const int fd : silent) {
+        ::close(fd);
+    }
 }
 
 TEST(StoreInstance, LongFolderPathsStillWorkAndNobodyListeningIsAnError) {
@@ -125,8 +165,8 @@ protected:
             EXPECT_EQ(sqlite3_exec(conn.value().get(),
                                    "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                                    "FROM n WHERE i < 400) INSERT INTO entities (id, entity_type, "
-                                   "data_json) SELECT 'e' || i, 't', printf('%.*c', 900, 'x') FROM "
-                                   "n; COMMIT;",
+                                   "data_json) SELECT 'e' || i, 't', '{\"x\":\"' || printf('%.*c', "
+                                   "900, 'x') || '\"}' FROM n; COMMIT;",
                                    nullptr, nullptr, nullptr),
                       SQLITE_OK);
             auto made = db::daily_backup(conn.value(), dir_.path(), "2026-12-15");
