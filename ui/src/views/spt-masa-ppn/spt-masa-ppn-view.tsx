@@ -4,12 +4,11 @@ import { sptPpnKey } from "@/data/query-keys";
 import { YearSelect } from "@/views/shared/year-select";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
-import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
 import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { ViewLoading } from "@/views/shared/view-loading";
 import { applyPpnChange, newPpnDocument, ppnCellValue, type PpnDocument } from "./ppn-document";
 import { PPN_ROWS } from "./ppn-rows";
 import { ppnSavePlan } from "./ppn-save";
@@ -29,13 +28,15 @@ export function initialYear(now: Date = new Date()): number {
 }
 
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
-  const { data: stored, ids, isLoading } = useSptPpnMap(tickerId);
+  const read = useSptPpnMap(tickerId);
+  const { data: stored, ids } = read;
   const [year, setYear] = useState(() => initialYear());
   const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
     stored,
     ids,
+    readable: !read.isError,
     blank,
     build: buildSptPpnMap,
     queryKey: sptPpnKey,
@@ -101,15 +102,16 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
-  if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Masa PPN..." />;
-
   return (
-    <div className="flex h-full flex-col">
-      <SessionEditBar
-        title="SPT Masa PPN"
-        session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
-      />
+    <EditingViewFrame
+      title="SPT Masa PPN"
+      session={session}
+      reads={[read]}
+      loading={read.isLoading && working.size === 0}
+      loadingText="Memuat data SPT Masa PPN..."
+      failureText="Terjadi kesalahan saat mengambil data SPT Masa PPN dari database."
+      actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
+    >
       <div className="flex items-center gap-3 border-b px-4 py-2">
         <span className="text-sm text-muted-foreground">Tahun</span>
         <div className="w-32">
@@ -125,6 +127,6 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
         onChanges={onChanges}
         loadHistory={loadHistory}
       />
-    </div>
+    </EditingViewFrame>
   );
 }

@@ -3,12 +3,11 @@ import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
-import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { buildSptTahunanMap, useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { ViewLoading } from "@/views/shared/view-loading";
 import { applyTahunanChange, blankTahunanDocument, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
@@ -21,11 +20,14 @@ import { shownStatement } from "@/views/shared/financial-statement";
 const COLUMNS = YEARS.map(String);
 
 export function SptTahunanView({ tickerId }: { tickerId: string }) {
-  const { data: stored, ids, isLoading } = useSptTahunanMap(tickerId);
+  const read = useSptTahunanMap(tickerId);
+  const { data: stored, ids } = read;
+  const tax = useTaxSettings(tickerId);
   const session = useEditingSession<number, TahunanDocument>({
     tickerId,
     stored,
     ids,
+    readable: !read.isError && !tax.read.isError,
     blank: blankTahunanDocument,
     build: buildSptTahunanMap,
     queryKey: sptTahunanKey,
@@ -34,7 +36,6 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { working, pending, commitDocs } = session;
 
   const isEditing = session.isEditing;
-  const tax = useTaxSettings(tickerId);
   const taxSettings = tax.settings;
   const cell = useCallback(
     (row: RowDefinition, col: number): CellContent => {
@@ -95,16 +96,19 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
-  if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Tahunan..." />;
-
   return (
-    <div className="flex h-full flex-col">
-      <SessionEditBar
-        title="SPT Tahunan PPh Badan"
-        session={session}
-        actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
-      />
-      <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
+    <EditingViewFrame
+      title="SPT Tahunan PPh Badan"
+      session={session}
+      // The tax settings belong to the load: read wrongly, the check would mark the wrong years
+      // and "Pengaturan PPh" would store a second settings document.
+      reads={[read, tax.read]}
+      loading={read.isLoading && working.size === 0}
+      loadingText="Memuat data SPT Tahunan..."
+      failureText="Terjadi kesalahan saat mengambil data SPT Tahunan dari database."
+      actions={<WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />}
+    >
+      <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} ready={!tax.read.isLoading} />
       <EditingGrid
         rows={TAHUNAN_ROWS}
         columns={COLUMNS}
@@ -114,6 +118,6 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         onChanges={onChanges}
         loadHistory={loadHistory}
       />
-    </div>
+    </EditingViewFrame>
   );
 }

@@ -9,6 +9,7 @@ import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { PrintDocument } from "./print-document";
 import type { PrintModel } from "./print-model";
+import { errorText } from "@/data/error-text";
 
 export interface PendingChanges {
   count: number;
@@ -21,10 +22,6 @@ export interface WorkingPaperActionsProps {
   print: PrintModel;
   /** The view's unsaved edits, for the editing views. */
   pending?: PendingChanges;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** "CODE-Kertas-Kerja-2026.xlsx": the client's code and the newest year of the list. */
