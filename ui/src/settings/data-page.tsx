@@ -9,6 +9,7 @@ import { openFileDialog, saveFileDialog } from "@/data/files-and-print";
 import { reloadPage } from "./reload-page";
 import { backupDate, backupKindLabel, backupSize, defaultBackupName, fileName } from "./backup-format";
 import { errorText } from "@/data/error-text";
+import { HistoryLimitCard } from "./history-limit-card";
 
 const DB_FILTER = [{ name: "Basis data Fiskora", extensions: ["db"] }];
 // A restore reloads the page; its success toast is shown by the page that loads.
@@ -167,6 +168,8 @@ export function DataPage() {
           )}
         </CardContent>
       </Card>
+
+      <HistoryLimitCard />
 
       <Dialog open={confirming !== null} onOpenChange={(open) => !open && !busy && setConfirming(null)}>
         <DialogContent>
