@@ -6,7 +6,7 @@ JOBS ?= 2
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-e2e bench format format-check clean install package release
+.PHONY: all deps configure build run test test-e2e bench format format-check clean install package
 
 all: build
 

@@ -1,6 +1,11 @@
 # The page inside the executable: build it with npm, compress every file of
 # its output with Brotli and compile the bytes into a static library.
 find_program(BROTLI_EXECUTABLE brotli REQUIRED)
+# The page's size budget (180 KiB Brotli, without the fonts): "fail" stops the
+# build when the page is over it, "warn" only says so. The default is "warn"
+# while the page is still over its budget; it becomes "fail" once it is under.
+set(FISKORA_PAGE_BUDGET "warn" CACHE STRING "A page over its size budget: fail or warn")
+set_property(CACHE FISKORA_PAGE_BUDGET PROPERTY STRINGS fail warn)
 
 function(fiskora_add_page_library target)
   set(ui "${PROJECT_SOURCE_DIR}/ui")
@@ -16,7 +21,7 @@ function(fiskora_add_page_library target)
       "${ui}/*.mjs")
     add_custom_command(OUTPUT "${stamp}"
       COMMAND "${CMAKE_COMMAND}" -DUI_DIR=${ui} -DNPM=${NPM_EXECUTABLE} -DOUT_DIR=${dist}
-              -P "${PROJECT_SOURCE_DIR}/cmake/build_page.cmake"
+              -DBUDGET=${FISKORA_PAGE_BUDGET} -P "${PROJECT_SOURCE_DIR}/cmake/build_page.cmake"
       COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
       DEPENDS ${page_sources} ${page_configs} "${ui}/index.html"
               "${PROJECT_SOURCE_DIR}/cmake/build_page.cmake"
@@ -32,6 +37,7 @@ function(fiskora_add_page_library target)
   add_custom_command(OUTPUT "${generated}"
     COMMAND "${CMAKE_COMMAND}" -DDIST_DIR=${dist} -DICON=${icon} -DBROTLI=${BROTLI_EXECUTABLE}
             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-brotli -DOUT=${generated}
+            -DBUDGET=${FISKORA_PAGE_BUDGET}
             -P "${PROJECT_SOURCE_DIR}/cmake/embed_files.cmake"
     DEPENDS ${page_input} "${icon}" "${PROJECT_SOURCE_DIR}/cmake/embed_files.cmake"
     COMMENT "Compressing and embedding the page"

@@ -18,6 +18,10 @@ if(NOT EXISTS "${marker}" OR "${UI_DIR}/package-lock.json" IS_NEWER_THAN "${mark
   endif()
 endif()
 
+# The page build checks the size budget too; BUDGET "fail" stops it when over.
+if(DEFINED BUDGET)
+  set(ENV{FISKORA_PAGE_BUDGET} "${BUDGET}")
+endif()
 execute_process(COMMAND "${NPM}" run build -- --outDir "${OUT_DIR}" --emptyOutDir
   WORKING_DIRECTORY "${UI_DIR}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

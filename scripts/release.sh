@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds a signed release of Fiskora and lays it out as the release host serves it.
 #
-#   scripts/release.sh VERSION
+#   scripts/release.sh [VERSION]
+#
+# VERSION defaults to the project's, project(fiskora VERSION …) in CMakeLists.txt.
 #
 # The maintainer gives, in the environment:
 #   FISKORA_UPDATE_ENDPOINT   https address of the manifest (…/updates/latest.json);
@@ -22,11 +24,11 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: scripts/release.sh VERSION (for example 0.0.2)" >&2
+  echo "usage: scripts/release.sh [VERSION] (for example 0.0.2; default: the project's)" >&2
   exit 2
 }
-[[ $# -eq 1 ]] || usage
-version=$1
+[[ $# -le 1 ]] || usage
+version=${1:-$("$(dirname "$0")/project-version.sh")}
 # A semantic version, without the leading "v" of a tag.
 if ! [[ $version =~ ^(0|[1-9][0-9]*)\.(0|[1-9][0-9]*)\.(0|[1-9][0-9]*)(-[0-9A-Za-z.-]+)?$ ]]; then
   echo "not a semantic version: $version" >&2
@@ -60,7 +62,7 @@ pubkey_b64=$(base64 -w0 "$pubkey")
 
 echo "== Building $version in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DFISKORA_VERSION="$version" \
+  -DFISKORA_RELEASE_VERSION="$version" \
   -DFISKORA_UPDATE_ENDPOINT="$endpoint" -DFISKORA_UPDATE_PUBKEY="$pubkey_b64" \
   -DFISKORA_BUILD_TESTS=OFF -DFISKORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-2}" --target fiskora fiskora-cli

@@ -43,7 +43,10 @@ function filesUnder(dir: string): string[] {
   );
 }
 
-/** Prints the page's Brotli-compressed size without the fonts against its budget. */
+/**
+ * Prints the page's Brotli-compressed size without the fonts against its budget;
+ * with FISKORA_PAGE_BUDGET=fail a page over it fails the build.
+ */
 function pageBudget(): Plugin {
   let outDir = "dist";
   return {
@@ -61,7 +64,11 @@ function pageBudget(): Plugin {
       );
       const kb = (total / 1024).toFixed(1);
       const verdict = total <= BUDGET_BYTES ? "within" : "OVER";
-      console.log(`page budget: ${kb} KiB Brotli without fonts (${files.length} files), ${verdict} the 180 KiB budget`);
+      const line = `page budget: ${kb} KiB Brotli without fonts (${files.length} files), ${verdict} the 180 KiB budget`;
+      if (total > BUDGET_BYTES && process.env.FISKORA_PAGE_BUDGET === "fail") {
+        throw new Error(`${line} (FISKORA_PAGE_BUDGET=fail)`);
+      }
+      console.log(line);
     },
   };
 }

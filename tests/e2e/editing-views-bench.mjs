@@ -8,13 +8,15 @@
 //
 //   node tests/e2e/editing-views-bench.mjs --page-only [--rounds N]
 //     builds nothing: serves ui/dist (run `npm run build` in ui/ first), or the
-//     folder in $PAGE_DIST, to headless Chromium with an in-memory stand-in for
-//     the host's bridge. Only the one-cell change is meaningful there (the
-//     stand-in store costs nothing).
+//     folder in $PAGE_DIST, to headless Chromium with a stand-in for the
+//     host's bridge (tests/e2e/stand-in-host.mjs, its store in localStorage).
+//     Only the one-cell change is meaningful there (the stand-in store costs
+//     nothing).
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { standInHost } from './stand-in-host.mjs';
 import { measurePpnSave, measureTahunanChange, measureUndoRedo, prepareTahunan } from './editing-views-measure.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -48,42 +50,6 @@ export function report(redraw, save, undo) {
   }
 }
 
-// The page-only stand-in: entity and ticker commands over an in-memory list.
-function fakeBridge() {
-  const entities = [];
-  let n = 0;
-  const stamp = () => new Date(Date.UTC(2026, 11, 16, 0, 0, ++n)).toISOString().replace('Z', '+00:00');
-  const newId = () => `00000000-0000-4000-8000-${String(++n).padStart(12, '0')}`;
-  const insert = (type, parent, data) => {
-    const t = stamp();
-    const e = { id: newId(), entity_type: type, entity_status: 'active', parent_id: parent, data_json: JSON.stringify(data), metadata_json: null, created_at: t, updated_at: t };
-    entities.push(e);
-    return { ...e };
-  };
-  const handlers = {
-    get_entities: (a) => entities.filter((e) => e.entity_type === a.query.entity_type && (a.query.parent_id == null || e.parent_id === a.query.parent_id)).reverse().map((e) => ({ ...e })),
-    create_entity: (a) => insert(a.input.entity_type, a.input.parent_id, a.input.data),
-    update_entity: (a) => {
-      const e = entities.find((x) => x.id === a.id);
-      if (!e) throw 'Entity not found';
-      e.data_json = JSON.stringify(a.input.data);
-      e.updated_at = stamp();
-      return { ...e };
-    },
-    get_tickers: () => entities.filter((e) => e.entity_type === 'ticker').map((e) => ({ ...e })),
-    create_ticker: (a) => insert('ticker', null, { user_id: 'local-user', klu: null, npwp: null, alamat: null, telepon: null, ...a.data }),
-  };
-  window.__FISKORA_DESKTOP__ = true;
-  window.__FISKORA__ = {
-    invoke(cmd, args = {}) {
-      const h = handlers[cmd];
-      if (!h) return Promise.reject(`Command ${cmd} not found`);
-      try { return Promise.resolve(h(args)); } catch (e) { return Promise.reject(e); }
-    },
-    listen: () => () => {},
-  };
-}
-
 function serve(root) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
   const server = http.createServer(async (req, res) => {
@@ -106,17 +72,22 @@ async function pageOnly(rounds) {
     viewport: { width: 1400, height: 918 },
   });
   try {
-    await context.addInitScript(fakeBridge);
+    await context.addInitScript(standInHost);
     const page = context.pages()[0] ?? (await context.newPage());
-    await page.goto(`${base}/spt-tahunan`);
+    // Each view is loaded afresh: the stand-in keeps its store across the loads.
+    const open = async (route) => {
+      await page.goto(`${base}${route}`);
+      await page.waitForSelector('[role="grid"]');
+    };
+    await open('/spt-tahunan');
     console.log('prepared:', await page.evaluate(prepareTahunan));
     const change = await page.evaluate(measureTahunanChange, rounds);
     report(change, null);
-    await page.goto(`${base}/spt-masa-ppn`);
+    await open('/spt-masa-ppn');
     report(null, null, await page.evaluate(measureUndoRedo, rounds));
-    await page.goto(`${base}/spt-masa-ppn`);
+    await open('/spt-masa-ppn');
     const save = await page.evaluate(measurePpnSave, Math.max(5, Math.floor(rounds / 10)));
-    console.log('(in-memory stand-in store; the save ratio is not meaningful here)');
+    console.log('(stand-in store in localStorage; the save ratio is not meaningful here)');
     report(null, save);
   } finally {
     await context.close();

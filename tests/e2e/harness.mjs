@@ -36,6 +36,7 @@
 //   stop()                        ends the program, the driver and Xvfb; deletes the temp folder
 //
 // waitFor(fn, {timeout, interval, what}) -> the same as App's, for tests without an App
+// binDir() -> the folder of the program variants: $FISKORA_E2E_BIN_DIR, else $FISKORA_E2E_APP's
 //
 // startPlain(options) -> Promise<Plain>: the program started directly, without WebDriver (an
 // automation session maps the window itself, so start-up order is observed this way). Same options, and
@@ -201,9 +202,17 @@ export function windowOpen(display, title = 'Fiskora') {
   return info.status === 0 && info.stdout.includes('Map State: IsViewable');
 }
 
+// The folder of the program variants (fiskora_add_app): $FISKORA_E2E_BIN_DIR, or
+// else the folder of $FISKORA_E2E_APP, so that a run with only the program named
+// finds the rest of its build folder too.
+export function binDir() {
+  if (process.env.FISKORA_E2E_BIN_DIR) return process.env.FISKORA_E2E_BIN_DIR;
+  return process.env.FISKORA_E2E_APP ? path.dirname(path.resolve(process.env.FISKORA_E2E_APP)) : '';
+}
+
 // Sends WM_DELETE_WINDOW to the window titled `title`; throws when there is none.
 export function requestClose(display, title = 'Fiskora') {
-  const helper = process.env.FISKORA_E2E_WM_CLOSE ?? path.join(process.env.FISKORA_E2E_BIN_DIR ?? '', '../../tests/e2e/fiskora-wm-close');
+  const helper = process.env.FISKORA_E2E_WM_CLOSE ?? path.join(binDir(), '../../tests/e2e/fiskora-wm-close');
   const result = spawnSync(helper, [title], { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
   if (result.status !== 0) throw new Error(`fiskora-wm-close ${title}: ${result.error ?? result.stderr}`);
 }

@@ -1,7 +1,7 @@
 // Page-only checks of the shell in headless Chromium: the built page is served with an
 // index.html fallback, and a stand-in host bridge keeps its entities in localStorage so that a
 // second page load sees the same store, as a restart of the program would.
-// Run: node --test tests/e2e/page-shell-chromium.test.mjs
+// Run from the repository root: node --test tests/e2e/page-shell-chromium.test.mjs
 // It builds the page into a temporary folder first, unless $FISKORA_PAGE_DIST names a built page.
 // Screenshots go to $FISKORA_E2E_ARTIFACTS or a temporary folder.
 import { test, before, after } from "node:test";
@@ -13,6 +13,7 @@ import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
+import { standInHost } from "./stand-in-host.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
 let dist = process.env.FISKORA_PAGE_DIST;
@@ -21,51 +22,6 @@ const require = createRequire(join(root, "ui/package.json"));
 const { chromium } = require("playwright-core");
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2", ".svg": "image/svg+xml" };
-
-// Runs in the page before its own script: the bridge flag and an entity store in localStorage.
-function fakeHost() {
-  const KEY = "__fake_entities";
-  const load = () => JSON.parse(localStorage.getItem(KEY) || "[]");
-  const save = (rows) => localStorage.setItem(KEY, JSON.stringify(rows));
-  const stamp = () => new Date().toISOString().replace("Z", "+00:00");
-  const newest = (rows) => rows.slice().sort((a, b) => (a.created_at < b.created_at ? 1 : -1));
-  const insert = (type, parent, data) => {
-    const rows = load();
-    const now = stamp();
-    const e = { id: crypto.randomUUID(), entity_type: type, entity_status: "active", parent_id: parent, data_json: JSON.stringify(data), metadata_json: null, created_at: now, updated_at: now };
-    rows.push(e);
-    save(rows);
-    return e;
-  };
-  const handlers = {
-    get_entities: ({ query }) =>
-      newest(load().filter((e) => e.entity_status === "active" && e.entity_type === query.entity_type && (query.parent_id == null || e.parent_id === query.parent_id))),
-    create_entity: ({ input }) => insert(input.entity_type, input.parent_id || null, input.data),
-    update_entity: ({ id, input }) => {
-      const rows = load();
-      const e = rows.find((r) => r.id === id);
-      if (!e) throw "Entity not found";
-      e.data_json = JSON.stringify(input.data);
-      e.updated_at = stamp();
-      save(rows);
-      return e;
-    },
-    get_tickers: () => newest(load().filter((e) => e.entity_type === "ticker" && e.entity_status === "active")),
-    create_ticker: ({ data }) =>
-      insert("ticker", null, Object.fromEntries(["alamat", "klu", "nama_perusahaan", "npwp", "status_pkp", "telepon", "ticker", "user_id"].map((k) => [k, data[k] ?? null]))),
-    "plugin:app|version": () => "0.0.1",
-  };
-  window.__FISKORA_DESKTOP__ = true;
-  window.__FISKORA__ = {
-    invoke(cmd, args = {}) {
-      const h = handlers[cmd];
-      if (!h) return Promise.reject(`Command ${cmd} not found`);
-      // A short delay, as a real round trip has, so that the loading screen is drawn.
-      return new Promise((resolve, reject) => setTimeout(() => { try { resolve(h(args)); } catch (e) { reject(e); } }, 150));
-    },
-    listen: () => () => {},
-  };
-}
 
 let server;
 let base;
@@ -101,7 +57,8 @@ before(async () => {
     viewport: { width: 1280, height: 800 },
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
   });
-  await context.addInitScript(fakeHost);
+  // A short delay per reply, as a real round trip has, so that the loading screen is drawn.
+  await context.addInitScript(standInHost, { delay: 150 });
 });
 
 after(async () => {

@@ -9,15 +9,15 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startPlain } from './harness.mjs';
+import { binDir, startPlain } from './harness.mjs';
 import { startUpdateServer } from './update-server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const script = path.resolve(here, '../../scripts/release.sh');
-const binDir = process.env.FISKORA_E2E_BIN_DIR ?? '';
-const described = path.join(binDir, 'fiskora-e2e-update.json');
+const bins = binDir();
+const described = path.join(bins, 'fiskora-e2e-update.json');
 const { fixtures, port } = existsSync(described) ? JSON.parse(readFileSync(described, 'utf8')) : {};
-const oldApp = path.join(binDir, 'fiskora-e2e-update');
+const oldApp = path.join(bins, 'fiskora-e2e-update');
 const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
 
 const skip = !fixtures && 'no end-to-end update builds in this build folder';

@@ -9,16 +9,16 @@ import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSyn
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
-import { startApp } from './harness.mjs';
+import { binDir, startApp } from './harness.mjs';
 import { startUpdateServer } from './update-server.mjs';
 
 // The builds of tests/updater/CMakeLists.txt: 0.0.1, 0.0.2 and where their
 // keys live and on which port they expect the release host.
-const binDir = process.env.FISKORA_E2E_BIN_DIR ?? '';
-const described = path.join(binDir, 'fiskora-e2e-update.json');
+const bins = binDir();
+const described = path.join(bins, 'fiskora-e2e-update.json');
 const { fixtures, port } = existsSync(described) ? JSON.parse(readFileSync(described, 'utf8')) : {};
-const oldApp = path.join(binDir, 'fiskora-e2e-update');
-const nextApp = path.join(binDir, 'fiskora-e2e-update-next');
+const oldApp = path.join(bins, 'fiskora-e2e-update');
+const nextApp = path.join(bins, 'fiskora-e2e-update-next');
 const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

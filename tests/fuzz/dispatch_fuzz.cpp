@@ -13,10 +13,10 @@
 #include "src/commands/dispatcher.hpp"
 #include "src/db/db_state.hpp"
 #include "src/db/schema.hpp"
+#include "tests/fuzz/fuzzed_commands.hpp"
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,21 +25,6 @@
 #include <string_view>
 
 namespace {
-
-// Commands that write or replace files at a path from their arguments: left
-// out, so that a run (often as root on a build machine) cannot write outside
-// its store. A new command that takes a file path belongs here.
-constexpr std::array<std::string_view, 3> file_writing_commands = {"export_workbook",
-                                                                   "backup_store", "restore_store"};
-
-bool fuzzed(std::string_view name) {
-    for (const auto excluded : file_writing_commands) {
-        if (name == excluded) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::unique_ptr<fiskora::DbState> open_memory_store() {
     sqlite3* raw = nullptr;
@@ -72,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string_view name = input.substr(0, newline);
-    if (!fuzzed(name)) {
+    if (!fiskora::fuzz::fuzzed(name)) {
         return 0;
     }
     // Never copied: a copy recurses, and the input may nest without bound.

@@ -2,7 +2,7 @@
 # Builds the dispatcher's fuzz target in a tree of its own (clang, libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs it over the seed
 # corpus and then a bounded count of generated inputs. `make test` runs it
-# through CTest; to fuzz longer see the README ("Fuzzing the dispatcher").
+# through CTest; to fuzz longer see the README ("Crash and fuzz tests of the core").
 #
 # usage: tests/fuzz/run.sh BUILD_FOLDER [RUNS] [libFuzzer options...]
 set -euo pipefail
@@ -10,6 +10,10 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${1:?usage: run.sh BUILD_FOLDER [RUNS] [libFuzzer options...]}
 runs=${2:-20000}
 shift $(( $# < 2 ? $# : 2 ))
+# Absolute, because the fuzzer runs in a scratch folder and its crash files
+# must land in the build folder, which outlives it.
+mkdir -p "$build_dir"
+build_dir=$(cd "$build_dir" && pwd)
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DFISKORA_FUZZ=ON >/dev/null
