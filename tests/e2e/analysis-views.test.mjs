@@ -185,6 +185,35 @@ describe('analysis views in the real program', () => {
     screenshot(app, 'equalisasi-items.png');
   });
 
+  test('a removed item and a new one are saved together, the removal by its stored id', async () => {
+    const y2026 = YEARS.indexOf(2026);
+    await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
+    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === RP('150.000'), { what: 'the stored items' });
+    const before = (await app.invoke('get_all_entities_by_type', { entityType: 'equalisasi_item' })).value;
+    const removed = before.find((e) => JSON.parse(e.data_json).kategori === 'dpp_nilai_lain');
+    await app.clickButton('Edit');
+    await app.click('button[aria-label^="Hapus pos DPP nilai lain"]');
+    await app.click('button[aria-label="Kategori"]');
+    await app.waitFor(() => app.execute('return document.querySelectorAll("[role=option]").length === 8'), { what: 'the categories' });
+    await app.click('[role="option"]:nth-child(4)'); // Ekspor
+    await app.sendKeys('input[aria-label="Keterangan"]', 'PEB Desember');
+    await app.sendKeys('input[aria-label="Jumlah"]', '80.000');
+    await app.clickButton('Tambah Pos');
+    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === RP('200.000'), {
+      what: 'the removal and the new item to count',
+    });
+    await saveAll(app);
+    const after = (await app.invoke('get_all_entities_by_type', { entityType: 'equalisasi_item' })).value;
+    const active = after.filter((e) => e.entity_status === 'active').map((e) => JSON.parse(e.data_json));
+    assert.deepEqual(active.map(({ kategori, jumlah }) => ({ kategori, jumlah })).sort((a, b) => a.jumlah - b.jumlah), [
+      { kategori: 'ekspor', jumlah: 80000 },
+      { kategori: 'uang_muka', jumlah: 120000 },
+    ]);
+    // The removed item is the stored entity itself, not another one found by its key.
+    assert.equal(after.some((e) => e.id === removed.id && e.entity_status === 'active'), false);
+    assert.equal((await cells(app, 'jumlah_pos'))?.[y2026], RP('200.000'));
+  });
+
   test('a month with a wrong "PPN Kurang Bayar" shows the marker', async () => {
     await go(app, '/spt-masa-ppn', 'SPT Masa PPN');
     await app.clickButton('Ubah');

@@ -29,6 +29,14 @@ export function standInHost({ delay = 0 } = {}) {
     e.updated_at = stamp();
     return { ...e };
   };
+  // A soft delete; a batch answers its item with the id.
+  const remove = (rows, id) => {
+    const e = rows.find((r) => r.id === id);
+    if (!e) throw 'Entity not found';
+    e.entity_status = 'deleted';
+    e.updated_at = stamp();
+    return id;
+  };
   const writing = (fn) => (args) => {
     const rows = load();
     const reply = fn(rows, args);
@@ -44,6 +52,7 @@ export function standInHost({ delay = 0 } = {}) {
     save_entities: writing((rows, { changes }) =>
       changes.map((c, i) => {
         try {
+          if (c.delete === true) return remove(rows, c.id);
           return c.id != null ? update(rows, c.id, c.input) : create(rows, c.input.entity_type, c.input.parent_id, c.input.data);
         } catch (e) {
           throw `change ${i}: ${e}`;

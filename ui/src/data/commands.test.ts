@@ -114,11 +114,11 @@ describe("response check", () => {
     expect(thrown).toMatchObject({ command: "probe", raw: { n: "x" }, message: "The reply to probe does not have the expected form" });
   });
 
-  it("logs the ticker-operation lines with the raw result indented by two spaces", async () => {
-    const raw = [{ id: "t1", entity_type: "ticker", data_json: "{}", parent_id: null, created_at: "c" }];
+  it("logs which fields of a ticker reply failed, never the reply itself (it holds client data)", async () => {
+    const raw = [{ id: "t1", entity_type: "ticker", data_json: '{"npwp":"01.234"}', parent_id: null, created_at: "c" }];
     bridge.replyWith("get_tickers", raw);
     await expect(getTickers()).resolves.toMatchObject({ valid: false, raw });
     expect(warn).toHaveBeenCalledWith("[API VALIDATION] get_tickers failed:", expect.any(Array));
-    expect(log).toHaveBeenCalledWith(expect.stringContaining("get_tickers"), JSON.stringify(raw, null, 2));
+    expect(JSON.stringify([...warn.mock.calls, ...log.mock.calls])).not.toContain("01.234");
   });
 });

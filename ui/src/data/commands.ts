@@ -49,8 +49,8 @@ export async function invokeChecked<S extends $ZodType>(
   if (kind === "entity") {
     console.warn(`[VALIDASI API] ${cmd} GAGAL:`, z.prettifyError(checked.error));
   } else {
+    // The issues name the fields that failed; the reply itself holds client data and is not logged.
     console.warn(`[API VALIDATION] ${cmd} failed:`, checked.error.issues);
-    console.log(`[API VALIDATION] raw ${cmd} result:`, JSON.stringify(raw, null, 2));
   }
   return { valid: false, command: cmd, raw, issues: checked.error.issues };
 }
@@ -92,18 +92,36 @@ export async function updateEntity(id: string, input: { data: Record<string, unk
   return invokeChecked("update_entity", { id, input }, EntitySchema, "entity");
 }
 
-/** One item of a batch save: an update of the entity `id`, or a new entity when there is no id. */
+/**
+ * One item of a batch save: an update of the entity `id`, a new entity when there is no id, or the
+ * soft delete of the entity `id` (what `delete_entity` does, inside the same transaction).
+ */
 export type EntityChange =
   | { id: string; input: { data: Record<string, unknown> } }
-  | { input: CreateEntityInput };
+  | { input: CreateEntityInput }
+  | { id: string; delete: true };
+
+/** What the store answers for one item of a batch: the entity as written, or the id of the one deleted. */
+export type SavedItem = { kind: "stored"; entity: Entity } | { kind: "deleted"; id: string };
+
+const SavedItemSchema = z.union([
+  z.pipe(EntitySchema, z.transform((entity): SavedItem => ({ kind: "stored", entity }))),
+  z.pipe(z.object({ id: z.string() }), z.transform(({ id }): SavedItem => ({ kind: "deleted", id }))),
+  z.pipe(z.string(), z.transform((id): SavedItem => ({ kind: "deleted", id }))),
+]);
 
 /**
- * Writes every change in one transaction: all of them or none. The reply holds the stored entities
- * in the order of the changes; a failure rejects with "change N: " and that change's error.
+ * Writes every change in one transaction: all of them or none. The reply holds one item per change,
+ * in their order; a failure rejects with "change N: " and that change's error.
  */
-export async function saveEntities(changes: readonly EntityChange[]): Promise<CommandReply<Entity[]>> {
+export async function saveEntities(changes: readonly EntityChange[]): Promise<CommandReply<SavedItem[]>> {
   requireDesktopHost();
-  return invokeChecked("save_entities", { changes }, z.array(EntitySchema), "entity");
+  return invokeChecked("save_entities", { changes }, z.array(SavedItemSchema), "entity");
+}
+
+/** The stored entities of a batch's reply, in order (deleted ones left out). */
+export function storedEntities(items: readonly SavedItem[]): Entity[] {
+  return items.flatMap((item) => (item.kind === "stored" ? [item.entity] : []));
 }
 
 /** Soft-deletes an entity; the core answers true also when no row matched. */

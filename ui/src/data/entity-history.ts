@@ -13,9 +13,17 @@ export const EntityHistoryRowSchema = z.object({
   after: z.nullable(EntitySchema),
   changed_by: z.string(),
   origin: z.enum(["app", "cli"]),
+  /** "before" and/or "after" when the stored text of that side is not a readable entity (then null). */
+  unreadable: z.optional(z.array(z.string())),
 });
 export type EntityHistoryRow = z.output<typeof EntityHistoryRowSchema>;
 
-export function getEntityHistory(id: string): Promise<EntityHistoryRow[]> {
-  return invokeChecked("get_entity_history", { id }, z.array(EntityHistoryRowSchema), "entity").then(validReply);
+/** One page of a history: at most `limit` rows, those older than the row `before` (a row id) when given. */
+export interface HistoryPageRequest {
+  limit?: number;
+  before?: number;
+}
+
+export function getEntityHistory(id: string, page: HistoryPageRequest = {}): Promise<EntityHistoryRow[]> {
+  return invokeChecked("get_entity_history", { id, ...page }, z.array(EntityHistoryRowSchema), "entity").then(validReply);
 }

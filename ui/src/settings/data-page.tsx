@@ -8,14 +8,12 @@ import { backupStore, checkRestoreFile, listBackups, restoreStore, type BackupFi
 import { openFileDialog, saveFileDialog } from "@/data/files-and-print";
 import { reloadPage } from "./reload-page";
 import { backupDate, backupKindLabel, backupSize, defaultBackupName, fileName } from "./backup-format";
+import { errorText } from "@/data/error-text";
+import { HistoryLimitCard } from "./history-limit-card";
 
 const DB_FILTER = [{ name: "Basis data Fiskora", extensions: ["db"] }];
 // A restore reloads the page; its success toast is shown by the page that loads.
 export const RESTORED_NOTICE_KEY = "fiskora:restored-from";
-
-function errorText(error: unknown): string {
-  return typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
-}
 
 export function DataPage() {
   const [backups, setBackups] = useState<BackupFile[] | null>(null);
@@ -170,6 +168,8 @@ export function DataPage() {
           )}
         </CardContent>
       </Card>
+
+      <HistoryLimitCard />
 
       <Dialog open={confirming !== null} onOpenChange={(open) => !open && !busy && setConfirming(null)}>
         <DialogContent>

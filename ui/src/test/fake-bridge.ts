@@ -1,5 +1,6 @@
 // An in-memory stand-in for the host bridge: the entity and ticker commands that the page uses,
-// with the core's reply shapes (data_json as text, lists newest first, active rows only).
+// with the core's reply shapes (data_json as text, lists newest first, active rows only), and the
+// history of every write.
 import type { Entity } from "@/data/schemas";
 import { isRecord } from "@/data/document";
 
@@ -8,9 +9,22 @@ export interface FakeCall {
   args: Record<string, unknown>;
 }
 
+export interface FakeHistoryRow {
+  id: number;
+  entity_id: string;
+  changed_at: string;
+  change_kind: "create" | "update" | "delete";
+  before: Entity | null;
+  after: Entity | null;
+  changed_by: string;
+  origin: "app";
+}
+
 export interface FakeBridge {
   /** The stored rows, in insertion order. */
   readonly entities: Entity[];
+  /** One row per write, oldest first (rows of a seed included). */
+  readonly history: FakeHistoryRow[];
   readonly calls: FakeCall[];
   /** Stores a document directly (no command is recorded). `data` may be a raw data_json text. */
   seed(entityType: string, parentId: string | null, data: unknown): Entity;
@@ -33,7 +47,9 @@ const TICKER_KEYS = ["alamat", "klu", "nama_perusahaan", "npwp", "status_pkp", "
 
 export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
   const entities: Entity[] = [];
+  const history: FakeHistoryRow[] = [];
   const calls: FakeCall[] = [];
+  let historyLimit = 200;
   const once = new Map<string, unknown[]>();
   const always = new Map<string, unknown>();
   const replies = new Map<string, unknown>();
@@ -48,6 +64,18 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     ids += 1;
     return `00000000-0000-4000-8000-${String(ids).padStart(12, "0")}`;
   };
+  const record = (kind: FakeHistoryRow["change_kind"], before: Entity | null, after: Entity) => {
+    history.push({
+      id: history.length + 1,
+      entity_id: after.id,
+      changed_at: after.updated_at,
+      change_kind: kind,
+      before: before && { ...before },
+      after: { ...after },
+      changed_by: "",
+      origin: "app",
+    });
+  };
   const insert = (entityType: string, parentId: string | null, dataJson: string): Entity => {
     const now = stamp();
     const e: Entity = {
@@ -61,6 +89,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       updated_at: now,
     };
     entities.push(e);
+    record("create", null, e);
     return { ...e };
   };
   const newestFirst = (list: Entity[]) =>
@@ -87,19 +116,27 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     update_entity(args) {
       const e = entities.find((x) => x.id === args.id);
       if (!e) throw "Entity not found";
+      const before = { ...e };
       const input = isRecord(args.input) ? args.input : {};
       if ("data" in input) e.data_json = JSON.stringify(input.data);
       e.updated_at = stamp();
+      record("update", before, e);
       return { ...e };
     },
-    // All or nothing: each change runs on a copy of the rows, which replaces them only if all pass.
+    // All or nothing: on a failure the rows and the history are put back as they were.
     save_entities(args) {
       if (!Array.isArray(args.changes)) throw "invalid args `changes` for command `save_entities`";
       const before = entities.map((e) => ({ ...e }));
+      const rows = history.length;
       try {
         return args.changes.map((change: unknown, n: number) => {
           const item = isRecord(change) ? change : {};
           try {
+            if (item.delete === true) {
+              if (!entities.some((x) => x.id === item.id && x.entity_status === "active")) throw "Entity not found";
+              handlers.delete_entity!({ id: item.id });
+              return item.id;
+            }
             return "id" in item && item.id != null
               ? handlers.update_entity!({ id: item.id, input: item.input })
               : handlers.create_entity!({ input: item.input });
@@ -109,16 +146,37 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
         });
       } catch (e) {
         entities.splice(0, entities.length, ...before);
+        history.splice(rows);
         throw e;
       }
     },
     delete_entity(args) {
       const e = entities.find((x) => x.id === args.id);
       if (e) {
+        const before = { ...e };
         e.entity_status = "deleted";
         e.updated_at = stamp();
+        record("delete", before, e);
       }
       return true;
+    },
+    // Newest first; `before` is the id of the last row of the page before.
+    get_entity_history(args) {
+      const rows = history.filter((r) => r.entity_id === args.id).reverse();
+      const start = typeof args.before === "number" ? rows.findIndex((r) => r.id === args.before) + 1 : 0;
+      const page = rows.slice(start);
+      return structuredClone(typeof args.limit === "number" ? page.slice(0, args.limit) : page);
+    },
+    get_history_limit() {
+      return historyLimit;
+    },
+    set_history_limit(args) {
+      const limit = args.limit;
+      if (typeof limit !== "number" || !Number.isInteger(limit) || limit < 10 || limit > 10000) {
+        throw "invalid args `limit` for command `set_history_limit`: keep from 10 to 10000 versions of each document";
+      }
+      historyLimit = limit;
+      return limit;
     },
     restore_entity(args) {
       const e = entities.find((x) => x.id === args.id);
@@ -161,6 +219,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
 
   return {
     entities,
+    history,
     calls,
     seed(entityType, parentId, data) {
       return insert(entityType, parentId, typeof data === "string" ? data : JSON.stringify(data));

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { typeInto } from "@/views/shared/editing/grid-test-kit";
+import { failedSaveText, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
@@ -99,18 +99,20 @@ describe("equalisation view", () => {
     await waitFor(() => expect(rowCells("selisih_plus")[1]).toBe("-"));
   });
 
-  it("shows the sync error panel when one read fails, even with the other map loaded", async () => {
+  it("shows the sync error panel when one read fails, even with the other map loaded, and reads again on Coba lagi", async () => {
     bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1 } });
     bridge.failNext("get_entities", "database is locked");
     renderWithApp(<EqualisasiView tickerId={TICKER} />);
 
     const panel = await screen.findByRole("alert");
     expect(within(panel).getByText("Gagal Sinkronisasi Data")).toBeTruthy();
-    expect(
-      within(panel).getByText("Terjadi kesalahan teknis saat mengambil data SPT Tahunan atau Masa PPN dari database."),
-    ).toBeTruthy();
-    expect(within(panel).queryByRole("button")).toBeNull();
+    expect(within(panel).getByText("database is locked")).toBeTruthy();
+    expect(within(panel).getAllByRole("button").map((b) => b.textContent)).toEqual(["Coba lagi"]);
     expect(screen.queryByRole("table")).toBeNull();
+
+    await userEvent.click(within(panel).getByRole("button", { name: "Coba lagi" }));
+    await screen.findByRole("table");
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("shows the loading state only while nothing is cached", async () => {
@@ -135,8 +137,8 @@ describe("equalisation view", () => {
     expect(screen.queryByText("Memuat data equalisasi...")).toBeNull();
     expect(rowCells("ppn_jul")[0]).toBe(rp("9"));
   });
-  it("records reconciling items in place, refuses bad input beside the field, and saves them as entities", { timeout: 30_000 }, async () => {
-    vi.spyOn(console, "log").mockImplementation(() => {});
+  it("records reconciling items in place, refuses bad input beside the field, and saves them in one batch", { timeout: 90_000 }, async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
     bridge.seed("spt_tahunan", TICKER, { tahun: 2025, laporan_keuangan: { peredaran_usaha: 1_000_000 } });
     bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2025", 1_200_000));
     const removed = bridge.seed("equalisasi_item", TICKER, {
@@ -179,8 +181,27 @@ describe("equalisation view", () => {
     typeInto(grid.querySelector<HTMLElement>(`[data-row="${koreksi}"][data-col="1"]`)!, "-50000");
     await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("100.000")));
 
+    // A failed save leaves the store as it was and every edit pending.
+    const storedBefore = structuredClone(bridge.entities);
+    bridge.failNext("save_entities", "change 2: database is locked");
+    fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
+    expect(await failedSaveText()).toBe("Gagal menyimpan: change 2: database is locked");
+    fireEvent.click(screen.getByRole("button", { name: "Tutup" }));
+    expect(bridge.entities).toEqual(storedBefore);
+    expect(screen.getByText("3 perubahan belum disimpan")).toBeTruthy();
+
+    // Saved again: one call for every item (creates, and the removal by its stored id), so the
+    // store writes all of them or none.
+    const callsBefore = bridge.calls.length;
     fireEvent.click(screen.getByRole("button", { name: "Simpan Semua" }));
     await waitFor(() => expect(screen.queryByText(/perubahan belum disimpan/)).toBeNull());
+    const writes = bridge.calls.slice(callsBefore).filter((c) => c.cmd !== "get_entities");
+    expect(writes.map((c) => c.cmd)).toEqual(["save_entities"]);
+    expect(writes[0]!.args.changes).toEqual([
+      { input: expect.objectContaining({ entity_type: "equalisasi_item", parent_id: TICKER }) },
+      { input: expect.objectContaining({ entity_type: "equalisasi_item", parent_id: TICKER }) },
+      { id: removed.id, delete: true },
+    ]);
     expect(bridge.entities.find((e) => e.id === removed.id)!.entity_status).toBe("deleted");
     const items = bridge.entities
       .filter((e) => e.entity_type === "equalisasi_item" && e.entity_status === "active")

@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 import { EQUALISASI_ITEM_TYPE, EqualisasiItemSchema } from "@/data/analysis-schemas";
-import { analysisKey, useAnalysisDocuments } from "@/views/shared/analysis-documents";
-import { ErrorPanel } from "@/views/shared/error-panel";
+import { analysisKey, useAnalysisDocuments, type StoredDocument } from "@/views/shared/analysis-documents";
+import { failedRead, LoadFailure } from "@/views/shared/load-failure";
 import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { useSptPpnMap, useSptTahunanMap } from "@/views/shared/loaders";
@@ -28,16 +28,6 @@ import { CATEGORIES, reconcileYear, type ItemDraft, type YearReconciliation } fr
 import { ReconciliationRows } from "./reconciliation-rows";
 import { ReconcilingItems } from "./reconciling-items";
 
-function SyncErrorPanel() {
-  return (
-    <ErrorPanel heading="Gagal Sinkronisasi Data">
-      <p className="max-w-lg text-sm">
-        Terjadi kesalahan teknis saat mengambil data SPT Tahunan atau Masa PPN dari database.
-      </p>
-    </ErrorPanel>
-  );
-}
-
 /** Display texts of every row with a formula, by row id and then in year-list order. */
 function equalisasiCells(maps: EqualisasiMaps): Map<string, string[]> {
   const cells = new Map<string, string[]>();
@@ -54,6 +44,18 @@ function equalisasiCells(maps: EqualisasiMaps): Map<string, string[]> {
 
 const itemsKey = (tickerId: string) => analysisKey(EQUALISASI_ITEM_TYPE, tickerId);
 const CATEGORY_ORDER = new Map<string, number>(CATEGORIES.map((c, i) => [c.kode, i]));
+
+/** The stored items by key with their entity ids; the list comes newest first and the newest document of a key wins. */
+function itemsByKey(documents: ReadonlyArray<StoredDocument<ItemDraft>>) {
+  const stored = new Map<string, ItemDraft>();
+  const ids = new Map<string, string>();
+  for (const { id, doc } of documents) {
+    if (stored.has(doc.kunci)) continue;
+    stored.set(doc.kunci, doc);
+    ids.set(doc.kunci, id);
+  }
+  return { stored, ids };
+}
 
 /** The year whose items are shown first: the newest one with a difference left to explain. */
 function firstOpenYear(reconciliations: ReadonlyMap<number, YearReconciliation>): number {
@@ -83,11 +85,16 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
   const tahunan = useSptTahunanMap(tickerId);
   const ppn = useSptPpnMap(tickerId);
   const storedItems = useAnalysisDocuments(EQUALISASI_ITEM_TYPE, tickerId, EqualisasiItemSchema);
-  const stored = useMemo(
-    () => new Map<string, ItemDraft>(storedItems.data.map(({ doc }) => [doc.kunci, doc])),
-    [storedItems.data],
-  );
-  const session = useEditingSession<string, ItemDraft>({ tickerId, stored, queryKey: itemsKey, planSave: itemSavePlan });
+  const { stored, ids } = useMemo(() => itemsByKey(storedItems.data), [storedItems.data]);
+  const reads = [tahunan, ppn, storedItems];
+  const session = useEditingSession<string, ItemDraft>({
+    tickerId,
+    stored,
+    ids,
+    readable: failedRead(reads) === null,
+    queryKey: itemsKey,
+    planSave: itemSavePlan,
+  });
 
   const maps = useMemo(() => ({ tahunan: tahunan.data, ppn: ppn.data }), [tahunan.data, ppn.data]);
   const cells = useMemo(() => equalisasiCells(maps), [maps]);
@@ -112,7 +119,15 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
   const { save } = session;
   const pending = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
-  if (tahunan.isError || ppn.isError || storedItems.isError) return <SyncErrorPanel />;
+  if (failedRead(reads)) {
+    return (
+      <LoadFailure
+        heading="Gagal Sinkronisasi Data"
+        text="Terjadi kesalahan teknis saat mengambil data SPT Tahunan, Masa PPN atau pos rekonsiliasi dari database."
+        reads={reads}
+      />
+    );
+  }
   // With one map already cached the table is drawn at once with what is there.
   if ((tahunan.isLoading || ppn.isLoading) && tahunan.data.size === 0 && ppn.data.size === 0) {
     return <ViewLoading text="Memuat data equalisasi..." />;

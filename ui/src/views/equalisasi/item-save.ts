@@ -1,6 +1,5 @@
 import { EQUALISASI_ITEM_TYPE, EqualisasiItemSchema, type EqualisasiItem } from "@/data/analysis-schemas";
-import { createEntity, deleteEntity, getEntities, updateEntity, validReply } from "@/data/commands";
-import type { SavePlan } from "@/views/shared/editing/save-loop";
+import type { BatchSavePlan } from "@/views/shared/editing/save-batch";
 import type { ItemDraft } from "./reconciliation";
 
 function itemDocument(draft: ItemDraft): EqualisasiItem {
@@ -8,27 +7,21 @@ function itemDocument(draft: ItemDraft): EqualisasiItem {
 }
 
 /**
- * The save of one ticker's pending reconciling items, through the editing
- * views' write loop: a stored item is found by its key and updated (or
- * deleted when it was removed); a new one is created, unless it was removed
+ * The save of one ticker's pending reconciling items in one batch: a stored item is updated (or
+ * deleted when it was removed) by its entity id; a new one is created, unless it was removed
  * before it was ever stored.
  */
 export function itemSavePlan(
   tickerId: string,
   entries: ReadonlyArray<readonly [string, ItemDraft]>,
-): SavePlan<string, ItemDraft> {
+  ids: ReadonlyMap<string, string>,
+): BatchSavePlan<string, ItemDraft> {
   return {
     tickerId,
+    entityType: EQUALISASI_ITEM_TYPE,
     entries,
-    readStored: async () => validReply(await getEntities({ entity_type: EQUALISASI_ITEM_TYPE, parent_id: tickerId })),
-    matches: (data, kunci) => typeof data === "object" && data !== null && (data as { kunci?: unknown }).kunci === kunci,
-    prepare: (draft) => (draft.dihapus ? draft : itemDocument(draft)),
-    update: (id, draft) => (draft.dihapus ? deleteEntity(id) : updateEntity(id, { data: itemDocument(draft) })),
-    create: (draft) =>
-      draft.dihapus
-        ? Promise.resolve(null)
-        : createEntity({ entity_type: EQUALISASI_ITEM_TYPE, parent_id: tickerId, data: itemDocument(draft) }),
-    heading: "Saving equalisation items:",
-    traceSteps: false,
+    ids,
+    prepare: itemDocument,
+    isRemoval: (draft) => draft.dihapus === true,
   };
 }

@@ -24,6 +24,7 @@ import {
 } from "@/views/shared/analysis-documents";
 import { readBenchmark, type Benchmark, type BenchmarkInput, type YearBenchmarks } from "./benchmarks";
 import { YEARS } from "@/data/periods";
+import type { DocumentRead } from "@/views/shared/load-failure";
 import type { RatioRow } from "./ratio-rows";
 
 export const noteKey = (rasio: string, tahun: number) => `${rasio} ${tahun}`;
@@ -31,13 +32,17 @@ export const noteKey = (rasio: string, tahun: number) => `${rasio} ${tahun}`;
 export interface RatioAnnotations {
   benchmarks: ReadonlyMap<string, StoredDocument<BenchmarkRasio>>;
   notes: ReadonlyMap<string, StoredDocument<CatatanRasio>>;
+  /** The two reads: while one has failed, the maps are empty and nothing may be saved over them. */
+  reads: readonly DocumentRead[];
 }
 
 /** The ticker's benchmarks by ratio and notes by ratio and year; the newest document wins. */
 export function useRatioAnnotations(tickerId: string): RatioAnnotations {
-  const benchmarks = useAnalysisDocuments(BENCHMARK_RASIO_TYPE, tickerId, BenchmarkRasioSchema).data;
-  const notes = useAnalysisDocuments(CATATAN_RASIO_TYPE, tickerId, CatatanRasioSchema).data;
-  return useMemo(() => {
+  const benchmarkRead = useAnalysisDocuments(BENCHMARK_RASIO_TYPE, tickerId, BenchmarkRasioSchema);
+  const noteRead = useAnalysisDocuments(CATATAN_RASIO_TYPE, tickerId, CatatanRasioSchema);
+  const benchmarks = benchmarkRead.data;
+  const notes = noteRead.data;
+  const maps = useMemo(() => {
     const byRatio = new Map<string, StoredDocument<BenchmarkRasio>>();
     for (const b of benchmarks) if (!byRatio.has(b.doc.rasio)) byRatio.set(b.doc.rasio, b);
     const byYear = new Map<string, StoredDocument<CatatanRasio>>();
@@ -47,6 +52,7 @@ export function useRatioAnnotations(tickerId: string): RatioAnnotations {
     }
     return { benchmarks: byRatio, notes: byYear };
   }, [benchmarks, notes]);
+  return { ...maps, reads: [benchmarkRead, noteRead] };
 }
 
 /** A ratio's benchmarks: the single value and the years with a value of their own. */

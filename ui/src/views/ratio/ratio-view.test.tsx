@@ -136,7 +136,7 @@ describe("ratio view", () => {
     expect(document.querySelector('tr[data-row-id="gross_profit_margin"]')).toBeNull();
   });
 
-  it("shows the read failure with its text and reads again on Coba Lagi", async () => {
+  it("shows the read failure with its text and reads again on Coba lagi", async () => {
     bridge.seed("spt_tahunan", TICKER, annualReturn(2023, WORKED));
     bridge.failNext("get_entities", "disk I/O error");
     renderWithApp(<RatioView tickerId={TICKER} />);
@@ -144,10 +144,10 @@ describe("ratio view", () => {
 
     const panel = await screen.findByRole("alert");
     expect(within(panel).getByText("Gagal Memuat Data")).toBeTruthy();
-    expect(within(panel).getByText(/^Terjadi kesalahan saat mengambil rincian SPT Tahunan dari database melalui/)).toBeTruthy();
+    expect(within(panel).getByText(/^Terjadi kesalahan saat mengambil rincian SPT Tahunan, benchmark atau catatan rasio dari database/)).toBeTruthy();
     expect(within(panel).getByText("disk I/O error")).toBeTruthy();
 
-    await userEvent.click(within(panel).getByRole("button", { name: "Coba Lagi" }));
+    await userEvent.click(within(panel).getByRole("button", { name: "Coba lagi" }));
     await waitFor(() => expect(shownValues("gross_profit_margin")[4]).toBe("48,00%"));
     expect(screen.queryByRole("alert")).toBeNull();
   });

@@ -1,6 +1,5 @@
-import { Info, RefreshCw, StickyNote } from "lucide-react";
+import { Info, StickyNote } from "lucide-react";
 import { useMemo, useState } from "react";
-import { Button } from "@/shell/ui/button";
 import { cn } from "@/shell/ui/cn";
 import { Dialog } from "@/shell/ui/dialog";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shell/ui/tooltip";
@@ -19,7 +18,7 @@ import {
   ViewValueHeaderCell,
 } from "@/views/shared/view-table";
 import { countedValue, formatRatio, RATIO_DIRECTION, ratioAverage, ratioSeries, type RatioValue } from "./ratio-formulas";
-import { ErrorPanel } from "@/views/shared/error-panel";
+import { failedRead, LoadFailure } from "@/views/shared/load-failure";
 import { RATIO_ROWS, type RatioRow } from "./ratio-rows";
 import { benchmarkForYear, benchmarkStatus, type Benchmark } from "./benchmarks";
 import {
@@ -50,27 +49,6 @@ function ratioLines(map: SptTahunanMap): Map<string, RatioLine> {
     lines.set(row.id, { values, average: ratioAverage(values) });
   }
   return lines;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
-function LoadErrorPanel({ error, onRetry }: { error: unknown; onRetry: () => void }) {
-  return (
-    <ErrorPanel heading="Gagal Memuat Data">
-      <p className="max-w-lg text-sm">
-        Terjadi kesalahan saat mengambil rincian SPT Tahunan dari database melalui jembatan perintah aplikasi desktop.
-      </p>
-      <pre className="max-w-lg whitespace-pre-wrap break-all rounded-md bg-destructive/10 px-3 py-2 font-mono text-xs">
-        {errorText(error)}
-      </pre>
-      <Button variant="destructive" size="sm" onClick={onRetry}>
-        <RefreshCw />
-        Coba Lagi
-      </Button>
-    </ErrorPanel>
-  );
 }
 
 function RatioLabelCell({ row, colSpan }: { row: RatioRow; colSpan: number }) {
@@ -190,8 +168,18 @@ export function RatioView({ tickerId }: { tickerId: string }) {
     [tahunan.data, annotations, benchmarks],
   );
 
+  // Benchmarks and notes are read with the returns: a failed read of them would offer to save
+  // over documents that exist but were not read.
+  const reads = [tahunan, ...annotations.reads];
+  if (failedRead(reads)) {
+    return (
+      <LoadFailure
+        text="Terjadi kesalahan saat mengambil rincian SPT Tahunan, benchmark atau catatan rasio dari database melalui jembatan perintah aplikasi desktop."
+        reads={reads}
+      />
+    );
+  }
   if (tahunan.isLoading && tahunan.data.size === 0) return <ViewLoading text="Memuat data rasio..." />;
-  if (tahunan.isError) return <LoadErrorPanel error={tahunan.error} onRetry={() => void tahunan.refetch()} />;
 
   return (
     <TooltipProvider delayDuration={300}>

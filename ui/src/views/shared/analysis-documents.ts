@@ -47,7 +47,13 @@ export function useAnalysisDocuments<D>(entityType: string, tickerId: string, sc
     queryFn: () => fetchDocuments(entityType, tickerId, schema),
     enabled: tickerId !== "",
   });
-  return { data: q.data ?? (NONE as Array<StoredDocument<D>>), isLoading: q.isLoading, isError: q.isError, error: q.error };
+  return {
+    data: q.data ?? (NONE as Array<StoredDocument<D>>),
+    isLoading: q.isLoading,
+    isError: q.isError,
+    error: q.error,
+    refetch: q.refetch,
+  };
 }
 
 /** Updates the stored document `id`, or creates one under the ticker when there is none. */

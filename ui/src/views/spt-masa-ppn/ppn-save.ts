@@ -13,6 +13,5 @@ export function ppnSavePlan(
     entries,
     ids,
     prepare: (doc) => doc,
-    heading: "Saving SPT PPN changes:",
   };
 }

@@ -337,7 +337,9 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     const dialog = await screen.findByRole("dialog");
     await waitFor(() => expect(within(dialog).getAllByRole("listitem")).toHaveLength(3));
     expect(within(dialog).getAllByRole("listitem").map((li) => li.dataset.historyValue)).toEqual(["300", "200", "100"]);
-    expect(env.bridge.calls.find((c) => c.cmd === "get_entity_history")!.args).toEqual({ id: jan.id });
+    expect(env.bridge.calls.find((c) => c.cmd === "get_entity_history")!.args).toEqual({ id: jan.id, limit: 50 });
+    // A short page is the whole history: nothing more to load.
+    expect(within(dialog).queryByRole("button", { name: "Muat riwayat lebih lama" })).toBeNull();
     // The value shown now has nothing to put back.
     expect(within(dialog).getAllByRole("button", { name: "Pulihkan" })).toHaveLength(2);
     fireEvent.click(within(dialog).getAllByRole("button", { name: "Pulihkan" })[1]!);
@@ -350,6 +352,35 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     fireEvent.keyDown(within(cell(DPP, 1)).getByRole("textbox"), { key: "Escape" });
     fireEvent.keyDown(gridOf(), { key: "h", ctrlKey: true });
     expect(await screen.findByText(/belum pernah disimpan/)).toBeTruthy();
+  });
+
+  it("loads older history on demand, keeping what is shown when a page fails", async () => {
+    const data = (dpp: number) => ({ masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp } } } });
+    const jan = env.bridge.seed("spt_ppn", T, data(0));
+    // 70 writes (0..69): the value changes every 10th write.
+    for (let n = 1; n < 70; n += 1) {
+      await window.__FISKORA__!.invoke("update_entity", { id: jan.id, input: { data: data(Math.floor(n / 10) * 100) } });
+    }
+    await openView();
+    await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("600"));
+    fireEvent.contextMenu(cell(DPP, 0));
+    fireEvent.click(screen.getByRole("menuitem", { name: /Riwayat/ }));
+    const dialog = await screen.findByRole("dialog");
+    const shownValues = () => within(dialog).queryAllByRole("listitem").map((li) => li.dataset.historyValue);
+    // Writes 69..20 are read: whether write 20 changed the cell to 200 shows only with write 19, so 200 waits.
+    await waitFor(() => expect(shownValues()).toEqual(["600", "500", "400", "300"]));
+
+    env.bridge.failNext("get_entity_history", "database is locked");
+    fireEvent.click(within(dialog).getByRole("button", { name: "Muat riwayat lebih lama" }));
+    expect(await within(dialog).findByText("Riwayat lebih lama tidak dapat dimuat: database is locked")).toBeTruthy();
+    expect(shownValues()).toEqual(["600", "500", "400", "300"]);
+
+    fireEvent.click(within(dialog).getByRole("button", { name: "Muat riwayat lebih lama" }));
+    await waitFor(() => expect(shownValues()).toEqual(["600", "500", "400", "300", "200", "100", "0"]));
+    expect(within(dialog).queryByRole("button", { name: "Muat riwayat lebih lama" })).toBeNull();
+    expect(within(dialog).queryByRole("alert")).toBeNull();
+    const pages = env.bridge.calls.filter((c) => c.cmd === "get_entity_history").map((c) => c.args);
+    expect(pages).toEqual([{ id: jan.id, limit: 50 }, { id: jan.id, limit: 50, before: expect.any(Number) }, { id: jan.id, limit: 50, before: pages[1]!.before }]);
   });
 
   it("takes a block pasted into an open box, text cells as typed, rows laid out as on screen", async () => {

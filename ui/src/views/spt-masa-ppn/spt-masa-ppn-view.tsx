@@ -7,12 +7,11 @@ import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle 
 import { gridFindings } from "@/views/shared/findings/findings";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
-import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
 import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { ViewLoading } from "@/views/shared/view-loading";
 import { applyPpnChange, CHOICE_ERROR, newPpnDocument, ppnCellValue, readLebihBayarChoice, type PpnDocument } from "./ppn-document";
 import { LEBIH_BAYAR_DIMINTA_ROW, PPN_ROWS } from "./ppn-rows";
 import { usePayments } from "@/views/shared/payments";
@@ -34,13 +33,15 @@ export function initialYear(now: Date = new Date()): number {
 }
 
 export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
-  const { data: stored, ids, isLoading } = useSptPpnMap(tickerId);
+  const read = useSptPpnMap(tickerId);
+  const { data: stored, ids } = read;
   const [year, setYear] = useRememberedYear(tickerId, "spt-masa-ppn", initialYear());
   const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
     stored,
     ids,
+    readable: !read.isError,
     blank,
     build: buildSptPpnMap,
     queryKey: sptPpnKey,
@@ -144,25 +145,26 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
-  if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Masa PPN..." />;
-
   return (
-    <div className="flex h-full flex-col">
-      <SessionEditBar
-        title="SPT Masa PPN"
-        session={session}
-        actions={
-          <>
-            <InvoiceImport
-              tickerId={tickerId}
-              pendingCount={session.pending.size}
-              onImported={(cells) => setImported({ tickerId, cells })}
-            />
-            <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
-            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} year={year} />
-          </>
-        }
-      />
+    <EditingViewFrame
+      title="SPT Masa PPN"
+      session={session}
+      reads={[read]}
+      loading={read.isLoading && working.size === 0}
+      loadingText="Memuat data SPT Masa PPN..."
+      failureText="Terjadi kesalahan saat mengambil data SPT Masa PPN dari database."
+      actions={
+        <>
+          <InvoiceImport
+            tickerId={tickerId}
+            pendingCount={session.pending.size}
+            onImported={(cells) => setImported({ tickerId, cells })}
+          />
+          <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
+          <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} year={year} />
+        </>
+      }
+    >
       <div className="flex items-center gap-3 border-b px-4 py-2">
         <span className="text-sm text-muted-foreground">Tahun</span>
         <div className="w-32">
@@ -180,6 +182,6 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
         handle={grid}
         freezeLastColumn
       />
-    </div>
+    </EditingViewFrame>
   );
 }

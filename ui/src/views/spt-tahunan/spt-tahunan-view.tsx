@@ -5,12 +5,11 @@ import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle 
 import { gridFindings } from "@/views/shared/findings/findings";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
-import { SessionEditBar } from "@/views/shared/editing/session-edit-bar";
+import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { buildSptTahunanMap, useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { ViewLoading } from "@/views/shared/view-loading";
 import { applyTahunanChange, blankTahunanDocument, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
@@ -70,11 +69,14 @@ function refusedCompensation(
 }
 
 export function SptTahunanView({ tickerId }: { tickerId: string }) {
-  const { data: stored, ids, isLoading } = useSptTahunanMap(tickerId);
+  const read = useSptTahunanMap(tickerId);
+  const { data: stored, ids } = read;
+  const tax = useTaxSettings(tickerId);
   const session = useEditingSession<number, TahunanDocument>({
     tickerId,
     stored,
     ids,
+    readable: !read.isError && !tax.read.isError,
     blank: blankTahunanDocument,
     build: buildSptTahunanMap,
     queryKey: sptTahunanKey,
@@ -83,7 +85,6 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { working, pending, commitDocs } = session;
 
   const isEditing = session.isEditing;
-  const tax = useTaxSettings(tickerId);
   const taxSettings = tax.settings;
   const { payments } = usePayments(tickerId);
   const figuresByYear = useMemo(() => statementsOf(working), [working]);
@@ -170,21 +171,24 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const { save } = session;
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
-  if (isLoading && working.size === 0) return <ViewLoading text="Memuat data SPT Tahunan..." />;
-
   return (
-    <div className="flex h-full flex-col">
-      <SessionEditBar
-        title="SPT Tahunan PPh Badan"
-        session={session}
-        actions={
-          <>
-            <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
-            <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />
-          </>
-        }
-      />
-      <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} />
+    <EditingViewFrame
+      title="SPT Tahunan PPh Badan"
+      session={session}
+      // The tax settings belong to the load: read wrongly, the check would mark the wrong years
+      // and "Pengaturan PPh" would store a second settings document.
+      reads={[read, tax.read]}
+      loading={read.isLoading && working.size === 0}
+      loadingText="Memuat data SPT Tahunan..."
+      failureText="Terjadi kesalahan saat mengambil data SPT Tahunan dari database."
+      actions={
+        <>
+          <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
+          <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />
+        </>
+      }
+    >
+      <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} ready={!tax.read.isLoading} />
       <EditingGrid
         rows={TAHUNAN_ROWS}
         columns={COLUMNS}
@@ -195,6 +199,6 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         loadHistory={loadHistory}
         handle={grid}
       />
-    </div>
+    </EditingViewFrame>
   );
 }

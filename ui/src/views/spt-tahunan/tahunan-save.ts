@@ -14,6 +14,5 @@ export function tahunanSavePlan(
     entries: [...entries].sort(([a], [b]) => a - b),
     ids,
     prepare: (doc) => SptTahunanSchema.parse(doc),
-    heading: "Saving SPT Tahunan changes:",
   };
 }

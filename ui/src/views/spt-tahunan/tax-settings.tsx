@@ -9,6 +9,7 @@ import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
 import { useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
+import type { DocumentRead } from "@/views/shared/load-failure";
 import { SaveFooter, useDialogSave } from "@/views/shared/save-dialog";
 import { YEARS } from "@/data/periods";
 import { DEFAULT_TAX_SETTINGS, facility31eOf, type TaxRegime, type TaxSettings } from "@/views/shared/checks/income-tax";
@@ -19,11 +20,18 @@ const REGIME_LABELS: Record<TaxRegime, string> = {
   final: "PPh Final 0,5% dari peredaran bruto",
 };
 
-export function useTaxSettings(tickerId: string): { settings: TaxSettings; id: string | undefined } {
-  const { data } = useAnalysisDocuments(PENGATURAN_PPH_TYPE, tickerId, PengaturanPphSchema);
-  const newest = data[0];
+export interface TaxSettingsRead {
+  settings: TaxSettings;
+  id: string | undefined;
+  /** The read of the settings document: until it succeeds, the settings shown are the defaults. */
+  read: DocumentRead & { isLoading: boolean };
+}
+
+export function useTaxSettings(tickerId: string): TaxSettingsRead {
+  const read = useAnalysisDocuments(PENGATURAN_PPH_TYPE, tickerId, PengaturanPphSchema);
+  const newest = read.data[0];
   // The same object while the stored document stays, so the table's cells are not all drawn again.
-  return useMemo(
+  const stored = useMemo(
     () =>
       newest
         ? {
@@ -39,6 +47,7 @@ export function useTaxSettings(tickerId: string): { settings: TaxSettings; id: s
         : { settings: DEFAULT_TAX_SETTINGS, id: undefined },
     [newest],
   );
+  return { ...stored, read };
 }
 
 function summary(settings: TaxSettings): string {
@@ -162,13 +171,24 @@ function TaxSettingsDialog({
 }
 
 /** The strip under the SPT Tahunan bar: how the income tax is checked, and the button to change it. */
-export function TaxCheckStrip({ tickerId, settings, id }: { tickerId: string; settings: TaxSettings; id: string | undefined }) {
+export function TaxCheckStrip({
+  tickerId,
+  settings,
+  id,
+  ready,
+}: {
+  tickerId: string;
+  settings: TaxSettings;
+  id: string | undefined;
+  /** False until the stored settings are read: a save before would store a second document. */
+  ready: boolean;
+}) {
   const [open, setOpen] = useState(false);
   return (
     <div className="flex flex-wrap items-center gap-3 border-b px-4 py-2 text-xs text-muted-foreground">
       <span>Pemeriksaan PPh Terutang: {summary(settings)}</span>
       <Dialog open={open} onOpenChange={setOpen}>
-        <Button variant="outline" size="sm" onClick={() => setOpen(true)}>
+        <Button variant="outline" size="sm" disabled={!ready} onClick={() => setOpen(true)}>
           <Settings2 />
           Pengaturan PPh
         </Button>

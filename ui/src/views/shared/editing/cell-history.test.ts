@@ -1,7 +1,9 @@
-import { describe, expect, it } from "vitest";
-import { cellVersions, type HistoryRowLike } from "./cell-history";
+import { afterEach, describe, expect, it } from "vitest";
+import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
+import { cellVersions, HISTORY_PAGE_ROWS, loadCellHistory, NEVER_SAVED, type CellHistoryPage, type HistoryRowLike } from "./cell-history";
 
 const row = (at: string, dpp: number | null, who = "ana", origin = "app"): HistoryRowLike => ({
+  id: 0,
   changed_at: at,
   changed_by: who,
   origin,
@@ -30,10 +32,61 @@ describe("cellVersions", () => {
   });
 
   it("skips rows whose document cannot be read or holds no value for the cell", () => {
-    const broken: HistoryRowLike = { changed_at: "t3", changed_by: "", origin: "app", after: { data_json: "{oops" } };
+    const broken: HistoryRowLike = { id: 0, changed_at: "t3", changed_by: "", origin: "app", after: { data_json: "{oops" } };
     expect(cellVersions([broken, row("t2", 5), { ...row("t1", 0), after: { data_json: "{}" } }], readDpp)).toEqual([
       { at: "t2", who: "ana", origin: "app", value: 5 },
     ]);
     expect(cellVersions([], readDpp)).toEqual([]);
+  });
+});
+
+describe("loadCellHistory", () => {
+  let bridge: FakeBridge | undefined;
+  afterEach(() => bridge?.uninstall());
+
+  /** A document written `writes` times (the create included); write n stores dpp `valueAt(n)`. */
+  async function documentWritten(writes: number, valueAt: (n: number) => number) {
+    bridge = installFakeBridge();
+    const entity = bridge.seed("spt_ppn", "T", { dpp: valueAt(0) });
+    for (let n = 1; n < writes; n += 1) {
+      await window.__FISKORA__!.invoke("update_entity", { id: entity.id, input: { data: { dpp: valueAt(n), n } } });
+    }
+    return entity.id;
+  }
+
+  it.each([
+    ["one short page", 7, (n: number) => Math.floor(n / 3)],
+    ["exactly one full page", HISTORY_PAGE_ROWS, (n: number) => n % 2],
+    ["one row over a page", HISTORY_PAGE_ROWS + 1, (n: number) => (n === 0 ? 5 : 6)],
+    ["three pages, a change on each page boundary", 2 * HISTORY_PAGE_ROWS + 20, (n: number) => Math.floor(n / HISTORY_PAGE_ROWS)],
+    ["three pages, one value throughout", 2 * HISTORY_PAGE_ROWS + 20, () => 4],
+  ])("reads %s a page at a time and ends with what the whole history gives", async (_, writes, valueAt) => {
+    const id = await documentWritten(writes, valueAt);
+    const whole = cellVersions(bridge!.history.filter((r) => r.entity_id === id).reverse(), readDpp);
+    let page = (await loadCellHistory(id, readDpp)) as CellHistoryPage;
+    let pages = 1;
+    while (page.more) {
+      // What a page shows is true of the whole history: the newest versions, none invented.
+      expect(whole.slice(0, page.versions.length)).toEqual(page.versions);
+      page = await page.more();
+      pages += 1;
+    }
+    expect(page.versions).toEqual(whole);
+    // A full last page needs one more (empty) read to be known as the last.
+    expect(pages).toBe(Math.floor(writes / HISTORY_PAGE_ROWS) + 1);
+    const requests = bridge!.calls.filter((c) => c.cmd === "get_entity_history").map((c) => c.args);
+    expect(requests[0]).toEqual({ id, limit: HISTORY_PAGE_ROWS });
+    for (const [i, args] of requests.slice(1).entries()) {
+      expect(args).toEqual({ id, limit: HISTORY_PAGE_ROWS, before: expect.any(Number) });
+      // Each page goes on below the oldest row read so far.
+      const oldestRead = bridge!.history.filter((r) => r.entity_id === id).reverse()[(i + 1) * HISTORY_PAGE_ROWS - 1]!;
+      expect(args.before).toBe(oldestRead.id);
+    }
+  });
+
+  it("answers why a document never saved has no history, without a read", async () => {
+    bridge = installFakeBridge();
+    expect(await loadCellHistory(undefined, readDpp)).toBe(NEVER_SAVED);
+    expect(bridge.calls).toEqual([]);
   });
 });

@@ -17,7 +17,7 @@ import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLabelHeaderCell, ViewTable, ViewTableHead, ViewValueHeaderCell } from "@/views/shared/view-table";
 import { readAmountText } from "@/data/amount";
 import { blockCells, blockOf, copyText, type Block, type CopiedValue } from "./block";
-import type { CellVersion } from "./cell-history";
+import type { CellHistoryPage } from "./cell-history";
 import { CellHistoryDialog, type HistoryState } from "./cell-history-dialog";
 import { CellMenu } from "./cell-menu";
 import { columnWidth, displayLength } from "./column-width";
@@ -26,6 +26,7 @@ import { jumpTarget, move, selectionKey, type CellPosition, type Direction, type
 import { revealDelta } from "./grid-scroll";
 import { isEmptyPaste, offerTransposed, parseBlock, placeBlock, transpose } from "./paste";
 import { TransposeQuestion } from "./transpose-question";
+import { errorText } from "@/data/error-text";
 
 /** A committed value, already read by the amount reader for amount cells. */
 export interface CellChange {
@@ -50,7 +51,7 @@ export interface EditingGridProps {
   /** Extra content in a row's label cell, for instance a remove button. */
   rowAdornment?: (row: RowDefinition) => ReactNode;
   /** The earlier values of a cell ("Riwayat"), or the reason it has none. */
-  loadHistory?: (row: RowDefinition, col: number) => Promise<CellVersion[] | string>;
+  loadHistory?: (row: RowDefinition, col: number) => Promise<CellHistoryPage | string>;
   /** Set to the grid's handle, for the view's "Temuan" list. */
   handle?: MutableRefObject<EditingGridHandle | null>;
   /** The last value column stays at the right edge while the others scroll (the year's total). */
@@ -413,25 +414,40 @@ export const EditingGrid = memo(function EditingGrid({
 
   // Each opening gets a number, so that a slow answer for an earlier cell is dropped.
   const historyRequest = useRef(0);
+  const settleHistory = (request: number, update: (state: HistoryState) => HistoryState) => {
+    if (historyRequest.current === request) setHistory((h) => (h ? { ...h, state: update(h.state) } : h));
+  };
+  const historyPage = (request: number, page: CellHistoryPage | string) =>
+    settleHistory(request, () =>
+      typeof page === "string"
+        ? { status: "none", reason: page }
+        : page.versions.length === 0 && !page.more
+          ? { status: "none", reason: "Belum ada nilai tersimpan untuk sel ini." }
+          : { status: "ready", versions: page.versions, ...(page.more ? { more: page.more } : {}) },
+    );
   const openHistory = (at: CellPosition) => {
     const load = latest.current.loadHistory;
     const row = latest.current.gridRows[at.row];
     if (!load || !row || cellAt(at) === null) return;
     const request = ++historyRequest.current;
     setHistory({ at, state: { status: "loading" } });
-    const settle = (state: HistoryState) => {
-      if (historyRequest.current === request) setHistory((h) => (h ? { ...h, state } : h));
-    };
     load(row, at.col).then(
-      (result) =>
-        settle(
-          typeof result === "string"
-            ? { status: "none", reason: result }
-            : result.length === 0
-              ? { status: "none", reason: "Belum ada nilai tersimpan untuk sel ini." }
-              : { status: "ready", versions: result },
+      (page) => historyPage(request, page),
+      (error: unknown) => settleHistory(request, () => ({ status: "none", reason: `Riwayat tidak dapat dimuat: ${errorText(error)}` })),
+    );
+  };
+  // The next older page; the versions read so far stay while it loads, and after a failure.
+  const moreHistory = () => {
+    const state = history?.state;
+    if (state?.status !== "ready" || !state.more || state.loadingMore) return;
+    const request = historyRequest.current;
+    settleHistory(request, (s) => (s.status === "ready" ? { ...s, loadingMore: true, moreError: undefined } : s));
+    state.more().then(
+      (page) => historyPage(request, page),
+      (error: unknown) =>
+        settleHistory(request, (s) =>
+          s.status === "ready" ? { ...s, loadingMore: false, moreError: `Riwayat lebih lama tidak dapat dimuat: ${errorText(error)}` } : s,
         ),
-      (error: unknown) => settle({ status: "none", reason: `Riwayat tidak dapat dimuat: ${String(error)}` }),
     );
   };
 
@@ -624,6 +640,7 @@ export const EditingGrid = memo(function EditingGrid({
           label={gridRows[history.at.row]?.uraian}
           column={columns[history.at.col]}
           state={history.state}
+          onMore={moreHistory}
           current={cellAt(history.at)?.value ?? ""}
           onRestore={
             takesInput(cellAt(history.at))

@@ -3,7 +3,7 @@ import type { EntityChange } from "@/data/commands";
 import type { Entity } from "@/data/schemas";
 import { writeBatch, type BatchSavePlan } from "./save-batch";
 
-type Doc = { key: string; v: number };
+type Doc = { key: string; v: number; gone?: true };
 
 const a = { key: "a", v: 1 };
 const b = { key: "b", v: 2 };
@@ -15,7 +15,7 @@ function plan(entries: Array<[string, Doc]>): BatchSavePlan<string, Doc> {
     entries,
     ids: new Map([["b", "e-b"]]),
     prepare: (doc) => ({ ...doc, v: doc.v * 10 }),
-    heading: "Saving:",
+    isRemoval: (doc) => doc.gone === true,
   };
 }
 
@@ -31,15 +31,12 @@ const entity = (id: string): Entity => ({
 });
 
 describe("writeBatch", () => {
-  vi.spyOn(console, "log").mockImplementation(() => {});
-  vi.spyOn(console, "error").mockImplementation(() => {});
-
   it("sends one batch: an update where the map knows the id, a create elsewhere, checked, in entry order", async () => {
     const sent: EntityChange[][] = [];
     const saved = [entity("e-b"), entity("e-new")];
     const outcome = await writeBatch(plan([["b", b], ["a", a]]), async (changes) => {
       sent.push([...changes]);
-      return { valid: true, value: saved };
+      return { valid: true, value: saved.map((e) => ({ kind: "stored" as const, entity: e })) };
     });
     expect(sent).toEqual([
       [
@@ -50,6 +47,19 @@ describe("writeBatch", () => {
     expect(outcome).toEqual({ ok: true, written: new Map([["b", b], ["a", a]]), saved });
     // The written map holds the pending objects themselves, not the checked copies.
     if (outcome.ok) expect(outcome.written.get("b")).toBe(b);
+  });
+
+  it("deletes a removed document by its id in the same batch; one never stored needs no change", async () => {
+    const sent: EntityChange[][] = [];
+    const p = plan([["b", { ...b, gone: true }], ["a", { ...a, gone: true }]]);
+    const outcome = await writeBatch(p, async (changes) => {
+      sent.push([...changes]);
+      return { valid: true, value: [{ kind: "deleted", id: "e-b" }] };
+    });
+    expect(sent).toEqual([[{ id: "e-b", delete: true }]]);
+    // Both removals are written: the pending entries go, and nothing is laid over the map.
+    expect(outcome).toMatchObject({ ok: true, saved: [] });
+    if (outcome.ok) expect([...outcome.written.keys()]).toEqual(["b", "a"]);
   });
 
   it("reports a reply of an unexpected form as written, with nothing to refresh the map from", async () => {

@@ -1,12 +1,12 @@
-// The save shared by the two editing views: every pending document in one
-// batch, which the store writes in one transaction (all of it or nothing).
-// Documents that the map holds go as updates of their entity; the others as
-// new entities under the ticker. No list is read before or after: the ids
-// come with the map, and the reply refreshes it.
+// The one save of the editing views: every pending document in one batch,
+// which the store writes in one transaction (all of it or nothing).
+// Documents that the map holds go as updates (or deletes) of their entity;
+// the others as new entities under the ticker. No list is read before or
+// after: the ids come with the map, and the reply refreshes it.
 
-import { saveEntities, type CommandReply, type EntityChange } from "@/data/commands";
+import { saveEntities, storedEntities, type CommandReply, type EntityChange, type SavedItem } from "@/data/commands";
+import { errorText } from "@/data/error-text";
 import type { Entity } from "@/data/schemas";
-import { errorText, type SaveOutcome } from "./save-loop";
 
 export interface BatchSavePlan<K, D> {
   tickerId: string;
@@ -17,19 +17,25 @@ export interface BatchSavePlan<K, D> {
   ids: ReadonlyMap<K, string>;
   /** Last check of a document before it is written; may throw. */
   prepare(doc: D): D;
-  /** Console heading, e.g. "Saving SPT PPN changes:". */
-  heading: string;
+  /** Whether a pending document stands for the removal of its key's stored document. */
+  isRemoval?(doc: D): boolean;
 }
 
+export type SaveOutcome<K, D> =
+  /** `saved`: the stored entities in the order written; null when the reply had an unexpected form. */
+  | { ok: true; written: Map<K, D>; saved: Entity[] | null }
+  | { ok: false; error: string };
 
-/** The changes of one save, in the plan's order. */
+/**
+ * The changes of one save, in the plan's order. A removal of a document that was never stored
+ * needs no change.
+ */
 export function batchOf<K, D>(plan: BatchSavePlan<K, D>): EntityChange[] {
-  return plan.entries.map(([key, doc]) => {
-    const data = plan.prepare(doc) as Record<string, unknown>;
+  return plan.entries.flatMap(([key, doc]): EntityChange[] => {
     const id = plan.ids.get(key);
-    return id === undefined
-      ? { input: { entity_type: plan.entityType, parent_id: plan.tickerId, data } }
-      : { id, input: { data } };
+    if (plan.isRemoval?.(doc)) return id === undefined ? [] : [{ id, delete: true }];
+    const data = plan.prepare(doc) as Record<string, unknown>;
+    return [id === undefined ? { input: { entity_type: plan.entityType, parent_id: plan.tickerId, data } } : { id, input: { data } }];
   });
 }
 
@@ -40,15 +46,12 @@ export function batchOf<K, D>(plan: BatchSavePlan<K, D>): EntityChange[] {
  */
 export async function writeBatch<K, D>(
   plan: BatchSavePlan<K, D>,
-  save: (changes: readonly EntityChange[]) => Promise<CommandReply<Entity[]>> = saveEntities,
+  save: (changes: readonly EntityChange[]) => Promise<CommandReply<SavedItem[]>> = saveEntities,
 ): Promise<SaveOutcome<K, D>> {
-  console.log(plan.heading, plan.entries.map(([key]) => key));
-  console.log("Ticker ID:", plan.tickerId);
   try {
     const reply = await save(batchOf(plan));
-    return { ok: true, written: new Map(plan.entries), saved: reply.valid ? reply.value : null };
+    return { ok: true, written: new Map(plan.entries), saved: reply.valid ? storedEntities(reply.value) : null };
   } catch (error) {
-    console.error("Failed to save:", error);
     return { ok: false, error: errorText(error) };
   }
 }

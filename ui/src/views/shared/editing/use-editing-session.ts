@@ -21,13 +21,17 @@ import type { Entity } from "@/data/schemas";
 import { withSavedEntities, type CachedMap } from "@/views/shared/loaders";
 import { overlay, pendingFor, withoutWritten } from "./pending-changes";
 import { writeBatch, type BatchSavePlan } from "./save-batch";
-import { writePending, type SavePlan } from "./save-loop";
 
 export interface EditingSessionConfig<K, D> {
   tickerId: string;
   stored: ReadonlyMap<K, D>;
   /** The entity id of each stored document, for a batch save. */
-  ids?: ReadonlyMap<K, string>;
+  ids: ReadonlyMap<K, string>;
+  /**
+   * False while the view's reads have not all succeeded: `stored` is then not what the store holds,
+   * so nothing is recorded or saved (a save would create a second document for every key).
+   */
+  readable: boolean;
   /**
    * The document of a key that has nothing stored (what its cells show then): a change back to it
    * is no change. Without it, a key with nothing stored stays pending once changed.
@@ -36,15 +40,8 @@ export interface EditingSessionConfig<K, D> {
   queryKey: (tickerId: string) => readonly unknown[];
   /** How the loader makes its map from entities; lays a batch save's reply over the cached map. */
   build?: (entities: readonly Entity[], ids: Map<K, string>) => Map<K, D>;
-  /**
-   * The save of one ticker's pending entries (given in first-change order): one batch (all or
-   * nothing), or a loop of single writes for documents that a batch cannot express.
-   */
-  planSave: (
-    tickerId: string,
-    entries: ReadonlyArray<readonly [K, D]>,
-    ids: ReadonlyMap<K, string>,
-  ) => BatchSavePlan<K, D> | SavePlan<K, D>;
+  /** The save of one ticker's pending entries (given in first-change order): one batch, all or nothing. */
+  planSave: (tickerId: string, entries: ReadonlyArray<readonly [K, D]>, ids: ReadonlyMap<K, string>) => BatchSavePlan<K, D>;
 }
 
 export interface EditingSession<K, D> {
@@ -68,6 +65,10 @@ export interface EditingSession<K, D> {
   /** Writes the pending changes; false when the save failed. */
   save: () => Promise<boolean>;
 }
+
+/** Why a save waits while the view's documents could not be read. */
+export const UNREAD_TEXT =
+  "Gagal menyimpan: data tersimpan belum terbaca, jadi perubahan belum bisa dicocokkan dengannya. Pilih Coba lagi, lalu simpan.";
 
 /** True for a key event typed into a field that keeps its own undo (a box, a text area). */
 function typedIntoField(target: EventTarget | null): boolean {
@@ -118,18 +119,21 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
   // Pending changes are filed under the ticker id they were made for: a later
   // ticker change can neither save nor show them under the other ticker.
   const commitDocs = useCallback((docs: ReadonlyArray<readonly [K, D]>) => {
+    if (!latest.current.config.readable) return;
     const owner = latest.current.config.tickerId;
     const view = storedView();
     setState((s) => applyEdit(s, owner, view, docs));
   }, []);
 
   const undo = useCallback(() => {
+    if (!latest.current.config.readable) return;
     const owner = latest.current.config.tickerId;
     const view = storedView();
     setState((s) => undoEdit(s, owner, view));
   }, []);
 
   const redo = useCallback(() => {
+    if (!latest.current.config.readable) return;
     const owner = latest.current.config.tickerId;
     const view = storedView();
     setState((s) => redoEdit(s, owner, view));
@@ -145,12 +149,15 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
     const owner = cfg.tickerId;
     const entries = [...pendingFor(current.pending, owner)];
     if (entries.length === 0) return true;
+    if (!cfg.readable) {
+      setSaveError(UNREAD_TEXT);
+      return false;
+    }
     if (savingRef.current) return false;
     savingRef.current = true;
     setSaving(true);
     try {
-      const plan = cfg.planSave(owner, entries, cfg.ids ?? new Map<K, string>());
-      const outcome = "readStored" in plan ? await writePending(plan) : await writeBatch(plan);
+      const outcome = await writeBatch(cfg.planSave(owner, entries, cfg.ids));
       if (!outcome.ok) {
         setSaveError(`Gagal menyimpan: ${outcome.error}`);
         return false;

@@ -9,6 +9,7 @@ import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { PrintDocument } from "./print-document";
 import type { PrintModel } from "./print-model";
+import { errorText } from "@/data/error-text";
 
 export interface PendingChanges {
   count: number;
@@ -23,10 +24,6 @@ export interface WorkingPaperActionsProps {
   pending?: PendingChanges;
   /** The year in view, for the PDF's file name (default: the newest of the list). */
   year?: number;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** A name part safe in a file name on every system: letters, digits, "-" and "_". */
