@@ -74,9 +74,9 @@ const VIEWS: Array<[string, () => ReactElement, string[], RegExp]> = [
   ["SPT Tahunan (its tax settings)", () => <SptTahunanView tickerId={T} />, ["pengaturan_pph"], /PPh Final 0,5%$/],
   ["Equalisasi (a return map)", () => <EqualisasiView tickerId={T} />, ["spt_ppn"], /^Rp 1\.000\.000$/],
   ["Equalisasi (its items)", () => <EqualisasiView tickerId={T} />, ["equalisasi_item"], /^Rp 1\.000\.000$/],
-  ["Rasio (the returns)", () => <RatioView tickerId={T} />, ["spt_tahunan"], /^40\.00%$/],
-  ["Rasio (benchmarks)", () => <RatioView tickerId={T} />, ["benchmark_rasio"], /^40\.00%$/],
-  ["Rasio (notes)", () => <RatioView tickerId={T} />, ["catatan_rasio"], /^40\.00%$/],
+  ["Rasio (the returns)", () => <RatioView tickerId={T} />, ["spt_tahunan"], /^40,00%$/],
+  ["Rasio (benchmarks)", () => <RatioView tickerId={T} />, ["benchmark_rasio"], /^40,00%$/],
+  ["Rasio (notes)", () => <RatioView tickerId={T} />, ["catatan_rasio"], /^40,00%$/],
 ];
 const CASES = VIEWS.flatMap(([name, view, types, figure]) =>
   (["rejected", "unreadable"] as const).map((fault) => [name, fault, view, types, figure] as const),
