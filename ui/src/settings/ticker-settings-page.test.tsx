@@ -74,7 +74,7 @@ describe("ticker settings page", { timeout: 20_000 }, () => {
     await user.click(saveButton());
 
     await waitFor(() =>
-      expect(toast.success).toHaveBeenCalledWith("Data Ticker berhasil diperbarui", {
+      expect(toast.success).toHaveBeenCalledWith("Data klien berhasil diperbarui", {
         description: "Informasi untuk fiskora telah disimpan ke database.",
       }),
     );
@@ -164,7 +164,7 @@ describe("ticker settings page", { timeout: 20_000 }, () => {
 
   it("shows the empty case without an active ticker", () => {
     renderWithApp(<TickerSettingsPage />, { path: "/settings/ticker" });
-    expect(screen.getByText("Tidak Ada Ticker Terpilih")).toBeTruthy();
+    expect(screen.getByText("Tidak Ada Klien Terpilih")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Simpan Perubahan" })).toBeNull();
   });
 });
