@@ -11,7 +11,8 @@ describe("a year against its benchmark", () => {
     ["without tolerance a difference below the shown decimals does not", 35.004, { nilai: 35, toleransi: null }, false, "within"],
     ["a negative margin against a positive benchmark", -2, { nilai: 3, toleransi: 1 }, true, "below"],
   ])("%s", (_name, value, benchmark, outside, direction) => {
-    expect(benchmarkStatus(value, benchmark)).toEqual({ outside, direction });
+    // For a margin (the default direction) only a year below its benchmark is a risk.
+    expect(benchmarkStatus(value, benchmark)).toEqual({ outside, direction, risk: direction === "below" });
   });
 
   it("marks nothing for a year without a return or a ratio without a benchmark", () => {

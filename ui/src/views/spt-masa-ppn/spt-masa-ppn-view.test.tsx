@@ -409,12 +409,14 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     env.bridge.seed("spt_ppn", T, month("Januari 2026", 11_000, 4_000, 7_000));
     env.bridge.seed("spt_ppn", T, month("Februari 2026", 11_000, 4_000, 6_000));
     env.bridge.seed("spt_ppn", T, month("Maret 2026", 2_000, 5_000, 0));
+    // January's underpayment is paid in full, so its cell carries no payment marker either.
+    env.bridge.seed("pembayaran_pajak", T, { jenis_pajak: "PPN", masa_pajak: "Januari 2026", tanggal_bayar: null, jumlah_bayar: 7_000, ntb_ntpn: null });
     await openView();
     await waitFor(() => expect(textOf(cell(PPN, 12))).toBe("24.000"));
     expect(textOf(cell(DPP, 12))).toBe("240.000");
     expect(textOf(cell(STATUS_ROW_ID, 12))).toBe("");
     const marker = (rowId: string, col: number) => cell(rowId, col).querySelector<HTMLElement>("[data-check]");
-    expect(marker(KB, 0)).toBeNull();
+    await waitFor(() => expect(marker(KB, 0)).toBeNull());
     // February declares 6.000 where its figures give 7.000.
     expect(marker(KB, 1)?.getAttribute("aria-label")).toBe(
       "Menurut hitungan (PPN Keluaran − PM Dapat Dikreditkan): kurang bayar 7.000\nDiisi (Kurang Bayar − Lebih Bayar): kurang bayar 6.000\nSelisih: -1.000",

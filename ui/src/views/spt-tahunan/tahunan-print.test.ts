@@ -7,7 +7,7 @@ describe("SPT Tahunan as printed", () => {
       new Map([[2026, { tahun: 2026, laporan_keuangan: { peredaran_usaha: 1000000, pembelian: 400000.125, persediaan_awal: 0, persediaan_akhir: 0 } }]]),
     );
     const rows = model.blocks[0]!.rows;
-    expect(rows).toHaveLength(45);
+    expect(rows).toHaveLength(53);
     expect(rows[0]).toMatchObject({ label: "I. PENGHASILAN NETTO", kind: "section" });
     const row = (label: string) => rows.find((r) => r.label === label)!;
     expect(row("Peredaran Usaha").cells).toEqual(["1.000.000", "-", "-", "-", "-", "-"]);
