@@ -419,7 +419,8 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     await waitFor(() => expect(marker(KB, 0)).toBeNull());
     // February declares 6.000 where its figures give 7.000.
     expect(marker(KB, 1)?.getAttribute("aria-label")).toBe(
-      "Menurut hitungan (PPN Keluaran − PM Dapat Dikreditkan): kurang bayar 7.000\nDiisi (Kurang Bayar − Lebih Bayar): kurang bayar 6.000\nSelisih: -1.000",
+      "Menurut hitungan (PPN dipungut sendiri − PPN disetor dimuka − (PM dapat dikreditkan + kompensasi masa sebelumnya)):\n" +
+        "11.000 − 0 − (4.000 + 0) = kurang bayar 7.000\nDiisi (Kurang Bayar − Lebih Bayar): kurang bayar 6.000\nSelisih: -1.000",
     );
     // March gives an overpayment of 3.000 that was not typed: the marker sits on "PPN Lebih Bayar".
     expect(marker(KB, 2)).toBeNull();
