@@ -262,15 +262,16 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     expect(info).toHaveBeenCalledWith("Papan klip kosong", { description: "Tidak ada yang ditempel." });
     expect(pendingText()).toBeNull();
 
-    // Three months as rows, PPnBM and the untaxed deliveries as columns: as it is the block
-    // would run onto the next group label, turned it fills two rows of three months.
+    // Three months as rows, the VAT not collected and the untaxed deliveries as columns: as it
+    // is the block would run onto the next heading, turned it fills two rows of three months.
+    const NOT_COLLECTED_PPN = "data_keuangan.penyerahan_barang_jasa.tidak_dipungut.ppn";
     const UNTAXED = "data_keuangan.penyerahan_barang_jasa.penyerahaan_tidak_terutang";
-    // From January's DPP two rows down by keyboard.
-    fireEvent.keyDown(gridOf(), { key: "ArrowDown" });
-    fireEvent.keyDown(gridOf(), { key: "ArrowDown" });
+    fireEvent.click(cell(NOT_COLLECTED_PPN, 0));
+    const editor = within(cell(NOT_COLLECTED_PPN, 0)).queryByRole("textbox");
+    if (editor) fireEvent.keyDown(editor, { key: "Escape" });
     pasteInto(gridOf(), "100\t11\n200\t22\n300\t33\n");
     fireEvent.click(await screen.findByRole("button", { name: "Tempel ditukar" }));
-    expect([0, 1, 2].map((c) => textOf(cell(PPNBM, c)))).toEqual(["100", "200", "300"]);
+    expect([0, 1, 2].map((c) => textOf(cell(NOT_COLLECTED_PPN, c)))).toEqual(["100", "200", "300"]);
     expect([0, 1, 2].map((c) => textOf(cell(UNTAXED, c)))).toEqual(["11", "22", "33"]);
     expect(pendingText()).toBe("3 perubahan belum disimpan");
   });
