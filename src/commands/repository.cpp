@@ -431,7 +431,8 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                           }
                           return created;
                       },
-                      [&](const EntityRemoval& removal) { return soft_delete_row(conn, removal.id); });
+                      [&](const EntityRemoval& removal) {
+                          return soft_delete_row(conn, removal.id);
                       });
                   if (!entities) {
                       return entities;
