@@ -45,20 +45,18 @@ Statement derive_statement(const nlohmann::json* laporan) {
     const auto& lk = laporan != nullptr && laporan->is_object() ? *laporan : empty;
     Statement s;
     auto& v = s.items;
-    for (const char* name :
-         {"peredaran_usaha", "pembelian", "persediaan_awal", "persediaan_akhir",
-          "penghasilan_dari_luar_usaha", "penyesuaian_fiskal_positif",
-          "penyesuaian_fiskal_negatif", "kompensasi_kerugian_fiskal", "pph_terutang",
-          "penghasilan_final", "pph_final", "pph_final_lainnya", "kredit_pph_22", "kredit_pph_23",
-          "kredit_pph_24", "kredit_pph_25"}) {
+    for (const char* name : {"peredaran_usaha", "pembelian", "persediaan_awal", "persediaan_akhir",
+                             "penghasilan_dari_luar_usaha", "penyesuaian_fiskal_positif",
+                             "penyesuaian_fiskal_negatif", "kompensasi_kerugian_fiskal",
+                             "pph_terutang", "penghasilan_final", "pph_final", "pph_final_lainnya",
+                             "kredit_pph_22", "kredit_pph_23", "kredit_pph_24", "kredit_pph_25"}) {
         v[name] = read_amount(at_path(lk, name));
     }
     const double p = sum_members(at_path(lk, "biaya_produksi.rincian"));
     const double u = sum_members(at_path(lk, "biaya_usaha_lain.rincian"));
     v["biaya_produksi"] = p;
     v["biaya_usaha_lain"] = u;
-    v["harga_pokok_penjualan"] =
-        v["pembelian"] + p + v["persediaan_awal"] - v["persediaan_akhir"];
+    v["harga_pokok_penjualan"] = v["pembelian"] + p + v["persediaan_awal"] - v["persediaan_akhir"];
     v["laba_bruto"] = v["peredaran_usaha"] - v["harga_pokok_penjualan"];
     v["laba_netto_usaha"] = v["laba_bruto"] - u;
     v["biaya_dari_luar_usaha"] = read_amount(at_path(lk, "biaya_dari_luar_usaha.total")) +
@@ -159,7 +157,8 @@ TaxSettings read_tax_settings(const nlohmann::json& document) {
         it != document.end() && it->is_number()) {
         settings.final_first_year = it->get<int>();
     }
-    if (const auto it = document.find("final_batas_tahun"); it != document.end() && it->is_number()) {
+    if (const auto it = document.find("final_batas_tahun");
+        it != document.end() && it->is_number()) {
         settings.final_allowed_years = it->get<int>();
     }
     return settings;
@@ -185,16 +184,14 @@ std::optional<double> income_tax(int year, double turnover, double taxable_incom
 }
 
 VatMonth vat_month(const nlohmann::json& document, int year, int month_index) {
-    const auto amount = [&](std::string_view path) {
-        return read_amount(at_path(document, path));
-    };
+    const auto amount = [&](std::string_view path) { return read_amount(at_path(document, path)); };
     const std::string d = "data_keuangan.penyerahan_barang_jasa.";
     const std::string k = "data_keuangan.perhitungan_kurang_lebih_bayar.";
     const double ppn = amount(d + "penyerapan_terutang.ppn");
     const double dpp = amount(d + "penyerapan_terutang.dpp");
     const double ppn_export = amount(d + "ekspor.ppn");
-    const double own = ppn - ppn_export - amount(d + "dipungut_pemungut.ppn") -
-                       amount(d + "tidak_dipungut.ppn");
+    const double own =
+        ppn - ppn_export - amount(d + "dipungut_pemungut.ppn") - amount(d + "tidak_dipungut.ppn");
     VatMonth m;
     m.kurang_bayar = amount(k + "ppn_kurang_bayar");
     m.lebih_bayar = amount(k + "ppn_lebih_bayar");

@@ -207,6 +207,15 @@ GRANT SELECT ON fiskora_client_roles, fiskora_schema_migrations TO fiskora_consu
 GRANT INSERT, UPDATE, DELETE ON fiskora_client_roles TO fiskora_admins;
 )sql";
 
-inline constexpr std::array<std::string_view, 2> migrations = {migration_1, migration_2};
+// A hard delete takes the entity's history with it, so whoever may see a
+// client's history may also remove it with the entity.
+inline constexpr std::string_view migration_3 = R"sql(
+CREATE POLICY fiskora_history_remove ON entity_history FOR DELETE
+    USING (fiskora_may_access(client_id, current_user));
+GRANT DELETE ON entity_history TO fiskora_consultants;
+)sql";
+
+inline constexpr std::array<std::string_view, 3> migrations = {migration_1, migration_2,
+                                                               migration_3};
 
 } // namespace fiskora::server

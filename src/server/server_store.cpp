@@ -419,6 +419,11 @@ Result<bool> ServerStore::remove(std::string_view id) {
         if (!done) {
             return Error{done.error()};
         }
+        // A hard delete takes the entity's history with it, as in the local store.
+        if (auto history = conn.exec("DELETE FROM entity_history WHERE entity_id = $1", {id});
+            !history) {
+            return Error{history.error()};
+        }
         if (auto committed = transaction.value().commit(); !committed) {
             return Error{committed.error()};
         }
@@ -451,7 +456,8 @@ Result<std::string> ServerStore::history_json(std::string_view id) {
             out += ",\"after\":" + compact_object(r.optional_text(row, 5));
             out += ",\"changed_by\":" + nlohmann::json(r.text(row, 6)).dump();
             out += ",\"origin\":" + nlohmann::json(r.text(row, 7)).dump();
-            out += '}';
+            // The server keeps versions as JSON objects, so none is unreadable.
+            out += ",\"unreadable\":[]}";
         }
         return out + "]";
     });

@@ -29,7 +29,8 @@ TEST(StoredCases, Amounts) {
 
 TEST(StoredCases, YearOfAnAnnualReturn) {
     for (const auto& c : cases().at("annual_years")) {
-        EXPECT_EQ(annual_return_year(c.at("document")), c.at("year").get<int>()) << c.at("document");
+        EXPECT_EQ(annual_return_year(c.at("document")), c.at("year").get<int>())
+            << c.at("document");
     }
 }
 
@@ -95,7 +96,8 @@ TEST(StoredCases, Losses) {
     for (const auto& c : cases().at("losses")) {
         std::map<int, std::pair<double, double>> returns;
         for (const auto& [year, r] : c.at("returns").items()) {
-            returns[std::stoi(year)] = {r.at("fiskal").get<double>(), r.at("kompensasi").get<double>()};
+            returns[std::stoi(year)] = {r.at("fiskal").get<double>(),
+                                        r.at("kompensasi").get<double>()};
         }
         const auto schedule = loss_schedule(returns, c.at("year").get<int>());
         EXPECT_NEAR(schedule.available, c.at("available").get<double>(), 1e-6) << c.at("name");

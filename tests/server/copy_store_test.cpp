@@ -66,29 +66,30 @@ TEST(CopyStore, ToTheServerAndBackWithEverythingAndItsHistory) {
     const auto to_server = cli_run({"--db", local.folder().string(), "--server", server.uri(),
                                     "copy_store", R"({"to":"server"})"});
     ASSERT_EQ(to_server.status, 0) << to_server.err;
-    // 3 entities kept (one removed); 3 creations, 1 update, 1 delete, 1 creation and its removal.
-    EXPECT_EQ(to_server.out, "{\"entities\":3,\"history\":7}\n");
+    // 3 entities kept (one removed): 3 creations, 1 update and 1 delete; the removed one took
+    // its history with it.
+    EXPECT_EQ(to_server.out, "{\"entities\":3,\"history\":5}\n");
     EXPECT_EQ(everything(server), everything(local));
 
     // A second copy finds the server's store in use and writes nothing.
     const auto again = cli_run({"--db", local.folder().string(), "--server", server.uri(),
                                 "copy_store", R"({"to":"server"})"});
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.err, "The server's store is not empty (3 entities, 7 history rows); nothing "
+    EXPECT_EQ(again.err, "The server's store is not empty (3 entities, 5 history rows); nothing "
                          "was copied\n");
 
     AnyStore back(StoreKind::local);
     const auto to_local = cli_run({"--db", back.folder().string(), "--server", server.uri(),
                                    "copy_store", R"({"to":"local"})"});
     ASSERT_EQ(to_local.status, 0) << to_local.err;
-    EXPECT_EQ(to_local.out, "{\"entities\":3,\"history\":7}\n");
+    EXPECT_EQ(to_local.out, "{\"entities\":3,\"history\":5}\n");
     EXPECT_EQ(everything(back), everything(local));
 
     // Into a local store that holds something: refused, nothing changed.
     const auto into_full = cli_run({"--db", local.folder().string(), "--server", server.uri(),
                                     "copy_store", R"({"to":"local"})"});
     EXPECT_EQ(into_full.status, 1);
-    EXPECT_EQ(into_full.err, "The local store is not empty (3 entities, 7 history rows); nothing "
+    EXPECT_EQ(into_full.err, "The local store is not empty (3 entities, 5 history rows); nothing "
                              "was copied\n");
 }
 
