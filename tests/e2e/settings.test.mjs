@@ -74,7 +74,7 @@ describe('settings pages in the real program', () => {
     await app.waitFor(async () => (await statusShown(app)) === 'Pengusaha Kena Pajak (PKP)', { what: 'the chosen status' });
 
     await app.clickButton('Simpan Perubahan');
-    await app.waitFor(async () => (await bodyText(app)).includes('Data Ticker berhasil diperbarui'), { what: 'the success toast' });
+    await app.waitFor(async () => (await bodyText(app)).includes('Data klien berhasil diperbarui'), { what: 'the success toast' });
     await app.screenshot(path.join(artifacts, 'settings-ticker-saved.png'));
 
     const after = await storedTicker(app);
