@@ -36,6 +36,19 @@ function namePart(text: string | null | undefined, fallback: string, upper = fal
   return clean || fallback;
 }
 
+/** A file written: its path, and a button that shows it in its folder. */
+function announceWritten(title: string, written: string): void {
+  toast.success(title, {
+    description: written,
+    action: {
+      label: "Buka Folder",
+      onClick: () => {
+        revealInFolder(written).catch((e: unknown) => toast.error("Gagal membuka folder", { description: errorText(e) }));
+      },
+    },
+  });
+}
+
 /** "CODE-Kertas-Kerja-2026.xlsx": the client's code and the newest year of the list. */
 export function defaultWorkbookName(code: string | null | undefined): string {
   return `${namePart(code, "Klien", true)}-Kertas-Kerja-${YEARS[0]}.xlsx`;
@@ -87,15 +100,7 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
       });
       if (path === null) return;
       const written = await exportWorkbook({ tickerId, path });
-      toast.success("Kertas kerja diekspor", {
-        description: written,
-        action: {
-          label: "Buka Folder",
-          onClick: () => {
-            revealInFolder(written).catch((e: unknown) => toast.error("Gagal membuka folder", { description: errorText(e) }));
-          },
-        },
-      });
+      announceWritten("Kertas kerja diekspor", written);
     } catch (e) {
       toast.error("Gagal mengekspor kertas kerja", { description: errorText(e) });
     } finally {
@@ -149,15 +154,7 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
       flushSync(() => setPrinting(true));
       await printFontsReady();
       const written = await printPageToPdf(path);
-      toast.success("PDF tersimpan", {
-        description: written,
-        action: {
-          label: "Buka Folder",
-          onClick: () => {
-            revealInFolder(written).catch((e: unknown) => toast.error("Gagal membuka folder", { description: errorText(e) }));
-          },
-        },
-      });
+      announceWritten("PDF tersimpan", written);
     } catch (e) {
       toast.error("Gagal menyimpan PDF", { description: errorText(e) });
     } finally {
