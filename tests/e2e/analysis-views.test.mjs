@@ -16,7 +16,7 @@ const RP = (digits) => `Rp\u00a0${digits}`;
 
 // Grid rows of the editing views (section headers do not count).
 const TAHUNAN = { peredaran: 0, pembelian: 1, gaji: 3, persediaanAwal: 13, persediaanAkhir: 14 };
-const PPN = { dpp: 2, ppn: 3, tidakTerutang: 5, kurangBayar: 14 };
+const PPN = { dpp: 2, ppn: 3, tidakTerutang: 13, kurangBayar: 24 };
 
 function go(app, route, title) {
   return app.go(route, title);
@@ -40,7 +40,7 @@ async function cells(app, rowId) {
       'return tr ? [...tr.querySelectorAll("td")].slice(1).map((td) => td.textContent) : null;',
     rowId,
   );
-  return texts?.map((t) => t.replace(/^(?:[+-]?\d+\.\d%|N\/A)/, ''));
+  return texts?.map((t) => t.replace(/^(?:[+-]?\d+,\d%|N\/A)/, ''));
 }
 
 /** Opens an editing grid cell, types the figure and presses Enter. */
@@ -129,10 +129,11 @@ describe('analysis views in the real program', () => {
     await app.waitFor(async () => (await cells(app, 'gross_profit_margin'))?.[1] === '48,00%', { what: 'the 2026 ratios' });
     // 2025 has turnover only: its cost of goods sold is 0, so all of it is gross profit.
     // The averages are over the two years with a return; years without one show "-".
+    // 2025 has no stock, so its turnover ratios have no denominator: "n/a", left out of the average.
     assert.deepEqual(await cells(app, 'gross_profit_margin'), ['74,00%', '48,00%', '100,00%', '-', '-', '-', '-']);
     assert.deepEqual(await cells(app, 'rasio_bu_pu'), ['5,00%', '10,00%', '0,00%', '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'inventory_turnover_ratio'), ['6,50', '13,00', '0,00', '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'inventory_turnover'), ['14,04', '28,08', '0,00', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'inventory_turnover_ratio'), ['13,00', '13,00', 'n/a', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'inventory_turnover'), ['28,08', '28,08', 'n/a', '-', '-', '-', '-']);
     screenshot(app, 'ratio.png');
 
     assert.equal(await app.execute('return window.__analysisPageMark === true'), true, 'the page was loaded again');
@@ -191,7 +192,7 @@ describe('analysis views in the real program', () => {
     await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === RP('150.000'), { what: 'the stored items' });
     const before = (await app.invoke('get_all_entities_by_type', { entityType: 'equalisasi_item' })).value;
     const removed = before.find((e) => JSON.parse(e.data_json).kategori === 'dpp_nilai_lain');
-    await app.clickButton('Edit');
+    await app.clickButton('Ubah');
     await app.click('button[aria-label^="Hapus pos DPP nilai lain"]');
     await app.click('button[aria-label="Kategori"]');
     await app.waitFor(() => app.execute('return document.querySelectorAll("[role=option]").length === 8'), { what: 'the categories' });

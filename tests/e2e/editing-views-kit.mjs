@@ -14,8 +14,8 @@ export const KEY = {
 export const cellCss = (row, col) => `[role="grid"] [data-row="${row}"][data-col="${col}"]`;
 
 // Grid rows (section headers do not count) of the figures used in the tests.
-export const PPN = { status: 0, dpp: 2, ppn: 3, ppnbm: 4, tidakTerutang: 5 };
-export const TAHUNAN = { peredaran: 0, pembelian: 1, biayaProduksi: 2, gaji: 3, hpp: 15, labaBruto: 16, setelahPajak: 40 };
+export const PPN = { status: 0, dpp: 2, ppn: 3, ppnbm: 4, tidakTerutang: 13 };
+export const TAHUNAN = { peredaran: 0, pembelian: 1, biayaProduksi: 2, gaji: 3, hpp: 15, labaBruto: 16, setelahPajak: 48 };
 
 export async function pageText(app, css) {
   return app.execute('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', css);

@@ -69,10 +69,11 @@ describe('editing views in the real program', () => {
 
     await app.restart();
     await openView(app, '/spt-tahunan');
-    const shown = async (row, col) => (await pageText(app, cellCss(row, col))).replace(/^[+-]?\d+\.\d%|N\/A/, '');
+    const shown = async (row, col) => (await pageText(app, cellCss(row, col))).replace(/^[+-]?\d+,\d%|N\/A/, '');
     assert.equal(await shown(TAHUNAN.hpp, y2025), '500.000,125');
     assert.equal(await shown(TAHUNAN.labaBruto, y2025), '499.999,875');
-    assert.equal(await shown(TAHUNAN.setelahPajak, y2025), '499.999,87');
+    // Shown exact like every derived row; the stored document holds it rounded to the cent.
+    assert.equal(await shown(TAHUNAN.setelahPajak, y2025), '499.999,875');
     assert.equal(await shown(TAHUNAN.labaBruto, y2022), '250.000');
     // A year without a return reads "-" outside edit mode.
     assert.equal(await shown(TAHUNAN.labaBruto, YEARS.indexOf(2021)), '-');

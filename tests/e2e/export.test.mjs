@@ -103,16 +103,18 @@ describe('export and print in the real program', () => {
     await app.waitFor(() => app.execute('return !document.getElementById("print-root")'), { what: 'the print sheets to go' });
 
     const pages = Number(/Pages:\s+(\d+)/.exec(run('pdfinfo', [pdf]))[1]);
-    assert.equal(pages, 2, 'the 45 rows on two pages, the sign-off below the last rows');
+    assert.equal(pages, 3, 'the 53 rows on two pages, the findings with the sign-off below them on the third');
     const first = run('pdftotext', ['-layout', '-f', '1', '-l', '1', pdf, '-']);
     assert.match(first, new RegExp(COMPANY));
     assert.match(first, new RegExp(NPWP.replace(/\./g, '\\.')));
     assert.match(first, /SPT Tahunan PPh Badan/);
     assert.match(first, /1\.250\.000,5/);
-    assert.match(first, /Halaman 1 dari 2/);
+    assert.match(first, /Halaman 1 dari 3/);
+    // Whole words in the text layer: no ligature swallows the "tt" of "Netto".
+    assert.match(run('pdftotext', ['-f', '2', '-l', '2', pdf, '-']), /Laba Netto Komersial/);
     assert.doesNotMatch(first, /Ekspor Excel|Simpan Semua|Modul Pajak/);
     const last = run('pdftotext', ['-layout', '-f', `${pages}`, '-l', `${pages}`, pdf, '-']);
-    for (const label of ['Disusun oleh', 'Direviu oleh', 'Tanggal', COMPANY, `Halaman ${pages} dari ${pages}`]) {
+    for (const label of ['Temuan', 'Disusun oleh', 'Direviu oleh', 'Tanggal', COMPANY, `Halaman ${pages} dari ${pages}`]) {
       assert.match(last, new RegExp(label));
     }
     mkdirSync(artifacts, { recursive: true });

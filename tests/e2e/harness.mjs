@@ -298,6 +298,9 @@ class App {
 
   async click(css) {
     const id = await this.find(css);
+    // As a user does, bring the target to the middle of its scroll area first: scrolled only
+    // to an edge, a cell can sit under the grid's frozen header, column or scroll bar.
+    await this.execute('arguments[0].scrollIntoView({ block: "center", inline: "center" })', { [ELEMENT]: id });
     await this.webdriver.request('POST', `${this.session}/element/${id}/click`, {});
   }
 

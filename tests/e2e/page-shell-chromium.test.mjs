@@ -77,7 +77,7 @@ test("first start, restart, reload on a settings page, theme key", async () => {
 
   await page.goto(`${base}/`);
   await page.getByText("Menyiapkan data WP Anda...").waitFor();
-  await page.getByText("Inisialisasi Ticker Berhasil").waitFor();
+  await page.getByText("Klien awal dibuat").waitFor();
   await page.getByText("Klien FSK siap digunakan.").waitFor();
   await page.waitForURL(`${base}/ratio`);
   await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();

@@ -37,9 +37,9 @@ describe("print pagination", () => {
     expect(shape(model(block), 4)).toEqual(["Blok 1:r1,r2,r3", "Blok 1 (lanjutan):II. BIAYA,s1,s2,s3", "ttd"]);
   });
 
-  it("the real page holds the longest paper on two pages", () => {
-    expect(rowsPerPage()).toBe(26);
-    expect(paginate(model(rows(45)))).toHaveLength(2);
+  it("the real page holds the longest paper, the statement's 53 rows, on two pages", () => {
+    expect(rowsPerPage()).toBe(28);
+    expect(paginate(model(rows(53))).map((p) => p.rows.length)).toEqual([28, 25, 0]);
   });
 
   it("shrinks the cell font until the longest amount fits its column", () => {

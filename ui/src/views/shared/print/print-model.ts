@@ -12,7 +12,7 @@ export const LAYOUT = {
   header: 70,
   caption: 22,
   tableHead: 24,
-  row: 20,
+  row: 19,
   footer: 22,
   signOff: 120,
 } as const;
