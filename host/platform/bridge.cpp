@@ -3,6 +3,7 @@
 #include "permissions.hpp"
 
 #include "host/base/args.hpp"
+#include "host/base/logger.hpp"
 
 #include <exception>
 #include <utility>
@@ -129,6 +130,13 @@ void Bridge::handle(std::string_view message, std::function<void(Reply)> respond
         return;
     }
     auto& envelope = *parsed.envelope;
+    // The page shows a refusal in plain words; its technical text is kept here.
+    respond = [cmd = envelope.cmd, respond = std::move(respond)](Reply reply) {
+        if (!reply.ok) {
+            logger("fiskora_host")->warn("{} failed: {}", cmd, reply.body);
+        }
+        respond(std::move(reply));
+    };
     if (envelope.cmd.rfind("plugin:", 0) == 0) {
         OpCall call;
         call.name = std::move(envelope.cmd);

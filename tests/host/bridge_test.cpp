@@ -1,8 +1,12 @@
 #include "host/platform/bridge.hpp"
 #include "host/platform/events.hpp"
 
-#include <gtest/gtest.h>
+#include "host/base/logger.hpp"
 
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <sstream>
 #include <stdexcept>
 
 namespace fiskora::host {
@@ -85,6 +89,20 @@ TEST_F(BridgeTest, CommandsGetTheirArgumentsAndAnswerOnce) {
     auto thrown = call(R"({"cmd":"throws","args":{}})");
     EXPECT_FALSE(thrown.ok);
     EXPECT_EQ(thrown.body, "handler exploded");
+}
+
+TEST_F(BridgeTest, RefusalsAreLoggedWithTheirCommandAndSuccessesAreNot) {
+    std::ostringstream out;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out);
+    sink->set_pattern("[%l] %v");
+    add_log_sink(sink);
+    EXPECT_TRUE(call(R"({"cmd":"echo_args","args":{"secretless":"figure 42"}})").ok);
+    EXPECT_FALSE(call(R"({"cmd":"no_such","args":{}})").ok);
+    EXPECT_FALSE(call(R"({"cmd":"plugin:app|bundle_type"})").ok);
+    remove_log_sink(sink);
+    sink->flush();
+    EXPECT_EQ(out.str(), "[warning] no_such failed: Command no_such not found\n"
+                         "[warning] plugin:app|bundle_type failed: plugin blew up\n");
 }
 
 TEST_F(BridgeTest, MalformedMessagesAreErrorReplies) {

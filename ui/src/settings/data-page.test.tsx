@@ -75,14 +75,16 @@ describe("Data page", () => {
     await waitFor(() => expect(commands()).toEqual(["plugin:dialog|save"]));
   });
 
-  it("a file that fails its check is refused with the core's text before any confirmation", async () => {
+  it("a file that fails its check is refused in plain words before any confirmation", async () => {
     const text = "Cannot restore from /home/u/notes.db: it has no entities table";
     bridge.replyWith("plugin:dialog|open", "/home/u/notes.db");
     bridge.failNext("restore_store", text);
     renderWithApp(<DataPage />);
     await userEvent.click(await screen.findByRole("button", { name: "Pulihkan dari Berkas..." }));
     await waitFor(() =>
-      expect(toast.error).toHaveBeenCalledWith("Berkas tidak dapat dipulihkan", { description: text }),
+      expect(toast.error).toHaveBeenCalledWith("Berkas tidak dapat dipulihkan", {
+        description: "Berkas ini bukan cadangan Fiskora. Pilih berkas cadangan yang dibuat Fiskora, misalnya dari folder cadangan.",
+      }),
     );
     expect(bridge.calls.filter((c) => c.cmd === "restore_store")).toEqual([
       { cmd: "restore_store", args: { path: "/home/u/notes.db", checkOnly: true } },

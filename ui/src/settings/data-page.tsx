@@ -8,7 +8,7 @@ import { backupStore, checkRestoreFile, listBackups, restoreStore, type BackupFi
 import { openFileDialog, saveFileDialog } from "@/data/files-and-print";
 import { reloadPage } from "./reload-page";
 import { backupDate, backupKindLabel, backupSize, defaultBackupName, fileName } from "./backup-format";
-import { errorText } from "@/data/error-text";
+import { plainError } from "@/data/error-text";
 import { HistoryLimitCard } from "./history-limit-card";
 
 const DB_FILTER = [{ name: "Basis data Fiskora", extensions: ["db"] }];
@@ -26,7 +26,7 @@ export function DataPage() {
       setBackups(await listBackups());
       setListError(null);
     } catch (error) {
-      setListError(errorText(error));
+      setListError(plainError(error));
     }
   }
 
@@ -52,7 +52,7 @@ export function DataPage() {
       const written = await backupStore(path);
       toast.success("Cadangan tersimpan", { description: written });
     } catch (error) {
-      toast.error("Gagal mencadangkan data", { description: errorText(error) });
+      toast.error("Gagal mencadangkan data", { description: plainError(error) });
     } finally {
       setBusy(false);
     }
@@ -66,7 +66,7 @@ export function DataPage() {
       if (!path) return;
       setConfirming(await checkRestoreFile(path));
     } catch (error) {
-      toast.error("Berkas tidak dapat dipulihkan", { description: errorText(error) });
+      toast.error("Berkas tidak dapat dipulihkan", { description: plainError(error) });
     } finally {
       setBusy(false);
     }
@@ -81,7 +81,7 @@ export function DataPage() {
       // Every view, cache and the ticker list start again from the restored store.
       reloadPage();
     } catch (error) {
-      toast.error("Pemulihan gagal", { description: errorText(error) });
+      toast.error("Pemulihan gagal", { description: plainError(error) });
       setConfirming(null);
       void loadBackups();
     } finally {

@@ -1,7 +1,7 @@
 import { useEffect, useId, useState, type FormEvent } from "react";
 import { toast } from "sonner";
 import { History, Loader2 } from "lucide-react";
-import { errorText } from "@/data/error-text";
+import { plainError } from "@/data/error-text";
 import { getHistoryLimit, HISTORY_LIMIT_MAX, HISTORY_LIMIT_MIN, setHistoryLimit } from "@/data/history-limit";
 import { Button } from "@/shell/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
@@ -38,7 +38,7 @@ export function HistoryLimitCard() {
         setStored(limit);
         setText(String(limit));
       },
-      (e: unknown) => live && setReadError(errorText(e)),
+      (e: unknown) => live && setReadError(plainError(e)),
     );
     return () => {
       live = false;
@@ -65,7 +65,7 @@ export function HistoryLimitCard() {
       setText(String(limit));
       toast.success("Batas riwayat disimpan", { description: `${limit} versi terakhir setiap dokumen disimpan.` });
     } catch (err) {
-      toast.error("Batas riwayat tidak dapat disimpan", { description: errorText(err) });
+      toast.error("Batas riwayat tidak dapat disimpan", { description: plainError(err) });
     } finally {
       setSaving(false);
     }

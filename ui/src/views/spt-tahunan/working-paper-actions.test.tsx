@@ -52,7 +52,7 @@ describe("working paper actions", () => {
     ]);
   });
 
-  it("a cancelled dialog exports nothing; a failed export shows the core's text", async () => {
+  it("a cancelled dialog exports nothing; a failed export says in plain words what to do", async () => {
     bridge.replyWith("plugin:dialog|save", null);
     await setup();
     fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
@@ -62,7 +62,7 @@ describe("working paper actions", () => {
     bridge.replyWith("plugin:dialog|save", "/gone/a.xlsx");
     bridge.failNext("export_workbook", "Folder not found: /gone");
     fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
-    expect(await screen.findByText("Folder not found: /gone")).toBeTruthy();
+    expect(await screen.findByText("Folder tujuan tidak ditemukan. Pilih folder lain.")).toBeTruthy();
   });
 
   it("with pending changes it asks to save first, and exports only once they are saved", async () => {

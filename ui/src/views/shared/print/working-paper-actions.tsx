@@ -9,7 +9,7 @@ import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { PrintDocument } from "./print-document";
 import type { PrintModel } from "./print-model";
-import { errorText } from "@/data/error-text";
+import { plainError } from "@/data/error-text";
 
 export interface PendingChanges {
   count: number;
@@ -43,7 +43,7 @@ function announceWritten(title: string, written: string): void {
     action: {
       label: "Buka Folder",
       onClick: () => {
-        revealInFolder(written).catch((e: unknown) => toast.error("Gagal membuka folder", { description: errorText(e) }));
+        revealInFolder(written).catch((e: unknown) => toast.error("Gagal membuka folder", { description: plainError(e) }));
       },
     },
   });
@@ -102,7 +102,7 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
       const written = await exportWorkbook({ tickerId, path });
       announceWritten("Kertas kerja diekspor", written);
     } catch (e) {
-      toast.error("Gagal mengekspor kertas kerja", { description: errorText(e) });
+      toast.error("Gagal mengekspor kertas kerja", { description: plainError(e) });
     } finally {
       setBusy(null);
     }
@@ -136,7 +136,7 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
       await printFontsReady();
       await printPage(pdfName);
     } catch (e) {
-      toast.error("Gagal mencetak", { description: errorText(e) });
+      toast.error("Gagal mencetak", { description: plainError(e) });
     } finally {
       setBusy(null);
     }
@@ -156,7 +156,7 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
       const written = await printPageToPdf(path);
       announceWritten("PDF tersimpan", written);
     } catch (e) {
-      toast.error("Gagal menyimpan PDF", { description: errorText(e) });
+      toast.error("Gagal menyimpan PDF", { description: plainError(e) });
     } finally {
       setPrinting(false);
       setBusy(null);
