@@ -97,7 +97,7 @@ function clientSwitch(app, wanted) {
     `const [wanted, done] = [arguments[0], arguments[arguments.length - 1]];
      const drawn = ${DRAWN_FN};
      const t0 = performance.now();
-     document.querySelector('nav[aria-label="Ticker"] [data-client-code="' + wanted + '"]').click();
+     document.querySelector('nav[aria-label="Klien"] [data-client-code="' + wanted + '"]').click();
      const check = () => (drawn(wanted) ? requestAnimationFrame(() => done(performance.now() - t0)) : requestAnimationFrame(check));
      requestAnimationFrame(check);`,
     wanted,

@@ -16,7 +16,7 @@ const CONTROL = '\uE009';
 const PEREDARAN = 0; // first grid row of SPT Tahunan
 const Y2025 = 1; // second year column
 const cellCss = `[role="grid"] [data-row="${PEREDARAN}"][data-col="${Y2025}"]`;
-const RAIL = 'nav[aria-label="Ticker"]';
+const RAIL = 'nav[aria-label="Klien"]';
 
 const railCodes = (app) =>
   app.execute(`return [...document.querySelectorAll('${RAIL} [data-client-code]')].map((b) => b.dataset.clientCode)`);

@@ -45,7 +45,7 @@ export async function openView(app, route) {
   await app.waitFor(
     () =>
       app.execute(
-        `return !window.__leftBehind && !!document.querySelector("[role=grid]") && !!document.querySelector("[aria-label=Ticker] [title]")
+        `return !window.__leftBehind && !!document.querySelector("[role=grid]") && !!document.querySelector("[aria-label=Klien] [title]")
            && [...document.querySelectorAll("button")].some((b) => ["Ubah", "Lihat"].includes(b.textContent.trim()))`,
       ),
     { what: `the table of ${route}` },

@@ -18,7 +18,7 @@ const rootClass = (app) => app.execute('return document.documentElement.classNam
 // The rail's client buttons show the client codes.
 const railButton = (app) =>
   app.execute(
-    'const rail = document.querySelector(\'nav[aria-label="Ticker"]\'); return rail ? [...rail.querySelectorAll("button")].map((b) => b.textContent.trim()).filter(Boolean) : null;',
+    'const rail = document.querySelector(\'nav[aria-label="Klien"]\'); return rail ? [...rail.querySelectorAll("button")].map((b) => b.textContent.trim()).filter(Boolean) : null;',
   );
 
 async function waitForLayout(app, path) {

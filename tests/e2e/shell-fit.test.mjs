@@ -10,7 +10,7 @@ import { startApp } from './harness.mjs';
 
 const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(os.tmpdir(), 'fiskora-e2e-artifacts');
 const ORIGIN = 'fiskora://localhost';
-const RAIL = 'nav[aria-label="Ticker"]';
+const RAIL = 'nav[aria-label="Klien"]';
 
 const activeCode = (app) =>
   app.execute(`return document.querySelector('${RAIL} [aria-current="true"]')?.dataset.clientCode ?? null`);

@@ -24,7 +24,14 @@ const ENGLISH = [
   "Financial Analysis",
   "System Settings",
   "Toggle Sidebar",
+  "Ticker",
+  "Database Error",
+  "Failed to load tickers",
+  "Reload Webview",
 ];
+
+// English words that once opened a text the user reads ("Error: …").
+const ENGLISH_OPENINGS = ["Error:"];
 
 const root = fileURLToPath(new URL(".", import.meta.url));
 
@@ -46,16 +53,21 @@ function englishLabels(text: string): string[] {
       const jsxText = new RegExp(`>\\s*${label}\\s*<`);
       if (quoted.test(line) || jsxText.test(line)) hits.push(`${i + 1}: ${label}`);
     }
+    for (const opening of ENGLISH_OPENINGS) {
+      if (new RegExp(`([>"'\`])\\s*${opening}`).test(line)) hits.push(`${i + 1}: ${opening}`);
+    }
   });
   return hits;
 }
 
 describe("labels are Indonesian", () => {
   it("finds an English label in quotes and in JSX, not in a key comparison", () => {
-    expect(englishLabels('<Button>View</Button>\nlabel: "Ticker Info",\nif (e.key === "Home") return;\n// "Edit" in a comment\n/** The "Ticker Code" card */')).toEqual([
-      "1: View",
-      "2: Ticker Info",
-    ]);
+    expect(
+      englishLabels(
+        '<Button>View</Button>\nlabel: "Ticker Info",\nif (e.key === "Home") return;\n// "Edit" in a comment\n/** The "Ticker Code" card */\n' +
+          '<p>Error: {error.message}</p>\nconsole.error("[Store] load Error:", e);\n<nav aria-label="Ticker">',
+      ),
+    ).toEqual(["1: View", "2: Ticker Info", "6: Error:", "8: Ticker"]);
   });
 
   it("no source file of the page shows one of the English labels", () => {

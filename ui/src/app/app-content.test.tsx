@@ -35,7 +35,7 @@ function renderApp(path: string) {
 
 const path = () => screen.getByTestId("path").textContent;
 const XYZ = "XYZ — PT XYZ";
-const railButtons = () => [...document.querySelectorAll<HTMLElement>('nav[aria-label="Ticker"] [data-client-code]')];
+const railButtons = () => [...document.querySelectorAll<HTMLElement>('nav[aria-label="Klien"] [data-client-code]')];
 const railCodes = () => railButtons().map((b) => b.dataset.clientCode);
 const activeCode = () => railButtons().find((b) => b.getAttribute("aria-current") === "true")?.dataset.clientCode;
 const modulePanel = () => document.querySelector<HTMLElement>('aside[aria-label="Modules"]')!;
@@ -77,7 +77,7 @@ describe("AppContent", () => {
     bridge.failAlways("get_tickers", "unable to open database file");
     renderApp("/");
     await screen.findByText("Koneksi Database Terputus");
-    expect(screen.getByText("Failed to load tickers")).toBeTruthy();
+    expect(screen.getByText(/^Daftar klien tidak dapat dibaca dari berkas data\./)).toBeTruthy();
     expect(screen.getByRole("button", { name: "Mencoba Hubungkan Kembali" })).toBeTruthy();
   });
 

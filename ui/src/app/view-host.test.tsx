@@ -71,8 +71,8 @@ describe("FaultScreen", () => {
     }
     render(<Harness />);
     expect(screen.getByText("Data tidak dapat diproses")).toBeTruthy();
-    expect(screen.getByText("Error: pembagian dengan nol")).toBeTruthy();
-    expect(screen.getByRole("button", { name: "Reload Webview" })).toBeTruthy();
+    expect(screen.getByText("Keterangan teknis: pembagian dengan nol")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Muat Ulang Halaman" })).toBeTruthy();
     expect(error).toHaveBeenCalledWith(
       "[ERROR BOUNDARY] Terjadi kesalahan kritis:",
       expect.objectContaining({ message: "pembagian dengan nol" }),

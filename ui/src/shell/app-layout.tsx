@@ -73,7 +73,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
           onKeyDown={(e) => {
             if (e.key !== "Escape" || pinned) return;
             dismiss();
-            navRef.current?.querySelector<HTMLElement>('nav[aria-label="Ticker"] button[aria-current="true"]')?.focus();
+            navRef.current?.querySelector<HTMLElement>('nav[aria-label="Klien"] button[aria-current="true"]')?.focus();
           }}
         >
           <TickerRail hovered={hovered} onHover={setHovered} />

@@ -46,7 +46,7 @@ export function TickerRail({ hovered, onHover }: TickerRailProps) {
   };
 
   return (
-    <nav aria-label="Ticker" className="flex h-full w-[72px] shrink-0 flex-col items-center bg-rail py-3 text-rail-foreground">
+    <nav aria-label="Klien" className="flex h-full w-[72px] shrink-0 flex-col items-center bg-rail py-3 text-rail-foreground">
       <ul className="flex min-h-0 w-full flex-1 flex-col items-center gap-2 overflow-y-auto py-1 [scrollbar-width:none]">
         {tickers.map((t, i) => {
           const active = activeTicker?.id === t.id;

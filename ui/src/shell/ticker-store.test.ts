@@ -68,7 +68,8 @@ describe("active-ticker store", () => {
   });
 
   it.each([
-    ["a plain-text failure", "database is locked", "Failed to load tickers"],
+    ["a plain-text failure", "database is locked", "Daftar klien tidak dapat dibaca dari berkas data. Tutup jendela Fiskora yang lain bila ada, lalu coba hubungkan kembali."],
+    ["a known refusal of the core", "No space left on device", "Disk penuh. Kosongkan sebagian ruang disk, lalu coba lagi."],
     ["an error object", new Error("bridge broken"), "bridge broken"],
   ])("a failed get_tickers with %s sets the error", async (_name, failure, message) => {
     bridge.failNext("get_tickers", failure);
@@ -113,7 +114,8 @@ describe("active-ticker store", () => {
   });
 
   it.each([
-    ["a plain-text failure", "disk full", "Database Error"],
+    ["a plain-text failure", "constraint failed", "Klien awal tidak dapat dibuat di berkas data. Periksa folder data aplikasi, lalu mulai ulang aplikasi."],
+    ["a known refusal of the core", "attempt to write a readonly database", "Berkas data tidak dapat ditulisi. Periksa izin folder data aplikasi, lalu coba lagi."],
     ["an error object", new Error("boom"), "boom"],
   ])("a failed default ticker with %s shows the error toast", async (_name, failure, message) => {
     const error = vi.spyOn(toast, "error");

@@ -13,6 +13,7 @@ import {
 } from "@/data/commands";
 import { LOCAL_USER_ID, readUncheckedTicker, type UserTicker } from "@/data/schemas";
 import { readRememberedClient, rememberClient } from "./active-client-memory";
+import { errorText, plainError } from "@/data/error-text";
 import { clientOrder, normalCode, restoreConflict, validateNewClient, type NewClientErrors, type NewClientForm } from "./client-rules";
 
 export interface TickerState {
@@ -68,6 +69,17 @@ function tickersOf(reply: CommandReply<UserTicker[]>): UserTicker[] {
   return reply.raw.map(readUncheckedTicker).filter((t): t is UserTicker => t !== null);
 }
 
+/**
+ * What the start-up screen says about a failure: the page's own errors as they are, a refusal of
+ * the core in plain words where it is a known one, else `fallback`. The technical text is logged.
+ */
+function startupError(e: unknown, fallback: string): string {
+  if (e instanceof Error) return e.message;
+  console.error("[TickerStore]", errorText(e));
+  const plain = plainError(e);
+  return plain === errorText(e) ? fallback : plain;
+}
+
 const INITIAL: TickerState = { tickers: [], activeTicker: null, loading: false, error: null };
 
 export interface TickerStoreOptions {
@@ -118,7 +130,7 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
       });
     } catch (e) {
       console.error("Auto-initialization fallback failed:", e);
-      set({ error: e instanceof Error ? e.message : "Database Error" });
+      set({ error: startupError(e, "Klien awal tidak dapat dibuat di berkas data. Periksa folder data aplikasi, lalu mulai ulang aplikasi.") });
       toast.error("Klien awal tidak dapat dibuat", { description: "Berkas data tidak dapat ditulisi. Periksa folder data aplikasi, lalu mulai ulang aplikasi." });
     } finally {
       set({ loading: false });
@@ -141,7 +153,7 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
         set({ activeTicker: tickers.find((t) => t.id === remembered) ?? tickers[0] ?? null });
       }
     } catch (e) {
-      set({ error: e instanceof Error ? e.message : "Failed to load tickers" });
+      set({ error: startupError(e, "Daftar klien tidak dapat dibaca dari berkas data. Tutup jendela Fiskora yang lain bila ada, lalu coba hubungkan kembali.") });
     } finally {
       set({ loading: false });
     }

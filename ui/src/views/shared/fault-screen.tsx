@@ -33,19 +33,19 @@ export class FaultScreen extends Component<{ children: ReactNode }, FaultScreenS
         <AlertTriangle className="size-10" />
         <h2 className="text-lg font-bold">Data tidak dapat diproses</h2>
         <p className="max-w-lg text-sm">
-          Terjadi kesalahan teknis saat memproses perhitungan atau tampilan data ini. Mohon cek log konsol atau coba muat
-          ulang komponen.
+          Terjadi kesalahan teknis saat menghitung atau menampilkan data ini. Data yang tersimpan tidak berubah. Klik Coba
+          Lagi atau muat ulang halaman; bila terulang, kirimkan log aplikasi kepada pengembang.
         </p>
         <div className="flex gap-2">
           <Button variant="outline" onClick={() => window.location.reload()}>
-            Reload Webview
+            Muat Ulang Halaman
           </Button>
           <Button variant="destructive" onClick={() => this.setState({ error: null })}>
             <RefreshCw />
             Coba Lagi
           </Button>
         </div>
-        <p className="font-mono text-xs">Error: {error.message}</p>
+        <p className="font-mono text-xs">Keterangan teknis: {error.message}</p>
       </div>
     );
   }
