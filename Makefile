@@ -38,8 +38,12 @@ install: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-bench: build
-	scripts/bench.sh $(BUILD_DIR)
+# Every benchmark on a Release build of its own folder, one table each; they print, never fail on a time.
+BENCH_DIR ?= build-release
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BENCH_DIR) -j$(JOBS)
+	scripts/bench.sh $(BENCH_DIR)
 
 format:
 	find src host tests bench \( -name '*.cpp' -o -name '*.hpp' \) -type f | xargs clang-format -i

@@ -6,6 +6,10 @@ set -euo pipefail
 build_dir=${1:?usage: scripts/bench.sh BUILD_DIR}
 [[ -d "$build_dir/bench" ]] || { echo "no benchmarks built under $build_dir/bench" >&2; exit 1; }
 
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null)
+echo "Benchmarks of $build_dir: build ${build_type:-unknown}, $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1 /proc/loadavg)"
+echo
+
 status=0
 while IFS= read -r bench; do
   echo "== ${bench#"$build_dir"/}"

@@ -10,6 +10,7 @@ import { readFileSync, readdirSync, writeFileSync, mkdtempSync, rmSync } from 'n
 import os from 'node:os';
 import path from 'node:path';
 import { startApp, startPlain } from '../../tests/e2e/harness.mjs';
+import { benchContext } from './bench-context.mjs';
 
 const buildDir = path.resolve(process.argv[2] ?? 'build');
 const runs = Number(process.argv[3] ?? 10);
@@ -148,7 +149,7 @@ try {
     await app.stop();
   }
 
-  console.log(`Host benchmark (${runs} start-ups each, WEBKIT_DISABLE_DMABUF_RENDERER=1, Xvfb)`);
+  console.log(`Host benchmark (${runs} start-ups each, WEBKIT_DISABLE_DMABUF_RENDERER=1, Xvfb), ${benchContext(buildDir)}`);
   row('start-up to window shown (median)', median(ours.map((r) => r.ms)), median(base.map((r) => r.ms)), 'ms', 1.2);
   row('memory after load, PSS (median)', median(ours.map((r) => r.pss)), median(base.map((r) => r.pss)), 'MiB');
   row('round trip, tiny command (greet)', tiny[0], tiny[1], 'ms', 1.3);

@@ -7,6 +7,7 @@
 // thread should keep drawing (target: no gap over 50 ms).
 import path from 'node:path';
 import { startApp } from '../../tests/e2e/harness.mjs';
+import { benchContext } from './bench-context.mjs';
 
 const buildDir = path.resolve(process.argv[2] ?? 'build');
 const rounds = Number(process.argv[3] ?? 10);
@@ -60,6 +61,7 @@ try {
   }
   const bad = [...idle, ...busy].find((x) => typeof x !== 'number');
   if (bad) throw new Error(String(bad));
+  console.log(benchContext(buildDir));
   console.log(`longest frame gap, median of ${rounds} rounds`);
   console.log(`  no command running:                 ${median(idle).toFixed(1)} ms (worst ${Math.max(...idle).toFixed(1)} ms)`);
   console.log(`  twelve-month save + 1 MiB write:    ${median(busy).toFixed(1)} ms (worst ${Math.max(...busy).toFixed(1)} ms)`);

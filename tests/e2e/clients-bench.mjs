@@ -11,6 +11,7 @@
 //   cold switch: a click on a client not shown since the start, until its ratio view has drawn
 //   warm switch: the click back to the client shown before (its documents are cached)
 import path from 'node:path';
+import { benchContext } from '../../bench/host/bench-context.mjs';
 import { startApp } from './harness.mjs';
 
 const args = process.argv.slice(2);
@@ -137,7 +138,8 @@ const small = await measure('small store', 2);
 const large = await measure('large store', 200);
 const f = (n) => `${n.toFixed(1)} ms`.padStart(10);
 const ratio = (a, b) => `${(a / b).toFixed(2)}x`.padStart(7);
-console.log(`\nmedians over ${rounds} rounds          2 clients   200 clients   ratio`);
+console.log(`\n${benchContext(path.resolve(executable, '../../..'))}`);
+console.log(`medians over ${rounds} rounds          2 clients   200 clients   ratio`);
 console.log(`start-up to the ratio view drawn  ${f(small.start)}    ${f(large.start)} ${ratio(large.start, small.start)}`);
 console.log(`cold switch, ratio view drawn     ${f(small.cold)}    ${f(large.cold)} ${ratio(large.cold, small.cold)}`);
 console.log(`warm switch, ratio view drawn     ${f(small.warm)}    ${f(large.warm)} ${ratio(large.warm, small.warm)}`);
