@@ -103,7 +103,6 @@ export const CostGroupSchema = z.object({
   total: amount(),
   rincian: z._default(z.record(z.string(), numberFromText), () => ({})),
 });
-export type CostGroup = z.output<typeof CostGroupSchema>;
 
 const costGroup = () => z.prefault(CostGroupSchema, {});
 
@@ -137,7 +136,6 @@ export const LaporanKeuanganSchema = z.object({
   kredit_pph_25: amount(),
   pph_final_lainnya: amount(),
 });
-export type LaporanKeuangan = z.output<typeof LaporanKeuanganSchema>;
 
 export const SptTahunanSchema = z.object({
   tahun: numberFromText,
@@ -181,7 +179,6 @@ export const DataKeuanganSchema = z.object({
   perolehan_barang_jasa: z.prefault(PerolehanSchema, {}),
   perhitungan_kurang_lebih_bayar: z.prefault(KurangLebihBayarSchema, {}),
 });
-export type DataKeuangan = z.output<typeof DataKeuanganSchema>;
 
 const IdentitasPkpSchema = z.object({
   ticker: z._default(z.string(), ""),
