@@ -164,12 +164,9 @@ int run(int argc, char** argv) {
     host_config.window.icon_png = window_icon_png();
     host_config.assets = embedded_page();
     // The set-up hook has made the data folder, so appData is known here.
-    host_config.web_data_dir = directories["appData"] / "webview";
-    if (const auto cache = directories.find("appCache"); cache != directories.end()) {
-        host_config.web_cache_dir = cache->second / "webview";
-    } else {
-        host_config.web_cache_dir = host_config.web_data_dir / "cache";
-    }
+    const auto web_folders = make_web_folders(directories["appData"]);
+    host_config.web_data_dir = web_folders.data;
+    host_config.web_cache_dir = web_folders.cache;
     host_config.dialog_folder_file = directories["appData"] / "last-folder";
     host_config.automation = automation;
     host_config.on_page_load = page_load_hook;

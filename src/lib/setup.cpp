@@ -2,6 +2,7 @@
 
 #include "host/base/logger.hpp"
 #include "host/base/paths.hpp"
+#include "host/base/private_files.hpp"
 #include "src/config.hpp"
 #include "src/db/db_state.hpp"
 #include "src/db/store.hpp"
@@ -20,6 +21,20 @@ std::optional<std::string> run_setup(host::AppState& state) {
     state.manage(std::make_shared<DbState>(std::move(connection).value()));
     host::logger("fiskora_core")->info("Application setup complete");
     return std::nullopt;
+}
+
+WebFolders make_web_folders(const std::filesystem::path& data_dir) {
+    WebFolders folders{data_dir / "webview", {}};
+    const auto cache = host::app_cache_dir(config::identifier);
+    folders.cache = cache ? cache.value() / "webview" : folders.data / "cache";
+    for (const auto& folder : {folders.data, folders.cache}) {
+        if (const auto ec = host::make_private_folder(folder)) {
+            host::logger("fiskora_host")
+                ->warn("The web view's folder {} cannot be made private: {}", folder.string(),
+                       ec.message());
+        }
+    }
+    return folders;
 }
 
 std::string startup_failure_text(const std::string& failure,

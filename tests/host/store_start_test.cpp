@@ -1,20 +1,25 @@
 #include "src/lib/auto_backup.hpp"
+#include "src/lib/setup.hpp"
 #include "src/lib/store_guard.hpp"
 #include "src/lib/store_instance.hpp"
 
+#include "src/config.hpp"
 #include "src/db/backup.hpp"
 #include "src/db/store.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace fiskora::app {
 namespace {
@@ -235,6 +240,68 @@ TEST(StoreGuard, AHealthyOrNewStoreAsksNothing) {
     EXPECT_EQ(guard_store_at_start(dir.path(), never), std::nullopt);
     ASSERT_TRUE(db::open_store(dir.path()).ok());
     EXPECT_EQ(guard_store_at_start(dir.path(), never), std::nullopt);
+}
+
+// An environment variable set for one test, as it was afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+unsigned mode_of(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 01000000;
+}
+
+// The web view's cache and data folders are made by the program before the
+// web view starts, each folder on the way private, under any umask.
+TEST(WebFolders, CacheAndDataFoldersArePrivateWhateverTheUmask) {
+    TempFolder dir;
+    const auto home = dir.path() / "home";
+    const auto data = home / ".local" / "share" / std::string(config::identifier);
+    const std::string identifier(config::identifier);
+    struct Case {
+        const char* xdg_cache; // relative: ignored, as an XDG folder must be absolute
+        fs::path cache;
+        std::vector<fs::path> made; // the folders on the way, new here
+    };
+    const std::string xdg = (dir.path() / "xdg" / "cache").string();
+    const std::vector<Case> cases = {
+        {nullptr,
+         home / ".cache" / identifier / "webview",
+         {home, home / ".cache", home / ".cache" / identifier}},
+        {"relative/cache", home / ".cache" / identifier / "webview", {}},
+        {xdg.c_str(),
+         fs::path(xdg) / identifier / "webview",
+         {dir.path() / "xdg", xdg, fs::path(xdg) / identifier}},
+    };
+    const mode_t old_mask = ::umask(0);
+    for (const auto& c : cases) {
+        ScopedEnv home_env("HOME", home.c_str());
+        ScopedEnv cache_env("XDG_CACHE_HOME", c.xdg_cache);
+        const auto folders = make_web_folders(data);
+        EXPECT_EQ(folders.cache, c.cache);
+        EXPECT_EQ(folders.data, data / "webview");
+        for (const auto& folder : c.made) {
+            EXPECT_EQ(mode_of(folder), 0700u) << folder;
+        }
+        for (const auto& folder : {folders.cache, folders.data, data, data.parent_path()}) {
+            EXPECT_EQ(mode_of(folder), 0700u) << folder;
+        }
+    }
+    ::umask(old_mask);
 }
 
 } // namespace
