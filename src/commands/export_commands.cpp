@@ -115,6 +115,35 @@ Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_
                 std::move(note));
         }
     }
+    auto payments = query_entities(state, "pembayaran_pajak", ticker_id, "active");
+    if (!payments) {
+        return Error{payments.error()};
+    }
+    for (const auto& entity : payments.value()) {
+        const auto document = parse_document(entity.data_json);
+        if (!document.is_object()) {
+            continue;
+        }
+        const auto amount = document.find("jumlah_bayar");
+        if (amount != document.end() && !amount->is_number()) {
+            continue; // the page does not read it either
+        }
+        input.documents.payments.push_back({text_member(document, "jenis_pajak"),
+                                            text_member(document, "masa_pajak"),
+                                            amount == document.end() ? 0 : amount->get<double>()});
+    }
+    // The newest settings document counts, as on the page.
+    auto settings = query_entities(state, "pengaturan_pph", ticker_id, "active");
+    if (!settings) {
+        return Error{settings.error()};
+    }
+    for (const auto& entity : settings.value()) {
+        auto document = parse_document(entity.data_json);
+        if (document.is_object()) {
+            input.documents.tax_settings = std::move(document);
+            break;
+        }
+    }
     return input;
 }
 

@@ -164,23 +164,56 @@ TaxSettings read_tax_settings(const nlohmann::json& document) {
     return settings;
 }
 
-std::optional<double> income_tax(int year, double turnover, double taxable_income,
-                                 const TaxSettings& settings) {
+std::optional<IncomeTax> income_tax_working(int year, double turnover, double taxable_income,
+                                            const TaxSettings& settings) {
     const auto regime = settings.regime(year);
+    IncomeTax t;
     if (regime == "final") {
-        return turnover * 0.005;
+        t.rate = 0.005;
+        t.tax = turnover * t.rate;
+        return t;
     }
     const auto rate = corporate_rate(year, regime == "tbk");
     if (!rate) {
         return std::nullopt;
     }
-    const double pkp = std::floor(std::max(0.0, taxable_income) / 1000) * 1000;
-    const bool facility = regime == "umum" && settings.facility(year) && turnover <= 50e9;
-    if (!facility) {
-        return pkp * *rate;
+    t.rate = *rate;
+    t.pkp = std::floor(std::max(0.0, taxable_income) / 1000) * 1000;
+    t.facility = regime == "umum" && settings.facility(year) && turnover <= 50e9;
+    if (!t.facility) {
+        t.tax = t.pkp * t.rate;
+        return t;
     }
-    const double halved = turnover <= 4.8e9 ? pkp : pkp * 4.8e9 / turnover;
-    return halved * (*rate / 2) + (pkp - halved) * *rate;
+    t.halved = turnover <= 4.8e9 ? t.pkp : t.pkp * 4.8e9 / turnover;
+    t.tax = t.halved * (t.rate / 2) + (t.pkp - t.halved) * t.rate;
+    return t;
+}
+
+std::optional<double> income_tax(int year, double turnover, double taxable_income,
+                                 const TaxSettings& settings) {
+    const auto t = income_tax_working(year, turnover, taxable_income, settings);
+    return t ? std::optional<double>(t->tax) : std::nullopt;
+}
+
+std::optional<FinalRegimeLimits> final_regime_limits(int year, double turnover,
+                                                     const TaxSettings& settings) {
+    if (settings.regime(year) != "final") {
+        return std::nullopt;
+    }
+    FinalRegimeLimits limits;
+    limits.first_year = year;
+    for (const auto& [y, regime] : settings.regime_by_year) {
+        if (regime == "final") {
+            limits.first_year = std::min(limits.first_year, y);
+        }
+    }
+    if (settings.final_first_year) {
+        limits.first_year = *settings.final_first_year;
+    }
+    limits.last_allowed_year = limits.first_year + settings.final_allowed_years - 1;
+    limits.over_turnover = turnover > 4.8e9;
+    limits.past_allowed = year > limits.last_allowed_year;
+    return limits;
 }
 
 VatMonth vat_month(const nlohmann::json& document, int year, int month_index) {
@@ -193,12 +226,24 @@ VatMonth vat_month(const nlohmann::json& document, int year, int month_index) {
     const double own =
         ppn - ppn_export - amount(d + "dipungut_pemungut.ppn") - amount(d + "tidak_dipungut.ppn");
     VatMonth m;
+    m.own = own;
+    m.advance = amount(k + "ppn_disetor_dimuka");
+    m.input_credit =
+        amount("data_keuangan.perolehan_barang_jasa.pajak_masukan_dapat_dikreditkan.ppn");
+    m.brought_forward = amount(k + "kompensasi_masa_sebelumnya");
+    m.correction = amount(k + "selisih_pembetulan");
+    if (const auto it = document.find("status_spt");
+        it != document.end() && it->is_string() && !it->get<std::string>().empty()) {
+        auto status = it->get<std::string>();
+        status.erase(0, status.find_first_not_of(" \t\n\r"));
+        status.erase(status.find_last_not_of(" \t\n\r") + 1);
+        std::transform(status.begin(), status.end(), status.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        m.corrected = status != "NORMAL";
+    }
     m.kurang_bayar = amount(k + "ppn_kurang_bayar");
     m.lebih_bayar = amount(k + "ppn_lebih_bayar");
-    m.computed =
-        own - amount(k + "ppn_disetor_dimuka") -
-        (amount("data_keuangan.perolehan_barang_jasa.pajak_masukan_dapat_dikreditkan.ppn") +
-         amount(k + "kompensasi_masa_sebelumnya"));
+    m.computed = own - m.advance - (m.input_credit + m.brought_forward);
     m.declared = m.kurang_bayar - m.lebih_bayar;
     m.differs = std::fabs(m.declared - m.computed) > 1;
     const auto* choice = at_path(document, k + "lebih_bayar_diminta");
@@ -223,41 +268,124 @@ VatMonth vat_month(const nlohmann::json& document, int year, int month_index) {
     return m;
 }
 
+std::string vat_rate_label(int year, int month_index) {
+    if (year < 2010) {
+        return "";
+    }
+    if (year < 2022 || (year == 2022 && month_index < 3)) {
+        return "10%";
+    }
+    if (year < 2025) {
+        return "11%";
+    }
+    return "12% \xC3\x97 DPP nilai lain (11/12 harga jual) = 11% dari harga jual, atau 12% untuk "
+           "barang mewah";
+}
+
+namespace {
+// Sets `amount` of year `in_year` off against the usable losses, oldest first.
+void consume(std::map<int, double>& left, std::map<int, double>& used, int in_year, double amount) {
+    double rest = amount;
+    for (auto& [y, remaining] : left) {
+        if (rest <= 0) {
+            break;
+        }
+        if (y < in_year - 5 || y >= in_year) {
+            continue;
+        }
+        const double take = std::min(rest, remaining);
+        remaining -= take;
+        used[y] += take;
+        rest -= take;
+    }
+}
+} // namespace
+
 LossSchedule loss_schedule(const std::map<int, std::pair<double, double>>& returns, int year) {
     std::map<int, double> left;
-    const auto consume = [&](int in_year, double amount) {
-        double used = 0;
-        for (auto& [y, rest] : left) {
-            if (amount - used <= 0) {
-                break;
-            }
-            if (y < in_year - 5 || y >= in_year) {
-                continue;
-            }
-            const double take = std::min(amount - used, rest);
-            rest -= take;
-            used += take;
-        }
-    };
+    std::map<int, double> used;
     for (const auto& [y, figures] : returns) {
         if (y >= year) {
             break;
         }
-        consume(y, figures.second);
+        consume(left, used, y, figures.second);
         if (figures.first < 0) {
             left[y] = -figures.first;
         }
     }
+    const auto usable = [year](int y) { return y >= year - 5 && y < year; };
     LossSchedule schedule;
     for (const auto& [y, rest] : left) {
-        if (y >= year - 5) {
+        if (usable(y)) {
             schedule.available += rest;
         }
     }
     const auto it = returns.find(year);
     schedule.claimed = it == returns.end() ? 0 : it->second.second;
     schedule.excess = std::max(0.0, schedule.claimed - schedule.available);
+    std::map<int, double> now_used;
+    auto rest_after = left;
+    consume(rest_after, now_used, year, schedule.claimed);
+    for (const auto& [y, rest] : left) {
+        if (usable(y)) {
+            schedule.lines.push_back(
+                {y, -returns.at(y).first, used[y], now_used[y], rest_after[y]});
+        }
+    }
+    for (int y = year - 5; y < year; ++y) {
+        if (!returns.contains(y)) {
+            schedule.missing_years.push_back(y);
+        }
+    }
     return schedule;
+}
+
+double paid_for(const std::vector<Payment>& payments, std::string_view type,
+                std::string_view period) {
+    double paid = 0;
+    for (const auto& p : payments) {
+        if (p.type == type && p.period == period) {
+            paid += p.amount;
+        }
+    }
+    return paid;
+}
+
+namespace {
+PaymentCheck compare(double due, double paid) {
+    return {due, paid, std::fabs(paid - due) > 1};
+}
+} // namespace
+
+std::optional<PaymentCheck> vat_payment_check(const std::vector<Payment>& payments,
+                                              std::string_view period, double kurang_bayar) {
+    if (kurang_bayar <= 0) {
+        return std::nullopt;
+    }
+    return compare(kurang_bayar, paid_for(payments, "PPN", period));
+}
+
+std::optional<PaymentCheck> pph25_check(const std::vector<Payment>& payments, int year,
+                                        double credit) {
+    double paid = 0;
+    for (int m = 0; m < 12; ++m) {
+        paid += paid_for(payments, "PPh 25", period_key(m, year));
+    }
+    if (paid == 0 && credit == 0) {
+        return std::nullopt;
+    }
+    return compare(credit, paid);
+}
+
+std::optional<PaymentCheck> pph29_check(const std::vector<Payment>& payments, int year,
+                                        const Statement& s) {
+    const double credits = s.at("kredit_pph_22") + s.at("kredit_pph_23") + s.at("kredit_pph_24") +
+                           s.at("kredit_pph_25");
+    const double due = s.at("pph_terutang") - credits;
+    if (due <= 0) {
+        return std::nullopt;
+    }
+    return compare(due, paid_for(payments, "PPh 29", std::to_string(year)));
 }
 
 } // namespace fiskora::exporting

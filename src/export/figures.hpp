@@ -46,12 +46,22 @@ struct ReconcilingItem {
 std::string category_label(std::string_view code);
 int category_order(std::string_view code);
 
+// A tax payment (`pembayaran_pajak`).
+struct Payment {
+    std::string type;   // "PPN", "PPh 25", "PPh 29", ...
+    std::string period; // "Maret 2024", or the year for PPh 29
+    double amount = 0;
+};
+
 struct ClientDocuments {
     std::map<int, nlohmann::json> tahunan;
     std::map<std::string, nlohmann::json> ppn;
     std::vector<ReconcilingItem> items; // newest year first, then in category order
     // Notes on the ratios: (ratio row id, year) to the note.
     std::map<std::pair<std::string, int>, std::string> ratio_notes;
+    std::vector<Payment> payments;
+    // The newest `pengaturan_pph` document: how each year is taxed (empty: the defaults).
+    nlohmann::json tax_settings = nlohmann::json::object();
 
     const nlohmann::json* annual(int year) const;
     const nlohmann::json* month(int month_index, int year) const;

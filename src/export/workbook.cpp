@@ -1,5 +1,7 @@
 #include "workbook.hpp"
 
+#include "findings_sheet.hpp"
+
 #include "host/base/private_files.hpp"
 
 #include <xlsxwriter.h>
@@ -619,20 +621,10 @@ std::map<int, YearCells> write_tahunan_sheet(Sheet& sheet, const WorkbookInput& 
             minus(at("penghasilan_netto_fiskal"), at("kompensasi_kerugian_fiskal"));
         put("penghasilan_kena_pajak",
             {"MAX(0," + taxable_base.text + ")", std::max(0.0, taxable_base.value)});
-        // The return states its profit after tax: the formula where the stored
-        // figure is what it gives (to the cents of its rounded chain), else the
-        // stored figure itself, as the screen shows it.
-        const auto after_tax =
-            minus(minus(at("penghasilan_netto_fiskal"), at("pph_terutang")), at("pph_final"));
-        const double stated = read_amount(at_path(lk, "laba_netto_setelah_pajak"));
-        if (std::fabs(after_tax.value - stated) < 0.025) {
-            put("laba_netto_setelah_pajak", after_tax);
-        } else {
-            const int d = shown_decimals(stated);
-            cells.emplace("laba_netto_setelah_pajak",
-                          sheet.number(tahunan_row("laba_netto_setelah_pajak"), col, stated,
-                                       f.calculated[d], d));
-        }
+        // The accounts' profit after the year's income tax and final tax; fiscal
+        // corrections are not profit, so it is figured from the commercial profit.
+        put("laba_netto_setelah_pajak",
+            minus(minus(at("laba_netto_komersial"), at("pph_terutang")), at("pph_final")));
         cells.emplace("biaya_dari_luar_usaha.rincian", Term{"", luar_details});
         by_year.emplace(year, std::move(cells));
     }
@@ -1030,6 +1022,10 @@ Result<Unit> write_workbook(const WorkbookInput& input, const std::filesystem::p
         const auto tahunan_cells = write_tahunan_sheet(tahunan, input, formats);
         write_equalisasi_sheet(equalisasi, input, formats, ppn, ppn_places, tahunan);
         write_ratio_sheet(ratio, input, formats, tahunan, tahunan_cells);
+        Sheet findings(wb, sheet_names[4], formats);
+        begin_sheet(findings, input, formats, "Temuan", "Tahun " + years_text(input.years), 0);
+        write_findings_rows(wb, findings.ws(), collect_findings(input), heading_row,
+                            formats.heading);
         written = workbook_close(wb);
     }
     if (written != LXW_NO_ERROR) {

@@ -22,12 +22,12 @@ struct WorkbookInput {
     std::string exported_at; // "16-12-2026 13:05", as shown in every header block
 };
 
-inline constexpr std::array<std::string_view, 4> sheet_names = {"SPT Masa PPN", "SPT Tahunan",
-                                                                "Equalisasi", "Rasio Keuangan"};
+inline constexpr std::array<std::string_view, 5> sheet_names = {
+    "SPT Masa PPN", "SPT Tahunan", "Equalisasi", "Rasio Keuangan", "Temuan"};
 
-// Writes the four working papers into `target`: first into a temporary file
-// beside it, then renamed over it, so a failure leaves an existing file as it
-// was. The error says what went wrong in plain words.
+// Writes the four working papers and the list of their findings into `target`: first into a
+// temporary file beside it, then renamed over it, so a failure leaves an existing file as it was.
+// The error says what went wrong in plain words.
 Result<Unit> write_workbook(const WorkbookInput& input, const std::filesystem::path& target);
 
 } // namespace fiskora::exporting

@@ -162,7 +162,7 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     const auto book = read_back(target);
     ASSERT_TRUE(book.is_object());
     EXPECT_EQ(book["sheets"],
-              json({"SPT Masa PPN", "SPT Tahunan", "Equalisasi", "Rasio Keuangan"}));
+              json({"SPT Masa PPN", "SPT Tahunan", "Equalisasi", "Rasio Keuangan", "Temuan"}));
 
     const std::map<std::string, std::string> titles = {
         {"SPT Masa PPN", "SPT Masa PPN"},
@@ -224,7 +224,12 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     EXPECT_EQ(tahunan["B25"]["formula"], "=B11+B12+B23-B24");
     EXPECT_EQ(tahunan["B25"]["stored"], 520250.375);
     EXPECT_EQ(tahunan["B49"]["formula"], "=MAX(0,B47-B48)");
-    EXPECT_EQ(tahunan["B53"]["formula"], "=B47-B50-B52");
+    // Profit after tax is the commercial profit less the taxes: the fiscal corrections
+    // of 2026 (+5.000, -15.000) are left out.
+    EXPECT_EQ(tahunan["A53"]["stored"], "Laba Netto Setelah Pajak");
+    EXPECT_EQ(tahunan["B53"]["formula"], "=B44-B50-B52");
+    EXPECT_EQ(tahunan["B53"]["stored"], 409749.125 - 77000);
+    EXPECT_EQ(tahunan["B53"]["recalculated"], 409749.125 - 77000);
     // The loss year: no taxable income, a negative profit in brackets.
     EXPECT_EQ(tahunan["C49"]["stored"], 0);
     EXPECT_LT(tahunan["C53"]["stored"].get<double>(), 0);
@@ -235,18 +240,14 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     }
     for (const int row : {12, 25, 26, 28, 39, 44, 47, 49, 53}) {
         for (const char* col : {"B", "C", "E"}) {
-            if (row == 53 && col == std::string("E")) {
-                continue;
-            }
             EXPECT_TRUE(tahunan[col + std::to_string(row)].contains("formula")) << col << row;
         }
     }
     // Non-operating costs: the typed total plus details that have no row.
     EXPECT_EQ(tahunan["C44"]["formula"], "=C39+C41-(C42+500)");
-    // A return whose stated profit after tax is not what its figures give:
-    // the stated figure, as the screen shows it.
-    EXPECT_EQ(tahunan["E53"]["stored"], 0);
-    EXPECT_FALSE(tahunan["E53"].contains("formula"));
+    // A stored profit after tax that its figures do not give is figured again, as on screen.
+    EXPECT_EQ(tahunan["E53"]["formula"], "=E44-E50-E52");
+    EXPECT_EQ(tahunan["E53"]["stored"], 750000);
 
     // SPT Masa PPN: one block per year, newest first, months without a return blank.
     const auto& ppn = book["cells"]["SPT Masa PPN"];
@@ -316,6 +317,7 @@ TEST_F(ExportWorkbook, WritesTheFourWorkingPapersWithFormulasThatRecompute) {
     // Net profit margin divides the profit after tax.
     EXPECT_EQ(ratio["C13"]["formula"],
               "=IF('SPT Tahunan'!B10=0,0,'SPT Tahunan'!B53/'SPT Tahunan'!B10)");
+    EXPECT_NEAR(ratio["C13"]["stored"].get<double>(), (409749.125 - 77000) / 1000000, 1e-12);
     // The average is over the years with a return (2026, 2025, 2023), not over six.
     const double average =
         (ratio["C10"]["stored"].get<double>() + ratio["D10"]["stored"].get<double>() +
@@ -342,6 +344,115 @@ TEST_F(ExportWorkbook, WithoutAnyReturnTheAveragesShowADash) {
     EXPECT_EQ(ratio["B10"]["stored"], "-");
     EXPECT_EQ(ratio["B10"]["recalculated"], "-");
     EXPECT_FALSE(ratio.contains("C10"));
+    EXPECT_EQ(book["cells"]["Temuan"]["A9"]["stored"],
+              "Tidak ada temuan: semua pemeriksaan sesuai.");
+}
+
+// Every kind of failed check the workbook lists, beside figures that agree and are not listed.
+TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem) {
+    const auto vat = [&](const char* period, double ppn, double credit, double kb, double lb) {
+        child("spt_ppn", {{"masa_pajak", period},
+                          {"data_keuangan",
+                           {{"penyerahan_barang_jasa",
+                             {{"penyerapan_terutang", {{"dpp", 1000000}, {"ppn", ppn}}}}},
+                            {"perolehan_barang_jasa",
+                             {{"pajak_masukan_dapat_dikreditkan", {{"dpp", 0}, {"ppn", credit}}}}},
+                            {"perhitungan_kurang_lebih_bayar",
+                             {{"ppn_kurang_bayar", kb}, {"ppn_lebih_bayar", lb}}}}}});
+    };
+    const auto pay = [&](const char* type, const std::string& period, double amount) {
+        child("pembayaran_pajak", {{"jenis_pajak", type},
+                                   {"masa_pajak", period},
+                                   {"tanggal_bayar", nullptr},
+                                   {"jumlah_bayar", amount},
+                                   {"ntb_ntpn", "ABCDEFGH12345678"}});
+    };
+    vat("Januari 2026", 110000, 0, 100000, 0);    // typed 10.000 short
+    vat("Februari 2026", 50000, 80000, 0, 30000); // adds up, at 5 %
+    vat("Maret 2026", 120000, 0, 120000, 0);      // adds up, paid 100.000 of it
+    vat("April 2026", 110000, 0, 110000, 0);      // adds up and paid
+    pay("PPN", "Maret 2026", 100000);
+    pay("PPN", "April 2026", 110000);
+    // 2026 under the general rate with art. 31E: PKP 999.500.000 × 11 % = 109.945.000.
+    annual({{"tahun", 2026},
+            {"laporan_keuangan",
+             {{"peredaran_usaha", 1000000000},
+              {"kompensasi_kerugian_fiskal", 500000},
+              {"pph_terutang", 100000000},
+              {"kredit_pph_25", 12000000}}}});
+    for (const char* month : {"Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli",
+                              "Agustus", "September", "Oktober", "November"}) {
+        pay("PPh 25", std::string(month) + " 2026", 1000000); // December's is missing
+    }
+    pay("PPh 29", "2026", 88000000); // 100.000.000 less the credit: paid in full
+    // 2025 under the final regime, its tax right but its turnover above the limit; a loss of
+    // 200.000.
+    annual(
+        {{"tahun", 2025},
+         {"laporan_keuangan",
+          {{"peredaran_usaha", 5000000000}, {"pembelian", 5000200000}, {"pph_final", 25000000}}}});
+    child("pengaturan_pph", {{"fasilitas_31e", true},
+                             {"fasilitas_31e_tahun", json::object()},
+                             {"rezim", {{"2025", "final"}}},
+                             {"final_tahun_pertama", nullptr},
+                             {"final_batas_tahun", 3}});
+
+    const auto target = dir_.path() / "temuan.xlsx";
+    ok("export_workbook",
+       {{"tickerId", ticker_}, {"path", target.string()}, {"years", {2025, 2026}}});
+    const auto book = read_back(target);
+    const auto& cells = book["cells"]["Temuan"];
+    EXPECT_EQ(cells["A1"]["stored"], "PT Sumber Makmur Abadi");
+    EXPECT_EQ(cells["A4"]["stored"], "Temuan");
+    EXPECT_EQ(cells["A5"]["stored"], "Tahun 2026 \xE2\x80\x93 2025");
+    const std::vector<std::string> headings = {"Kertas Kerja", "Masa/Tahun", "Baris", "Temuan"};
+    const std::string minus = "\xE2\x88\x92";
+    const std::string rp = "Rp\xC2\xA0";
+    const std::vector<std::vector<std::string>> expected = {
+        {"SPT Masa PPN", "Februari 2026", "Penyerahan Terutang: PPN",
+         "Tarif efektif PPN \xC3\xB7 DPP 5,00%; tarif yang berlaku: 12% \xC3\x97 DPP nilai lain "
+         "(11/12 harga jual) = 11% dari harga jual, atau 12% untuk barang mewah (toleransi "
+         "pembulatan per faktur Rp 1.000 atau 0,05% DPP)."},
+        {"SPT Masa PPN", "Januari 2026", "PPN Kurang Bayar",
+         "Menurut hitungan (PPN dipungut sendiri " + minus + " PPN disetor dimuka " + minus +
+             " (PM dapat dikreditkan + kompensasi masa sebelumnya)):\n110.000 " + minus + " 0 " +
+             minus + " (0 + 0) = kurang bayar 110.000\nDiisi (Kurang Bayar " + minus +
+             " Lebih Bayar): kurang bayar 100.000\nSelisih: -10.000"},
+        {"SPT Masa PPN", "Maret 2026", "PPN Kurang Bayar",
+         "Kurang bayar 120.000 belum dibayar sejumlah itu: pembayaran PPN masa Maret 2026 "
+         "tercatat 100.000."},
+        {"SPT Tahunan", "2026", "Kompensasi Kerugian Fiskal",
+         "Kompensasi kerugian 500.000 melebihi sisa kerugian fiskal lima tahun sebelumnya "
+         "(200.000). SPT Tahunan 2021, 2022, 2023, 2024 belum ada di data.\nRugi 2025: 200.000, "
+         "dipakai sebelumnya 0, tahun ini 200.000, sisa 0 (batas 2030)"},
+        {"SPT Tahunan", "2026", "PPh Terutang",
+         "Menurut hitungan: 109.945.000\nPKP 999.500.000: 999.500.000 \xC3\x97 11% (Pasal "
+         "31E)\nDiisi: 100.000.000\nSelisih: -9.945.000"},
+        {"SPT Tahunan", "2026", "Kredit PPh Pasal 25",
+         "Kredit PPh Pasal 25 12.000.000; angsuran 2026 tercatat di Pembayaran Pajak: "
+         "11.000.000"},
+        {"SPT Tahunan", "2025", "PPh Final",
+         "Menurut hitungan: 25.000.000\nPPh Final 0,5% \xC3\x97 peredaran bruto "
+         "5.000.000.000\nDiisi: 25.000.000\nPeredaran bruto melebihi Rp 4.800.000.000: tahun "
+         "pajak berikutnya dikenai tarif umum."},
+        {"Equalisasi", "2026", "Selisih yang belum dijelaskan",
+         "Selisih omset -" + rp + "996.000.000, pos rekonsiliasi " + rp + "0: -" + rp +
+             "996.000.000 belum dijelaskan."},
+        {"Equalisasi", "2025", "Selisih yang belum dijelaskan",
+         "Selisih omset -" + rp + "5.000.000.000, pos rekonsiliasi " + rp + "0: -" + rp +
+             "5.000.000.000 belum dijelaskan."},
+    };
+    const std::string columns = "ABCD";
+    for (std::size_t c = 0; c < headings.size(); ++c) {
+        EXPECT_EQ(cells[columns.substr(c, 1) + "8"]["stored"], headings[c]);
+    }
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto name = columns.substr(c, 1) + std::to_string(9 + r);
+            EXPECT_EQ(cells[name]["stored"], expected[r][c]) << name;
+        }
+    }
+    EXPECT_FALSE(cells.contains("A" + std::to_string(9 + expected.size())));
 }
 
 TEST_F(ExportWorkbook, BadInputIsRefusedAndNothingIsWritten) {
