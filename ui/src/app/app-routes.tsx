@@ -18,6 +18,7 @@ export function AppRoutes() {
         <Route path="/spt-masa-ppn" element={<ViewHost view="spt-masa-ppn" />} />
         <Route path="/equalisasi" element={<ViewHost view="equalisasi" />} />
         <Route path="/spt-tahunan" element={<ViewHost view="spt-tahunan" />} />
+        <Route path="/pembayaran-pajak" element={<ViewHost view="pembayaran-pajak" />} />
         <Route path="/settings/ticker" element={<TickerSettingsPage />} />
         <Route path="/settings/about" element={<AboutPage />} />
         <Route path="/settings/data" element={<DataPage />} />

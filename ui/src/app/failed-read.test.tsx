@@ -8,6 +8,7 @@ import { isRecord } from "@/data/document";
 import { renderWithApp } from "@/test/render";
 import { setUpViewTests } from "@/views/shared/editing/grid-test-kit";
 import { EqualisasiView } from "@/views/equalisasi/equalisasi-view";
+import { PembayaranPajakView } from "@/views/pembayaran-pajak/pembayaran-pajak-view";
 import { RatioView } from "@/views/ratio/ratio-view";
 import { SptMasaPpnView } from "@/views/spt-masa-ppn/spt-masa-ppn-view";
 import { SptTahunanView } from "@/views/spt-tahunan/spt-tahunan-view";
@@ -22,6 +23,7 @@ function seedClient() {
   env.bridge.seed("equalisasi_item", T, { kunci: "k1", tahun: 2025, kategori: "ekspor", uraian: "PEB", jumlah: 100, referensi: "" });
   env.bridge.seed("benchmark_rasio", T, { rasio: "gross_profit_margin", nilai: 40, toleransi: null });
   env.bridge.seed("catatan_rasio", T, { rasio: "gross_profit_margin", tahun: 2025, catatan: "turun" });
+  env.bridge.seed("pembayaran_pajak", T, { jenis_pajak: "PPh 29", masa_pajak: "2025", tanggal_bayar: null, jumlah_bayar: 1_500_000, ntb_ntpn: "0123456789ABCDEF" });
 }
 
 type Fault = "rejected" | "unreadable";
@@ -77,6 +79,7 @@ const VIEWS: Array<[string, () => ReactElement, string[], RegExp]> = [
   ["Rasio (the returns)", () => <RatioView tickerId={T} />, ["spt_tahunan"], /^40,00%$/],
   ["Rasio (benchmarks)", () => <RatioView tickerId={T} />, ["benchmark_rasio"], /^40,00%$/],
   ["Rasio (notes)", () => <RatioView tickerId={T} />, ["catatan_rasio"], /^40,00%$/],
+  ["Pembayaran Pajak", () => <PembayaranPajakView tickerId={T} />, ["pembayaran_pajak"], /^1\.500\.000$/],
 ];
 const CASES = VIEWS.flatMap(([name, view, types, figure]) =>
   (["rejected", "unreadable"] as const).map((fault) => [name, fault, view, types, figure] as const),

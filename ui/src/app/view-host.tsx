@@ -14,8 +14,11 @@ const EqualisasiView = lazy(() =>
 const SptTahunanView = lazy(() =>
   import("@/views/spt-tahunan/spt-tahunan-view").then((m) => ({ default: m.SptTahunanView })),
 );
+const PembayaranPajakView = lazy(() =>
+  import("@/views/pembayaran-pajak/pembayaran-pajak-view").then((m) => ({ default: m.PembayaranPajakView })),
+);
 
-export type ViewName = "ratio" | "spt-masa-ppn" | "equalisasi" | "spt-tahunan";
+export type ViewName = "ratio" | "spt-masa-ppn" | "equalisasi" | "spt-tahunan" | "pembayaran-pajak";
 
 function EmptyWorkspace() {
   return (
@@ -51,6 +54,8 @@ function renderView(view: ViewName, tickerId: string): ReactNode {
       );
     case "spt-masa-ppn":
       return <SptMasaPpnView tickerId={tickerId} />;
+    case "pembayaran-pajak":
+      return <PembayaranPajakView tickerId={tickerId} />;
   }
 }
 

@@ -1,4 +1,4 @@
-import { Calculator, Database, FileBarChart, FileText, Info, Receipt, Settings, type LucideIcon } from "lucide-react";
+import { Banknote, Calculator, Database, FileBarChart, FileText, Info, Receipt, Settings, type LucideIcon } from "lucide-react";
 
 export interface NavItem {
   label: string;
@@ -17,6 +17,7 @@ export const TAX_MODULE_GROUPS: NavGroup[] = [
     items: [
       { label: "SPT Masa PPN", path: "/spt-masa-ppn", icon: Receipt },
       { label: "SPT Tahunan", path: "/spt-tahunan", icon: FileText },
+      { label: "Pembayaran Pajak", path: "/pembayaran-pajak", icon: Banknote },
     ],
   },
   {

@@ -2,14 +2,16 @@
 // amount reader, pending changes and save as the other editing views) and,
 // in edit mode, a form that adds an item and refuses bad input beside the field.
 
-import { Plus, Trash2 } from "lucide-react";
+import { Plus } from "lucide-react";
 import { useCallback, useId, useMemo, useState, type FormEvent } from "react";
 import { toast } from "sonner";
 import { Button } from "@/shell/ui/button";
 import { Input } from "@/shell/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";
 import { YearSelect } from "@/views/shared/year-select";
+import { FieldError } from "@/views/shared/field-error";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
+import { changedRecords, RemoveRowButton } from "@/views/shared/editing/record-rows";
 import type { EditingSession } from "@/views/shared/editing/use-editing-session";
 import { formatCurrency } from "@/views/shared/formats";
 import type { RowDefinition } from "@/views/shared/row-definition";
@@ -26,15 +28,6 @@ import {
 
 const COLUMNS = ["Keterangan", "Jumlah", "Referensi Bukti"];
 const EMPTY_INPUT: ItemInput = { kategori: "", uraian: "", jumlah: "", referensi: "" };
-
-function FieldError({ id, text }: { id: string; text: string | undefined }) {
-  if (!text) return null;
-  return (
-    <p id={id} role="alert" className="mt-1 text-xs text-destructive">
-      {text}
-    </p>
-  );
-}
 
 function AddItemForm({ year, onAdd }: { year: number; onAdd: (item: ItemDraft) => void }) {
   const [input, setInput] = useState<ItemInput>(EMPTY_INPUT);
@@ -145,26 +138,18 @@ export function ReconcilingItems({
 
   const onChanges = useCallback(
     (changes: CellChange[]) => {
-      const next = new Map(working);
-      const docs: Array<[string, ItemDraft]> = [];
-      for (const change of changes) {
-        const item = next.get(change.row.id);
-        if (!item) continue;
-        let changed: ItemDraft;
+      const docs = changedRecords(working, changes, (item, change): ItemDraft | null => {
         if (change.col === 1) {
           // The grid reads a blank as 0; an item must keep an amount.
           if (change.value === 0) {
             toast.warning("Jumlah pos tidak diubah", { description: AMOUNT_REQUIRED });
-            continue;
+            return null;
           }
-          changed = { ...item, jumlah: Number(change.value) };
-        } else {
-          const text = String(change.value).trim();
-          changed = change.col === 0 ? { ...item, uraian: text } : { ...item, referensi: text };
+          return { ...item, jumlah: Number(change.value) };
         }
-        next.set(item.kunci, changed);
-        docs.push([item.kunci, changed]);
-      }
+        const text = String(change.value).trim();
+        return change.col === 0 ? { ...item, uraian: text } : { ...item, referensi: text };
+      });
       commitDocs(docs);
     },
     [working, commitDocs],
@@ -174,18 +159,10 @@ export function ReconcilingItems({
     (row: RowDefinition) => {
       const item = working.get(row.id);
       return isEditing && item ? (
-        <Button
-          variant="ghost"
-          size="icon"
-          className="ml-auto size-6"
-          aria-label={`Hapus pos ${row.uraian}${item.uraian ? `: ${item.uraian}` : ""}`}
-          onClick={(e) => {
-            e.stopPropagation();
-            commitDocs([[item.kunci, { ...item, dihapus: true }]]);
-          }}
-        >
-          <Trash2 className="size-3.5" />
-        </Button>
+        <RemoveRowButton
+          label={`Hapus pos ${row.uraian}${item.uraian ? `: ${item.uraian}` : ""}`}
+          onRemove={() => commitDocs([[item.kunci, { ...item, dihapus: true }]])}
+        />
       ) : null;
     },
     [isEditing, working, commitDocs],
