@@ -185,6 +185,29 @@ describe("ratio view", () => {
     expect(row("gross_profit_margin").querySelector('td[data-year="2025"]')?.getAttribute("title")).toBe("Di atas benchmark 50,00% ± 5,00");
   });
 
+  it("reaches each year's note and benchmark verdict with Tab and shows them on focus", async () => {
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2025, { ...WORKED, peredaran_usaha: 1_200_000 }));
+    bridge.seed("spt_tahunan", TICKER, annualReturn(2024, WORKED));
+    bridge.seed("benchmark_rasio", TICKER, { rasio: "gross_profit_margin", nilai: 50, toleransi: 5, per_tahun: {} });
+    bridge.seed("catatan_rasio", TICKER, { rasio: "gross_profit_margin", tahun: 2024, catatan: "Harga bahan baku naik" });
+    renderWithApp(<RatioView tickerId={TICKER} />);
+    await screen.findByRole("columnheader", { name: "Benchmark" });
+    const tabTo = async (name: string) => {
+      for (let i = 0; i < 80 && document.activeElement?.getAttribute("aria-label") !== name; i++) await userEvent.tab();
+      expect(document.activeElement?.getAttribute("aria-label")).toBe(name);
+    };
+    // 2025 lies above the benchmark and has no note: the verdict is what the focus shows.
+    await tabTo("Catatan Gross Profit Margin 2025");
+    expect((await screen.findByRole("tooltip")).textContent).toBe("Di atas benchmark 50,00% ± 5,00");
+    await userEvent.tab();
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Catatan Gross Profit Margin 2024");
+    await waitFor(() => expect(screen.getByRole("tooltip").textContent).toBe("Catatan: Harga bahan baku naik"));
+    // Enter opens the note for editing.
+    await userEvent.keyboard("{Enter}");
+    const dialog = await screen.findByRole("dialog");
+    expect(within(dialog).getByRole("textbox", { name: "Catatan" })).toHaveProperty("value", "Harga bahan baku naik");
+  });
+
   it("keeps a note per ratio and year, shown on hover", async () => {
     bridge.seed("spt_tahunan", TICKER, annualReturn(2024, WORKED));
     renderWithApp(<RatioView tickerId={TICKER} />);

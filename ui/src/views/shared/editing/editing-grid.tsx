@@ -550,10 +550,11 @@ export const EditingGrid = memo(function EditingGrid({
         setMenu({ at, x: e.clientX, y: e.clientY });
       }}
       onFocus={(e) => {
-        // Reached with the Tab key: start at the first cell so the arrows work at once.
+        // Reached with the Tab key: start at the first cell so the arrows work at once. The
+        // updates see any selection queued before the focus (a jump from "Temuan" sets one).
         if (e.target === containerRef.current && !selected) {
-          setSelected({ row: 0, col: 0 });
-          setAnchor({ row: 0, col: 0 });
+          setSelected((cur) => cur ?? { row: 0, col: 0 });
+          setAnchor((cur) => cur ?? { row: 0, col: 0 });
         }
       }}
       className="flex min-h-0 flex-1 flex-col outline-none"
