@@ -105,5 +105,77 @@ TEST(StoredCases, Losses) {
     }
 }
 
+TEST(StoredCases, LossScheduleLines) {
+    for (const auto& c : cases().at("loss_lines")) {
+        std::map<int, std::pair<double, double>> returns;
+        for (const auto& [year, r] : c.at("returns").items()) {
+            returns[std::stoi(year)] = {r.at("fiskal").get<double>(),
+                                        r.at("kompensasi").get<double>()};
+        }
+        const auto schedule = loss_schedule(returns, c.at("year").get<int>());
+        json lines = json::array();
+        for (const auto& l : schedule.lines) {
+            lines.push_back({{"tahun", l.year},
+                             {"rugi", l.loss},
+                             {"dipakai_sebelumnya", l.used_before},
+                             {"dipakai", l.used},
+                             {"sisa", l.left}});
+        }
+        EXPECT_EQ(lines, c.at("lines")) << c.at("name");
+        EXPECT_EQ(json(schedule.missing_years), c.at("missing_years")) << c.at("name");
+    }
+}
+
+TEST(StoredCases, FinalRegimeLimits) {
+    for (const auto& c : cases().at("final_regime")) {
+        const auto limits =
+            final_regime_limits(c.at("year").get<int>(), c.at("peredaran_usaha").get<double>(),
+                                read_tax_settings(c.at("settings")));
+        const auto& expected = c.at("expected");
+        if (expected.is_null()) {
+            EXPECT_FALSE(limits.has_value()) << c.at("name");
+            continue;
+        }
+        ASSERT_TRUE(limits.has_value()) << c.at("name");
+        EXPECT_EQ(json({{"over_turnover", limits->over_turnover},
+                        {"past_allowed", limits->past_allowed},
+                        {"first_year", limits->first_year},
+                        {"last_allowed_year", limits->last_allowed_year}}),
+                  expected)
+            << c.at("name");
+    }
+}
+
+TEST(StoredCases, PaymentChecks) {
+    for (const auto& c : cases().at("payments")) {
+        std::vector<Payment> payments;
+        for (const auto& p : c.at("payments")) {
+            payments.push_back({p.at("jenis_pajak").get<std::string>(),
+                                p.at("masa_pajak").get<std::string>(),
+                                p.at("jumlah_bayar").get<double>()});
+        }
+        const auto kind = c.at("check").get<std::string>();
+        std::optional<PaymentCheck> check;
+        if (kind == "vat") {
+            check = vat_payment_check(payments, c.at("period").get<std::string>(),
+                                      c.at("kurang_bayar").get<double>());
+        } else if (kind == "pph25") {
+            check = pph25_check(payments, c.at("year").get<int>(), c.at("credit").get<double>());
+        } else {
+            check = pph29_check(payments, c.at("year").get<int>(),
+                                derive_statement(&c.at("laporan_keuangan")));
+        }
+        const auto& expected = c.at("expected");
+        if (expected.is_null()) {
+            EXPECT_FALSE(check.has_value()) << c.at("name");
+            continue;
+        }
+        ASSERT_TRUE(check.has_value()) << c.at("name");
+        EXPECT_EQ(json({{"due", check->due}, {"paid", check->paid}, {"differs", check->differs}}),
+                  expected)
+            << c.at("name");
+    }
+}
+
 } // namespace
 } // namespace fiskora::testing

@@ -26,6 +26,31 @@ export interface StoredCases {
   }>;
   vat_months: Array<{ name: string; year: number; month: number; document: unknown; computed: number; differs: boolean; rate_fits: boolean | null }>;
   losses: Array<{ name: string; returns: Record<string, { fiskal: number; kompensasi: number }>; year: number; available: number; excess: number }>;
+  loss_lines: Array<{
+    name: string;
+    returns: Record<string, { fiskal: number; kompensasi: number }>;
+    year: number;
+    lines: Array<{ tahun: number; rugi: number; dipakai_sebelumnya: number; dipakai: number; sisa: number }>;
+    missing_years: number[];
+  }>;
+  final_regime: Array<{
+    name: string;
+    year: number;
+    peredaran_usaha: number;
+    settings: { rezim: Record<string, TaxRegime>; final_tahun_pertama: number | null; final_batas_tahun: number };
+    expected: { over_turnover: boolean; past_allowed: boolean; first_year: number; last_allowed_year: number } | null;
+  }>;
+  payments: Array<
+    {
+      name: string;
+      payments: Array<{ jenis_pajak: string; masa_pajak: string; jumlah_bayar: number }>;
+      expected: { due: number; paid: number; differs: boolean } | null;
+    } & (
+      | { check: "vat"; period: string; kurang_bayar: number }
+      | { check: "pph25"; year: number; credit: number }
+      | { check: "pph29"; year: number; laporan_keuangan: unknown }
+    )
+  >;
 }
 
 export const storedCases = JSON.parse(

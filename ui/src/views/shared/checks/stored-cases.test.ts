@@ -5,7 +5,8 @@ import { storedAmount, readAmount } from "@/data/amount";
 import { storedYear } from "@/data/document";
 import { periodKey } from "@/data/periods";
 import { deriveStatement, shownStatement, type StatementFigures } from "@/views/shared/financial-statement";
-import { DEFAULT_TAX_SETTINGS, incomeTaxCheck } from "./income-tax";
+import { DEFAULT_TAX_SETTINGS, finalRegimeCheck, incomeTaxCheck, taxSettlement } from "./income-tax";
+import { pph25Check, pph29Check, vatPaymentCheck } from "./payments";
 import { storedCases } from "./stored-cases-test-kit";
 import { vatCheck, vatRateCheck } from "./vat-checks";
 import { lossSchedule } from "./loss-carry-forward";
@@ -65,5 +66,41 @@ describe("stored documents read as the workbook reads them", () => {
     const schedule = lossSchedule(byYear, c.year);
     expect(schedule.available).toBeCloseTo(c.available, 6);
     expect(schedule.excess).toBeCloseTo(c.excess, 6);
+  });
+
+  it.each(cases.loss_lines)("loss schedule: $name", (c) => {
+    const byYear = new Map<number, StatementFigures>(
+      Object.entries(c.returns).map(([y, r]) => [
+        Number(y),
+        { ...deriveStatement({}, "exact"), penghasilan_netto_fiskal: r.fiskal, kompensasi_kerugian_fiskal: r.kompensasi },
+      ]),
+    );
+    const schedule = lossSchedule(byYear, c.year);
+    expect(schedule.lines.map(({ tahun, rugi, dipakaiSebelumnya, dipakai, sisa }) => ({ tahun, rugi, dipakai_sebelumnya: dipakaiSebelumnya, dipakai, sisa }))).toEqual(c.lines);
+    expect(schedule.missingYears).toEqual(c.missing_years);
+  });
+
+  it.each(cases.final_regime)("final regime: $name", (c) => {
+    const figures = { ...deriveStatement({}, "exact"), peredaran_usaha: c.peredaran_usaha };
+    const check = finalRegimeCheck(c.year, figures, {
+      ...DEFAULT_TAX_SETTINGS,
+      rezim: c.settings.rezim,
+      finalTahunPertama: c.settings.final_tahun_pertama,
+      finalBatasTahun: c.settings.final_batas_tahun,
+    });
+    expect(
+      check && { over_turnover: check.overTurnover, past_allowed: check.pastAllowedYears, first_year: check.firstYear, last_allowed_year: check.lastAllowedYear },
+    ).toEqual(c.expected ?? undefined);
+  });
+
+  it.each(cases.payments)("payments: $name", (c) => {
+    const payments = c.payments.map((p) => ({ ...p, tanggal_bayar: null, ntb_ntpn: null }));
+    const check =
+      c.check === "vat"
+        ? vatPaymentCheck(payments, c.period, c.kurang_bayar)
+        : c.check === "pph25"
+          ? pph25Check(payments, c.year, c.credit)
+          : pph29Check(payments, c.year, taxSettlement(deriveStatement(c.laporan_keuangan, "exact")).pph29);
+    expect(check).toEqual(c.expected ?? undefined);
   });
 });
