@@ -5,7 +5,7 @@ import type { PrintModel, PrintRow } from "@/views/shared/print/print-model";
 import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./equalisasi-formulas";
 import { EQUALISASI_ROWS } from "./equalisasi-rows";
-import { categoryLabel, type ItemDraft, type YearReconciliation } from "./reconciliation";
+import { categoryLabel, completenessText, NO_ANNUAL_RETURN, type ItemDraft, type YearReconciliation } from "./reconciliation";
 
 /** The reconciliation below the equalisation rows, as the view shows it. */
 function reconciliationRows(
@@ -35,8 +35,17 @@ function reconciliationRows(
       level: 1,
       kind: "row",
       emphasis: true,
-      cells: each((r) => (!r.hasData ? "-" : r.reconciled ? "Sesuai" : formatCurrency(r.unexplained))),
+      cells: each((r) =>
+        !r.hasData
+          ? "-"
+          : r.missing.includes(NO_ANNUAL_RETURN)
+            ? NO_ANNUAL_RETURN
+            : r.reconciled
+              ? "Sesuai"
+              : formatCurrency(r.unexplained),
+      ),
     },
+    { label: "Kelengkapan data", level: 1, kind: "row", cells: each(completenessText) },
   ];
 }
 

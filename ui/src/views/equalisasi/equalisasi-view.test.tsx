@@ -214,6 +214,21 @@ describe("equalisation view", () => {
     expect(rowCells("jumlah_pos")[1]).toBe(rp("100.000"));
   });
 
+  it("says what a year lacks instead of calling its whole VAT turnover unexplained", async () => {
+    // 2025: VAT returns without an annual return. 2024: an annual return and two VAT returns.
+    bridge.seed("spt_ppn", TICKER, vatMonth("Januari 2025", 700_000));
+    bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1_000_000 } });
+    bridge.seed("spt_ppn", TICKER, vatMonth("Januari 2024", 600_000));
+    bridge.seed("spt_ppn", TICKER, vatMonth("Februari 2024", 300_000));
+    renderWithApp(<EqualisasiView tickerId={TICKER} />);
+    await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe("SPT Tahunan belum ada"));
+    expect(rowCells("selisih_belum_dijelaskan")[2]).toBe("-Rp\u00a0100.000");
+    expect(rowCells("kelengkapan_data").slice(0, 3)).toEqual(["-", "SPT Tahunan belum ada; 11 bulan belum diisi", "10 bulan belum diisi"]);
+    fireEvent.click(screen.getByRole("button", { name: /Temuan/ }));
+    const list = await screen.findByTestId("findings-list");
+    expect(list.textContent).toContain("2025 · Selisih yang belum dijelaskanOmset SPT Masa PPN Rp\u00a0700.000 belum dapat dibandingkan. SPT Tahunan belum ada; 11 bulan belum diisi: selisih belum final.");
+  });
+
   it("shows a year as reconciled once its items explain the whole difference", async () => {
     bridge.seed("spt_tahunan", TICKER, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 1_200_000 } });
     bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2024", 1_100_000));

@@ -24,7 +24,7 @@ import type { Finding } from "@/views/shared/findings/findings";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { formatCurrency } from "@/views/shared/formats";
 import { itemSavePlan } from "./item-save";
-import { CATEGORIES, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
+import { CATEGORIES, NO_ANNUAL_RETURN, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
 import { ReconciliationRows } from "./reconciliation-rows";
 import { ReconcilingItems } from "./reconciling-items";
 
@@ -68,11 +68,17 @@ const unexplainedRow = "rekonsiliasi.belum_dijelaskan";
 export function unexplainedFindings(reconciliations: ReadonlyMap<number, YearReconciliation>): Finding[] {
   return YEARS.flatMap((year, col) => {
     const r = reconciliations.get(year);
-    if (!r || !r.hasData || r.reconciled) return [];
+    if (!r || !r.hasData || (r.reconciled && r.missing.length === 0)) return [];
+    const missing = r.missing.length > 0 ? ` ${r.missing.join("; ")}: selisih belum final.` : "";
+    const text = r.missing.includes(NO_ANNUAL_RETURN)
+      ? `Omset SPT Masa PPN ${formatCurrency(r.difference)} belum dapat dibandingkan.${missing}`
+      : r.reconciled
+        ? `Selisih omset sudah dijelaskan.${missing}`
+        : `Selisih omset ${formatCurrency(r.difference)}, pos rekonsiliasi ${formatCurrency(r.itemsTotal)}: ${formatCurrency(r.unexplained)} belum dijelaskan.${missing}`;
     return [
       {
         where: `${year} · Selisih yang belum dijelaskan`,
-        text: `Selisih omset ${formatCurrency(r.difference)}, pos rekonsiliasi ${formatCurrency(r.itemsTotal)}: ${formatCurrency(r.unexplained)} belum dijelaskan.`,
+        text,
         rowId: unexplainedRow,
         col,
       },

@@ -2,7 +2,7 @@ import { CircleCheck } from "lucide-react";
 import { formatCurrency } from "@/views/shared/formats";
 import { YEARS } from "@/data/periods";
 import { ViewLabelCell, ViewRow, ViewValueCell } from "@/views/shared/view-table";
-import { categoryLabel, type ItemDraft, type YearReconciliation } from "./reconciliation";
+import { categoryLabel, completenessText, NO_ANNUAL_RETURN, type ItemDraft, type YearReconciliation } from "./reconciliation";
 
 const amountText = (n: number) => (n === 0 ? "-" : formatCurrency(n));
 
@@ -13,6 +13,19 @@ function itemLabel(item: ItemDraft): string {
 function UnexplainedCell({ year, r }: { year: number; r: YearReconciliation }) {
   if (!r.hasData) {
     return <ViewValueCell className="px-3 py-1.5 tabular-nums" data-year={year}>-</ViewValueCell>;
+  }
+  // Without an annual return the whole VAT turnover would read as unexplained: the cell says what is missing.
+  if (r.missing.includes(NO_ANNUAL_RETURN)) {
+    return (
+      <ViewValueCell
+        className="bg-amber-50 px-3 py-1.5 text-sm text-amber-900 dark:bg-amber-950/40 dark:text-amber-200"
+        data-year={year}
+        data-state="incomplete"
+        title={`Omset SPT Masa PPN ${formatCurrency(r.difference)} belum dapat dibandingkan`}
+      >
+        {NO_ANNUAL_RETURN}
+      </ViewValueCell>
+    );
   }
   if (r.reconciled) {
     return (
@@ -84,6 +97,13 @@ export function ReconciliationRows({
         {YEARS.map((year) => (
           <UnexplainedCell key={year} year={year} r={reconciliations.get(year)!} />
         ))}
+      </ViewRow>
+      <ViewRow data-row-id="kelengkapan_data">
+        <ViewLabelCell
+          row={{ uraian: "Kelengkapan data", indent: 1 }}
+          title="SPT Tahunan dan dua belas SPT Masa PPN tahun itu; selisih tahun yang belum lengkap belum final"
+        />
+        {cells((_y, r) => completenessText(r))}
       </ViewRow>
     </tbody>
   );

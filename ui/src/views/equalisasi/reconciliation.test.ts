@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { AMOUNT_REQUIRED, AMOUNT_UNREADABLE, newItem, reconcileYear, type ItemDraft } from "./reconciliation";
+import { AMOUNT_REQUIRED, AMOUNT_UNREADABLE, completenessText, newItem, reconcileYear, type ItemDraft } from "./reconciliation";
 
 const ppnMonth = (masa: string, dpp: number) => ({
   masa_pajak: masa,
@@ -42,7 +42,27 @@ describe("unexplained difference", () => {
   });
 
   it("a year without figures or items has nothing to reconcile", () => {
-    expect(reconcileYear(2025, maps(undefined, []), [item(2024, 5)])).toMatchObject({ hasData: false, unexplained: 0 });
+    expect(reconcileYear(2025, maps(undefined, []), [item(2024, 5)])).toMatchObject({ hasData: false, unexplained: 0, missing: [] });
+  });
+});
+
+const MONTHS = ["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober", "November", "Desember"];
+const months = (count: number, year = 2025): Array<[string, number]> => MONTHS.slice(0, count).map((m) => [`${m} ${year}`, 100]);
+
+describe("what a year lacks for the comparison", () => {
+  it.each([
+    ["twelve returns and the annual return", 1_200, months(12), []],
+    // A month filed with nothing in it is a return all the same.
+    ["twelve returns, one of them at 0", 1_100, [...months(11), ["Desember 2025", 0]], []],
+    ["eleven returns", 1_100, months(11), ["1 bulan belum diisi"]],
+    ["VAT returns but no annual return", undefined, months(12), ["SPT Tahunan belum ada"]],
+    ["neither complete", undefined, months(3), ["SPT Tahunan belum ada", "9 bulan belum diisi"]],
+    ["an annual return and no VAT return at all", 1_000, [], ["12 bulan belum diisi"]],
+    ["returns of another year do not count", 1_000, months(12, 2024), ["12 bulan belum diisi"]],
+  ] as Array<[string, number | undefined, Array<[string, number]>, string[]]>)("%s", (_name, annual, vat, missing) => {
+    const r = reconcileYear(2025, maps(annual, vat), []);
+    expect(r.missing).toEqual(missing);
+    expect(completenessText(r)).toBe(missing.length === 0 ? "Lengkap" : missing.join("; "));
   });
 });
 

@@ -3,6 +3,7 @@
 
 import type { EqualisasiItem } from "@/data/analysis-schemas";
 import { readAmountText } from "@/data/amount";
+import { periodKey } from "@/data/periods";
 import { annualReturnTurnover, annualVatTurnover, type EqualisasiMaps } from "./equalisasi-formulas";
 
 export const CATEGORIES = [
@@ -34,6 +35,21 @@ export interface YearReconciliation {
   hasData: boolean;
   /** The unexplained difference is nil (below half a cent, so float noise does not count). */
   reconciled: boolean;
+  /**
+   * What the year lacks for a full comparison: "SPT Tahunan belum ada" (VAT returns but no annual
+   * return), "n bulan belum diisi" (fewer than twelve monthly returns). Empty when complete or
+   * when the year has nothing to reconcile.
+   */
+  missing: string[];
+}
+
+export const NO_ANNUAL_RETURN = "SPT Tahunan belum ada";
+
+/** The months of `year` without a VAT return. */
+export function monthsWithoutReturn(ppn: ReadonlyMap<string, unknown>, year: number): number {
+  let missing = 0;
+  for (let m = 0; m < 12; m++) if (!ppn.has(periodKey(m, year))) missing += 1;
+  return missing;
 }
 
 export function reconcileYear(year: number, maps: EqualisasiMaps, items: Iterable<ItemDraft>): YearReconciliation {
@@ -48,13 +64,25 @@ export function reconcileYear(year: number, maps: EqualisasiMaps, items: Iterabl
   }
   const difference = vat - annual;
   const unexplained = difference - itemsTotal;
+  const hasData = vat !== 0 || annual !== 0 || count > 0;
+  const monthsMissing = monthsWithoutReturn(maps.ppn, year);
+  const missing: string[] = [];
+  if (hasData && !maps.tahunan.has(year) && monthsMissing < 12) missing.push(NO_ANNUAL_RETURN);
+  if (hasData && monthsMissing > 0) missing.push(`${monthsMissing} bulan belum diisi`);
   return {
     difference,
     itemsTotal,
     unexplained,
-    hasData: vat !== 0 || annual !== 0 || count > 0,
+    hasData,
     reconciled: Math.abs(unexplained) < 0.005,
+    missing,
   };
+}
+
+/** "Lengkap", what the year lacks, or "-" for a year with nothing to reconcile. */
+export function completenessText(r: YearReconciliation): string {
+  if (!r.hasData) return "-";
+  return r.missing.length === 0 ? "Lengkap" : r.missing.join("; ");
 }
 
 export interface ItemInput {

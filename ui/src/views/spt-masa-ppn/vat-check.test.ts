@@ -80,6 +80,24 @@ describe("the unpaid kurang bayar", () => {
 });
 
 describe("effective rate marker", () => {
+  const at10 = (masa: string) =>
+    SptPpnSchema.parse({ masa_pajak: masa, data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 10_000_000, ppn: 1_000_000 } } } });
+  const PPN = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.ppn";
+  it.each([
+    ["March 2022 at 10 %: the old rate, no marker", 2022, 2, null],
+    ["April 2022 at 10 %: the new rate is 11 %", 2022, 3, "tarif yang berlaku: 11%"],
+    ["December 2024 at 10 %", 2024, 11, "tarif yang berlaku: 11%"],
+    ["January 2025 at 10 %: 12 % on DPP nilai lain, or 12 % for luxury goods", 2025, 0, "12% × DPP nilai lain (11/12 harga jual) = 11% dari harga jual, atau 12% untuk barang mewah"],
+  ] as const)("%s", (_name, year, monthIndex, expected) => {
+    const marker = vatCellMarker(PPN, { ...ctx(at10("x"), undefined, 0), year, monthIndex });
+    if (expected === null) expect(marker).toBeUndefined();
+    else {
+      expect(marker!.text).toContain(expected);
+      // The same words as the workbook's list of findings.
+      expect(marker!.text).toContain("(toleransi pembulatan per faktur Rp 1.000 atau 0,05% DPP)");
+    }
+  });
+
   it("marks the VAT row with the rate in force, never blocking", () => {
     const at10 = SptPpnSchema.parse({
       masa_pajak: "Mei 2024",

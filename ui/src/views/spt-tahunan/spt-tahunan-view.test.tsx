@@ -151,6 +151,46 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     expect(pendingText()).toBe("2 perubahan belum disimpan");
     expect(stored()).toHaveLength(0);
   });
+  it("refuses a compensation above the losses left of five known years, with its text, and stores nothing", async () => {
+    const refused = vi.spyOn(toast, "error");
+    // 2021–2025 all have a return; 2024 made a fiscal loss of 100.
+    for (const tahun of [2021, 2022, 2023, 2025]) env.bridge.seed("spt_tahunan", T, { tahun, laporan_keuangan: { peredaran_usaha: 10 } });
+    env.bridge.seed("spt_tahunan", T, { tahun: 2024, laporan_keuangan: { peredaran_usaha: 0, pembelian: 100 } });
+    env.bridge.seed("spt_tahunan", T, { tahun: 2026, laporan_keuangan: { peredaran_usaha: 500 } });
+    await openView();
+    await waitFor(() => expect(textOf(cell("peredaran_usaha", 2026))).toContain("500"));
+    const before = structuredClone(env.bridge.entities);
+    edit();
+    typeInto(cell("kompensasi_kerugian_fiskal", 2026), "101");
+    expect(refused).toHaveBeenCalledWith("Kompensasi kerugian 2026 tidak diterapkan", {
+      description: "Kompensasi kerugian 101 melebihi sisa kerugian fiskal lima tahun sebelumnya (100).",
+    });
+    expect(pendingText()).toBeNull();
+    expect(textOf(cell("penghasilan_kena_pajak", 2026))).toContain("500");
+    // Exactly the loss left is taken.
+    typeInto(cell("kompensasi_kerugian_fiskal", 2026), "100");
+    expect(pendingText()).toBe("1 perubahan belum disimpan");
+    expect(textOf(cell("penghasilan_kena_pajak", 2026))).toContain("400");
+    expect(env.bridge.entities).toEqual(before);
+  });
+
+  it("settles the year's tax with its credits: PPh 29 or 28A and next year's PPh 25", async () => {
+    env.bridge.seed("spt_tahunan", T, {
+      tahun: 2026,
+      laporan_keuangan: { peredaran_usaha: 10_000, pph_terutang: 1_200, kredit_pph_23: 200, kredit_pph_25: 600 },
+    });
+    env.bridge.seed("spt_tahunan", T, { tahun: 2025, laporan_keuangan: { peredaran_usaha: 10_000, pph_terutang: 100, kredit_pph_22: 250 } });
+    await openView();
+    // The cell's text without its trend marker ("-100,0%").
+    const settled = (id: string, year: number) => textOf(cellOf(TAHUNAN_ROWS, `hitung.${id}`, col(year))).replace(/^[+-]?\d+,\d%/, "");
+    await waitFor(() => expect(settled("pph29", 2026)).toContain("400"));
+    expect(settled("pph28a", 2026)).toBe("0");
+    expect(settled("pph25Berikut", 2026)).toContain("83,33");
+    expect(settled("pph29", 2025)).toBe("0");
+    expect(settled("pph28a", 2025)).toContain("150");
+    expect(settled("pph25Berikut", 2025)).toBe("0");
+  });
+
   it("checks the typed income tax against the year's own figures and follows the client's tax settings", async () => {
     const year = (tahun: number, lk: Record<string, unknown>) => env.bridge.seed("spt_tahunan", T, { tahun, laporan_keuangan: lk });
     // Turnover 3 billion, PKP 200,000,500 (rounded down to 200,000,000): 11 % under art. 31E gives 22,000,000.

@@ -10,6 +10,10 @@ import {
 } from "./income-tax";
 
 // The rates and the 31E boundaries are in the shared table of tests/cases (stored-cases.test.ts).
+// Its two worked examples of the 31E facility (tax year 2009: turnover 4.5 bn with PKP 500 m gives
+// 70 m; turnover 30 bn with PKP 3 bn gives 67.2 m + 705.6 m = 772.8 m) are those printed in the
+// official explanation of the article in the income-tax law, as reproduced on a public tax-notes
+// page; the tax authority's later circular on the facility could not be found to compare.
 
 type Typed = Partial<ReturnType<typeof deriveStatement>>;
 function figures(peredaran_usaha: number, penghasilan_kena_pajak: number, typed: Typed = {}) {
@@ -78,6 +82,12 @@ describe("credits, PPh 29 / 28A and next year's PPh 25", () => {
     ["kurang bayar", 100_000_000, [10_000_000, 5_000_000, 0, 60_000_000], 25_000_000, 0, 85_000_000 / 12],
     ["lebih bayar", 50_000_000, [10_000_000, 5_000_000, 0, 60_000_000], 0, 25_000_000, 35_000_000 / 12],
     ["credits above the tax: no negative instalment", 10_000_000, [20_000_000, 0, 0, 0], 0, 10_000_000, 0],
+    ["credits exactly equal to the tax: neither 29 nor 28A", 12_000_000, [2_000_000, 1_000_000, 1_000_000, 8_000_000], 0, 0, 8_000_000 / 12],
+    ["one rupiah short", 12_000_001, [2_000_000, 1_000_000, 1_000_000, 8_000_000], 1, 0, 8_000_001 / 12],
+    ["half a rupiah over-credited", 12_000_000, [2_000_000, 1_000_000, 1_000_000, 8_000_000.5], 0, 0.5, 8_000_000 / 12],
+    // The Pasal 25 credit itself does not lower next year's instalment; Pasal 24 (foreign tax) does.
+    ["only Pasal 25 credits", 24_000_000, [0, 0, 0, 24_000_000], 0, 0, 2_000_000],
+    ["Pasal 24 credit", 24_000_000, [0, 0, 12_000_000, 0], 12_000_000, 0, 1_000_000],
   ] as Array<[string, number, number[], number, number, number]>)("%s", (_n, due, [c22, c23, c24, c25], pph29, pph28a, pph25) => {
     const s = taxSettlement(
       figures(B, 0, { pph_terutang: due, kredit_pph_22: c22!, kredit_pph_23: c23!, kredit_pph_24: c24!, kredit_pph_25: c25! }),
