@@ -200,6 +200,34 @@ bool is_corruption(int code) {
     return (code & 0xff) == SQLITE_CORRUPT;
 }
 
+// What a consultant can do about a file that cannot stand in for the store.
+constexpr std::string_view choose_backup =
+    "; choose a backup file written by Fiskora, for example one from its backups folder";
+constexpr std::string_view choose_other_backup =
+    "; choose another backup written by Fiskora, for example an older one from its backups folder";
+
+// A refused candidate: the reply says what is wrong with the file and what to
+// do; SQLite's own words, when there are any, go to the log only.
+Error refuse_candidate(const fs::path& path, std::string_view why,
+                       std::string_view advice = choose_backup, std::string_view detail = {}) {
+    if (!detail.empty()) {
+        host::logger("fiskora_core::db")
+            ->info("Restore from {} refused: {} ({})", path.string(), why, detail);
+    }
+    return Error{"Cannot restore from " + path.string() + ": " + std::string(why) +
+                 std::string(advice)};
+}
+
+// The copy beside the store could not be made: nothing is wrong with the
+// chosen file, and the store is unchanged. The cause (a full disk, a folder
+// not writable) is what the consultant acts on, so it stays in the reply.
+Error staging_failed(const fs::path& store, std::string_view cause) {
+    return Error{"Cannot restore: the copy of the backup cannot be made beside the store " +
+                 store.string() + " (" + std::string(cause) +
+                 "); your data is unchanged. Free some disk space or check the data folder's "
+                 "permissions, then try again"};
+}
+
 } // namespace
 
 std::string file_time_text(const fs::path& path) {
@@ -241,19 +269,23 @@ Result<Unit> backup_into(const Connection& conn, const fs::path& target, bool ow
 }
 
 Result<Unit> check_store_file(const fs::path& path) {
-    auto refuse = [&](const std::string& why) -> Result<Unit> {
-        return Error{"Cannot restore from " + path.string() + ": " + why};
+    auto refuse = [&](std::string_view why, std::string_view advice = choose_backup,
+                      std::string_view detail = {}) -> Result<Unit> {
+        return refuse_candidate(path, why, advice, detail);
     };
     std::error_code ec;
     if (path.empty()) {
-        return Error{"The restore path is empty"};
+        return Error{"The restore path is empty" + std::string(choose_backup)};
     }
     const auto status = fs::symlink_status(path, ec);
     if (fs::is_symlink(status)) {
-        return refuse("it is a link; choose the backup file itself");
+        return refuse("it is a link", "; choose the backup file itself");
     }
     if (!fs::exists(status)) {
         return refuse("the file does not exist");
+    }
+    if (fs::is_directory(status)) {
+        return refuse("it is a folder");
     }
     if (!fs::is_regular_file(status)) {
         return refuse("it is not a file");
@@ -263,19 +295,20 @@ Result<Unit> check_store_file(const fs::path& path) {
     }
     auto conn = open_read_only(path);
     if (!conn) {
-        return refuse("it cannot be opened (" + conn.error() + ")");
+        return refuse("it cannot be opened",
+                      "; check that you may read it, or choose another backup file", conn.error());
     }
     auto integrity = pragma_rows(conn.value(), "PRAGMA integrity_check");
     if ((integrity.code & 0xff) == SQLITE_NOTADB) {
-        return refuse("it is not an SQLite database (" + integrity.message + ")");
+        return refuse("it is not an SQLite database", choose_backup, integrity.message);
     }
     if (integrity.code != SQLITE_OK) {
-        return refuse("the integrity check failed (" + integrity.message + ")");
+        return refuse("it is damaged (its integrity check failed)", choose_other_backup,
+                      integrity.message);
     }
     if (integrity.rows != std::vector<std::string>{"ok"}) {
-        return refuse("the integrity check failed (" +
-                      (integrity.rows.empty() ? std::string("no answer") : integrity.rows[0]) +
-                      ")");
+        return refuse("it is damaged (its integrity check failed)", choose_other_backup,
+                      integrity.rows.empty() ? std::string("no answer") : integrity.rows[0]);
     }
     for (const auto& [table, columns_wanted, required] :
          {std::tuple{"entities", std::span<const std::string_view>(entity_columns), true},
@@ -284,7 +317,7 @@ Result<Unit> check_store_file(const fs::path& path) {
         auto kind = pragma_rows(conn.value(), "SELECT type FROM sqlite_master WHERE name = '" +
                                                   std::string(table) + "' COLLATE NOCASE");
         if (kind.code != SQLITE_OK) {
-            return refuse("its tables cannot be read (" + kind.message + ")");
+            return refuse("its tables cannot be read", choose_other_backup, kind.message);
         }
         if (kind.rows.empty()) {
             if (required) {
@@ -299,7 +332,7 @@ Result<Unit> check_store_file(const fs::path& path) {
         auto columns =
             pragma_rows(conn.value(), "PRAGMA table_info(" + std::string(table) + ")", 1);
         if (columns.code != SQLITE_OK) {
-            return refuse("its tables cannot be read (" + columns.message + ")");
+            return refuse("its tables cannot be read", choose_other_backup, columns.message);
         }
         std::string missing;
         for (const auto column : columns_wanted) {
@@ -658,16 +691,19 @@ std::string joined(std::span<const std::string_view> columns) {
     return out;
 }
 
-// Copies every row of `table` from `from` into `to`, checking each: copied
-// value by value, so nothing but the rows comes along.
-Result<Unit> copy_rows(const Connection& from, const Connection& to, std::string_view table,
+// Copies every row of `table` from `from` (the file at `source`) into `to`
+// (the copy beside `store`), checking each: copied value by value, so nothing
+// but the rows comes along.
+Result<Unit> copy_rows(const Connection& from, const Connection& to, const fs::path& source,
+                       const fs::path& store, std::string_view table,
                        std::span<const std::string_view> columns,
                        std::optional<std::string> (*fault)(sqlite3_stmt*)) {
     const std::string list = joined(columns);
+    const std::string unreadable = "its " + std::string(table) + " cannot be read";
     auto read = Statement::prepare(from, "SELECT " + list + " FROM main." + std::string(table) +
                                              " ORDER BY rowid");
     if (!read) {
-        return Error{"its " + std::string(table) + " cannot be read (" + read.error() + ")"};
+        return refuse_candidate(source, unreadable, choose_other_backup, read.error());
     }
     std::string places;
     for (std::size_t i = 1; i <= columns.size(); ++i) {
@@ -676,12 +712,12 @@ Result<Unit> copy_rows(const Connection& from, const Connection& to, std::string
     auto write = Statement::prepare(to, "INSERT INTO " + std::string(table) + " (" + list +
                                             ") VALUES (" + places + ")");
     if (!write) {
-        return Error{write.error()};
+        return staging_failed(store, write.error());
     }
     for (std::size_t number = 1;; ++number) {
         auto step = read.value().step();
         if (!step) {
-            return Error{"its " + std::string(table) + " cannot be read (" + step.error() + ")"};
+            return refuse_candidate(source, unreadable, choose_other_backup, step.error());
         }
         if (step.value() == Statement::Step::done) {
             return Unit{};
@@ -689,20 +725,20 @@ Result<Unit> copy_rows(const Connection& from, const Connection& to, std::string
         auto* row = read.value().get();
         const std::string which = "row " + std::to_string(number) + " of its " + std::string(table);
         if (auto why = fault(row)) {
-            return Error{which + " has " + *why};
+            return refuse_candidate(source, which + " has " + *why);
         }
         auto* out = write.value().get();
         sqlite3_reset(out);
         for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
             if (sqlite3_bind_value(out, i + 1, sqlite3_column_value(row, i)) != SQLITE_OK) {
-                return Error{to.message()};
+                return staging_failed(store, to.message());
             }
         }
         if (auto done = write.value().run(); !done) {
             if ((sqlite3_extended_errcode(to.get()) & 0xff) == SQLITE_CONSTRAINT) {
-                return Error{which + " repeats the id of an earlier row"};
+                return refuse_candidate(source, which + " repeats the id of an earlier row");
             }
-            return Error{done.error()};
+            return staging_failed(store, done.error());
         }
     }
 }
@@ -713,53 +749,55 @@ Result<Unit> copy_rows(const Connection& from, const Connection& to, std::string
 // or removes it. `limit` is the history setting to keep (the store's, not the file's).
 Result<fs::path> stage_copy(const fs::path& source, const fs::path& store,
                             std::optional<std::int64_t> limit) {
-    auto refuse = [&](const std::string& why) {
-        return Error{"Cannot restore from " + source.string() + ": " + why};
-    };
     if (auto checked = check_store_file(source); !checked) {
         return Error{checked.error()};
     }
     auto candidate = open_read_only(source);
     if (!candidate) {
-        return refuse("it cannot be opened (" + candidate.error() + ")");
+        return refuse_candidate(source, "it cannot be opened",
+                                "; check that you may read it, or choose another backup file",
+                                candidate.error());
     }
     const auto has_history = pragma_rows(
         candidate.value(), "SELECT 1 FROM sqlite_master WHERE name = 'entity_history' AND type = "
                            "'table'");
     auto staged = temporary_beside(store);
     if (!staged) {
-        return refuse(staged.error());
+        return staging_failed(store, staged.error());
     }
     const fs::path temp = staged.value();
-    auto discard = [&](const std::string& why) -> Result<fs::path> {
+    // `failure` is the whole reply already (a refused row), `cause` what went
+    // wrong while writing the copy.
+    auto discard = [&](const Error& failure) -> Result<fs::path> {
         remove_staged(temp);
-        return refuse(why);
+        return failure;
     };
+    auto failed = [&](std::string_view cause) { return discard(staging_failed(store, cause)); };
     {
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(temp.c_str(), &raw,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         Connection fresh(raw);
         if (rc != SQLITE_OK) {
-            return discard(fresh ? fresh.message() : std::string(sqlite3_errstr(rc)));
+            return failed(fresh ? fresh.message() : std::string(sqlite3_errstr(rc)));
         }
         sqlite3_extended_result_codes(fresh.get(), 1);
         if (auto made = run_sql(fresh, std::string(schema_sql).c_str()); !made) {
-            return discard(made.error());
+            return failed(made.error());
         }
         if (auto begun = run_sql(fresh, "BEGIN"); !begun) {
-            return discard(begun.error());
+            return failed(begun.error());
         }
-        if (auto copied =
-                copy_rows(candidate.value(), fresh, "entities", entity_columns, &entity_row_fault);
+        if (auto copied = copy_rows(candidate.value(), fresh, source, store, "entities",
+                                    entity_columns, &entity_row_fault);
             !copied) {
-            return discard(copied.error());
+            return discard(Error{copied.error()});
         }
         if (has_history.rows == std::vector<std::string>{"1"}) {
-            if (auto copied = copy_rows(candidate.value(), fresh, "entity_history", history_columns,
-                                        &history_row_fault);
+            if (auto copied = copy_rows(candidate.value(), fresh, source, store, "entity_history",
+                                        history_columns, &history_row_fault);
                 !copied) {
-                return discard(copied.error());
+                return discard(Error{copied.error()});
             }
         }
         if (limit && *limit != default_history_limit) {
@@ -775,24 +813,24 @@ Result<fs::path> stage_copy(const fs::path& source, const fs::path& store,
                 done = stmt.value().run();
             }
             if (!done) {
-                return discard(done.error());
+                return failed(done.error());
             }
         }
         if (auto committed = run_sql(fresh, "COMMIT"); !committed) {
-            return discard(committed.error());
+            return failed(committed.error());
         }
     }
     if (!sync_path(temp, false)) {
-        return discard("cannot flush " + temp.string() + ": " + errno_text(errno));
+        return failed("cannot flush " + temp.string() + ": " + errno_text(errno));
     }
     // What the program will open next, opened as the program opens it.
     auto opened = open_store_file(temp);
     if (!opened) {
-        return discard("the copy does not open as a store (" + opened.error() + ")");
+        return failed("it does not open as a store: " + opened.error());
     }
     auto integrity = pragma_rows(opened.value(), "PRAGMA integrity_check");
     if (integrity.code != SQLITE_OK || integrity.rows != std::vector<std::string>{"ok"}) {
-        return discard("the copy fails its integrity check");
+        return failed("it fails its integrity check");
     }
     return temp;
 }
@@ -808,7 +846,8 @@ Result<Unit> copy_store_file(const fs::path& source, const fs::path& store) {
         const std::string why = errno_text(errno);
         remove_staged(staged.value());
         return Error{"Cannot restore from " + source.string() + ": cannot replace " +
-                     store.string() + ": " + why};
+                     store.string() + ": " + why +
+                     "; check the data folder's permissions, then try again"};
     }
     sync_path(parent_or_dot(store), true);
     return Unit{};
@@ -844,27 +883,33 @@ Result<fs::path> restore_from(Connection& conn, const fs::path& source) {
                 ("fsk-" + std::string(stamp) + "-" + std::to_string(n) + "-before-restore.db");
     }
     if (auto kept = backup_into(conn, saved, true); !kept) {
-        return discard("Cannot restore: the current store could not be saved first: " +
-                       kept.error());
+        return discard(
+            "Cannot restore: the current store could not be saved first: " + kept.error() +
+            "; your data is unchanged. Free some disk space, then try again");
     }
 
     // The exclusive lock keeps a writer of another process (fiskora-cli) out
     // of the old file while it is replaced; SQLite refuses its later writes
     // to the moved file.
     if (auto locked = run_sql(conn, "BEGIN EXCLUSIVE"); !locked) {
-        return discard("Cannot restore: the store is in use: " + locked.error());
+        return discard("Cannot restore: the store is in use: " + locked.error() +
+                       "; close fiskora-cli or any other program using the store, then try "
+                       "again");
     }
     if (::rename(temp.c_str(), store.c_str()) != 0) {
         const std::string why = errno_text(errno);
         (void)run_sql(conn, "ROLLBACK");
-        return discard("Cannot restore: cannot replace " + store.string() + ": " + why);
+        return discard("Cannot restore: cannot replace " + store.string() + ": " + why +
+                       "; your data is unchanged. Check the data folder's permissions, then try "
+                       "again");
     }
     sync_path(folder, true);
     (void)run_sql(conn, "ROLLBACK");
 
     auto reopened = open_store(folder, history_origin(conn));
     if (!reopened) {
-        return Error{"The store was restored but could not be reopened: " + reopened.error()};
+        return Error{"The store was restored but could not be reopened: " + reopened.error() +
+                     "; close Fiskora and start it again"};
     }
     conn = std::move(reopened).value();
     prune_backups(backups);

@@ -219,24 +219,33 @@ TEST_F(Backup, RestoreRefusesBadFilesAndLeavesTheStoreAlone) {
         fs::path path;
         std::string error;
     };
+    // Each refusal says what to do; SQLite's own words go to the log.
+    const std::string choose = "; choose a backup file written by Fiskora, for example one from "
+                               "its backups folder";
+    const std::string choose_older = "; choose another backup written by Fiskora, for example an "
+                                     "older one from its backups folder";
     auto refused = [](const fs::path& path, const std::string& why) {
         return "Cannot restore from " + path.string() + ": " + why;
     };
     const std::vector<Case> cases = {
-        {"", "The restore path is empty"},
-        {dir_.path() / "absent.db", refused(dir_.path() / "absent.db", "the file does not exist")},
-        {dir_.path(), refused(dir_.path(), "it is not a file")},
-        {empty, refused(empty, "the file is empty")},
-        {text, refused(text, "it is not an SQLite database (file is not a database)")},
-        {truncated, refused(truncated, "the integrity check failed (database disk image is "
-                                       "malformed)")},
-        {no_entities, refused(no_entities, "it has no entities table")},
+        {"", "The restore path is empty" + choose},
+        {dir_.path() / "absent.db",
+         refused(dir_.path() / "absent.db", "the file does not exist" + choose)},
+        {dir_.path(), refused(dir_.path(), "it is a folder" + choose)},
+        {"/dev/null", refused("/dev/null", "it is not a file" + choose)},
+        {empty, refused(empty, "the file is empty" + choose)},
+        {text, refused(text, "it is not an SQLite database" + choose)},
+        {truncated,
+         refused(truncated, "it is damaged (its integrity check failed)" + choose_older)},
+        {no_entities, refused(no_entities, "it has no entities table" + choose)},
         {few_columns, refused(few_columns, "its entities table lacks the columns "
                                            "entity_status, parent_id, metadata_json, "
-                                           "created_at, updated_at")},
+                                           "created_at, updated_at" +
+                                               choose)},
     };
     const auto store_before = read_file(db_path());
     const auto ids_before = active_ids();
+    LogCapture log;
     for (const auto& c : cases) {
         for (const bool check_only : {false, true}) {
             EXPECT_EQ(call("restore_store", {{"path", c.path.string()}, {"checkOnly", check_only}}),
@@ -244,9 +253,26 @@ TEST_F(Backup, RestoreRefusesBadFilesAndLeavesTheStoreAlone) {
                 << c.path;
         }
     }
+    const auto logged = log.lines();
+    for (const auto* detail : {"(file is not a database)", "(database disk image is malformed)"}) {
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.starts_with("fiskora_core::db|Restore from ") &&
+                   line.find(detail) != std::string::npos;
+        })) << detail;
+    }
     EXPECT_EQ(read_file(db_path()), store_before);
     EXPECT_EQ(active_ids(), ids_before);
     EXPECT_EQ(ok("list_backups", json::object()), json::array());
+
+    // A copy that cannot be made beside the store is no fault of the file:
+    // the reply keeps the cause the consultant can act on.
+    const auto staged = db::copy_store_file(good, "/proc/fsk.db");
+    ASSERT_FALSE(staged.ok());
+    EXPECT_EQ(staged.error(),
+              "Cannot restore: the copy of the backup cannot be made beside the store "
+              "/proc/fsk.db (cannot write in /proc: No such file or directory); your data is "
+              "unchanged. Free some disk space or check the data folder's permissions, then try "
+              "again");
 }
 
 TEST_F(Backup, RestoreSavesTheOldStoreFirstAndServesTheNewContentAtOnce) {
@@ -327,8 +353,11 @@ TEST_F(Backup, RestoreTakesOnlyCheckedRowsOfHostileFiles) {
     const auto text = dir_.path() / "notes.txt";
     std::ofstream(text) << "Catatan rapat: bukan basis data.\n";
 
+    // What is wrong, then what to do about it.
     auto refused = [](const fs::path& path, const std::string& why) {
-        return "ERR: Cannot restore from " + path.string() + ": " + why;
+        return "ERR: Cannot restore from " + path.string() + ": " + why +
+               "; choose a backup file written by Fiskora, for example one from its backups "
+               "folder";
     };
     const std::vector<std::pair<fs::path, std::string>> cases = {
         {view, refused(view, "its entities is a view, not a table of a Fiskora store")},
@@ -342,9 +371,10 @@ TEST_F(Backup, RestoreTakesOnlyCheckedRowsOfHostileFiles) {
                                        "read")},
         {twice, refused(twice, "row 2 of its entities repeats the id of an earlier row")},
         {bad_kind, refused(bad_kind, "row 2 of its entity_history has an unknown change_kind")},
-        {link, refused(link, "it is a link; choose the backup file itself")},
-        {text, refused(text, "it is not an SQLite database (file is not a database)")},
-        {dir_.path(), refused(dir_.path(), "it is not a file")},
+        {link, "ERR: Cannot restore from " + link.string() +
+                   ": it is a link; choose the backup file itself"},
+        {text, refused(text, "it is not an SQLite database")},
+        {dir_.path(), refused(dir_.path(), "it is a folder")},
     };
     const auto before = rows();
     const auto store_bytes = read_file(db_path());
@@ -594,6 +624,66 @@ TEST(BackupFiles, HotJournalIsRolledBackBeforeTheCheck) {
               std::vector<std::string>{"0"});
     EXPECT_EQ(query_file(crashed / "fsk.db", "SELECT count(*) FROM entities"),
               std::vector<std::string>{"300"});
+
+    // The start goes on as the program's does: the store opens and the
+    // day's backup is written whole, with no "database or disk is full".
+    EXPECT_FALSE(fs::exists(crashed / "fsk.db-journal") &&
+                 fs::file_size(crashed / "fsk.db-journal") > 0);
+    auto opened = db::open_store(crashed);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    auto daily = db::daily_backup(opened.value(), crashed, "2026-12-16");
+    ASSERT_TRUE(daily.ok()) << daily.error();
+    ASSERT_TRUE(daily.value().has_value());
+    const auto copy = *daily.value();
+    EXPECT_EQ(query_file(copy, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(query_file(copy, "SELECT count(*) FROM entities WHERE data_json NOT LIKE '%zapped%'"),
+              std::vector<std::string>{"300"});
+}
+
+// A backup killed while it wrote into a folder of the user's choice leaves
+// its staged copy there; the next start finds the folder in `staging-folders`
+// and removes what is an hour old, never a copy that may still be written.
+TEST(BackupFiles, StaleStagingInABackupsTargetFolderIsRemovedAtTheNextStart) {
+    TempDir dir;
+    const auto store_dir = dir.path() / "data";
+    const auto target_dir = dir.path() / "Dokumen";
+    const auto gone_dir = dir.path() / "usb";
+    fs::create_directories(target_dir);
+    fs::create_directories(gone_dir);
+    {
+        auto conn = db::open_store(store_dir);
+        ASSERT_TRUE(conn.ok()) << conn.error();
+        for (const auto& folder : {target_dir, gone_dir}) {
+            const auto done = db::backup_into(conn.value(), folder / "cadangan.db");
+            ASSERT_TRUE(done.ok()) << done.error();
+        }
+    }
+    fs::remove_all(gone_dir); // a stick since pulled out
+
+    const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    auto put = [&](const std::string& name, bool old) {
+        std::ofstream(target_dir / name) << "half a copy";
+        if (old) {
+            fs::last_write_time(target_dir / name, two_hours_ago);
+        }
+    };
+    // Named as a copy is staged: "." + the target's name + ".fiskora-" + six characters.
+    put(".cadangan.db.fiskora-a1B2c3", true);
+    put(".cadangan.db.fiskora-a1B2c3-journal", true);
+    put(".cadangan.db.fiskora-Z9y8X7", false); // still being written by a running backup
+    put("catatan.fiskora-a1B2c3", true);       // the user's own files stay
+    put(".laporan.xlsx.q1W2e3", true);
+    db::remove_stale_temporaries(store_dir, true);
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(target_dir)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".cadangan.db.fiskora-Z9y8X7", ".laporan.xlsx.q1W2e3",
+                                              "cadangan.db", "catatan.fiskora-a1B2c3"}));
+    // A folder that is gone is forgotten; the one that is there stays listed.
+    EXPECT_EQ(read_file(store_dir / "staging-folders"), target_dir.string() + "\n");
 }
 
 } // namespace
