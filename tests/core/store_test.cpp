@@ -1,14 +1,19 @@
 #include "support.hpp"
 
+#include "host/base/private_files.hpp"
 #include "src/commands/repository.hpp"
 #include "src/db/transaction.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace fiskora::testing {
 namespace {
@@ -225,6 +230,73 @@ TEST(OpenStore, AFolderOrStoreOfAnotherUserIsRefused) {
                   "start again");
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(mode_of(folder), 0700u); // not widened, not touched
+}
+
+// The umask as the kernel reports it, read without setting it.
+mode_t umask_now() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    ADD_FAILURE() << "no Umask line in /proc/self/status";
+    return 0;
+}
+
+class ProcessUmask : public StoreTest {};
+
+// Other threads keep creating files while the umask is first read and while
+// workbooks are written: each gets the umask's mode, so nothing set the
+// umask to 0, not even for a moment, and it is the same afterwards.
+TEST_F(ProcessUmask, ReadingItAndWritingAWorkbookLeaveItAsItIs) {
+    const mode_t mask = umask_now();
+    if (mask == 0) {
+        GTEST_SKIP() << "under umask 000 a file made open to all cannot be told apart";
+    }
+    const std::string ticker = ok("create_ticker", {{"data",
+                                                     {{"nama_perusahaan", "PT Uji"},
+                                                      {"ticker", "UJI"},
+                                                      {"npwp", "01.234.567.8-901.000"},
+                                                      {"status_pkp", "pkp"}}}})
+                                   .at("id");
+    TempDir out;
+    const auto target = out.path() / "kertas-kerja.xlsx";
+    std::atomic<int> created{0};
+    std::vector<std::string> wider; // read once the thread is joined
+    {
+        std::jthread creator([&](const std::stop_token& token) {
+            for (int i = 0; !token.stop_requested(); ++i) {
+                const auto path = dir_.path() / ("probe-" + std::to_string(i));
+                const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+                if (fd < 0) {
+                    continue;
+                }
+                struct stat info {};
+                ::fstat(fd, &info);
+                ::close(fd);
+                ::unlink(path.c_str());
+                if ((info.st_mode & 0777) != (0666 & ~mask)) {
+                    char octal[8];
+                    std::snprintf(octal, sizeof octal, "%03o", info.st_mode & 0777);
+                    wider.emplace_back(octal);
+                }
+                ++created;
+            }
+        });
+        while (created == 0) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(host::process_umask(), mask);
+        for (int round = 0; round < 3; ++round) {
+            ok("export_workbook",
+               {{"tickerId", ticker}, {"path", target.string()}, {"years", {2024, 2025}}});
+        }
+        EXPECT_GT(created, 10);
+    } // the creator is stopped and joined
+    EXPECT_EQ(wider, std::vector<std::string>{});
+    EXPECT_EQ(umask_now(), mask);
+    EXPECT_EQ(mode_of(target), 0666u & ~mask); // the workbook has the usual mode
 }
 
 class StoreFile : public StoreTest {};
