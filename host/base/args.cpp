@@ -213,7 +213,24 @@ Result<std::vector<std::string>> CommandArgs::text_list(std::string_view key) co
     if (!value) {
         return Error{value.error()};
     }
-    const auto& list = *value.value();
+    return texts_of(key, *value.value());
+}
+
+Result<std::optional<std::vector<std::string>>>
+CommandArgs::optional_text_list(std::string_view key) const {
+    const auto* value = find(key);
+    if (value == nullptr || value->is_null()) {
+        return std::optional<std::vector<std::string>>();
+    }
+    auto list = texts_of(key, *value);
+    if (!list) {
+        return Error{list.error()};
+    }
+    return std::optional<std::vector<std::string>>(std::move(list.value()));
+}
+
+Result<std::vector<std::string>> CommandArgs::texts_of(std::string_view key,
+                                                       const nlohmann::json& list) const {
     if (!list.is_array()) {
         return Error{error(key, invalid_type(list, "a sequence"))};
     }

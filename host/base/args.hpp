@@ -65,6 +65,7 @@ public:
     Result<std::optional<std::string>> optional_text(std::string_view key) const;
     Result<std::optional<std::int32_t>> optional_i32(std::string_view key) const;
     Result<std::vector<std::string>> text_list(std::string_view key) const;
+    Result<std::optional<std::vector<std::string>>> optional_text_list(std::string_view key) const;
     Result<std::optional<bool>> optional_bool(std::string_view key) const;
     // A list of integers: "invalid type: <found>, expected a sequence" when no list.
     Result<std::optional<std::vector<std::int32_t>>> optional_i32_list(std::string_view key) const;
@@ -78,6 +79,8 @@ private:
     // The member, or nullptr when absent.
     const nlohmann::json* find(std::string_view key) const;
     Result<const nlohmann::json*> required(std::string_view key) const;
+    Result<std::vector<std::string>> texts_of(std::string_view key,
+                                              const nlohmann::json& list) const;
 
     std::string_view command_;
     const nlohmann::json& args_;

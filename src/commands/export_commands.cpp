@@ -176,6 +176,28 @@ host::Reply export_workbook(DbState& state, const host::CommandArgs& args) {
     }
     std::sort(chosen.begin(), chosen.end(), std::greater<>());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    auto papers = args.optional_text_list("papers");
+    if (!papers) {
+        return host::Reply::failure(papers.error());
+    }
+    std::vector<std::string> chosen_papers;
+    if (papers.value()) {
+        if (papers.value()->empty()) {
+            return host::Reply::failure("No working papers to export");
+        }
+        for (const auto& paper : *papers.value()) {
+            const auto end = exporting::sheet_names.begin() + 4; // the papers, not the findings
+            if (std::find(exporting::sheet_names.begin(), end, paper) == end) {
+                return host::Reply::failure(
+                    "Unknown working paper: " + paper +
+                    " (SPT Masa PPN, SPT Tahunan, Equalisasi or Rasio Keuangan)");
+            }
+            if (std::find(chosen_papers.begin(), chosen_papers.end(), paper) ==
+                chosen_papers.end()) {
+                chosen_papers.push_back(paper);
+            }
+        }
+    }
     const std::filesystem::path target(path.value());
     if (!target.is_absolute() || target.filename().empty()) {
         return host::Reply::failure("The workbook path must be an absolute file path: " +
@@ -189,6 +211,7 @@ host::Reply export_workbook(DbState& state, const host::CommandArgs& args) {
         return host::Reply::failure(input.error());
     }
     input.value().years = std::move(chosen);
+    input.value().papers = std::move(chosen_papers);
     input.value().exported_at = local_time_text();
     auto written = exporting::write_workbook(input.value(), target);
     if (!written) {

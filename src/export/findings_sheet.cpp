@@ -286,9 +286,15 @@ std::size_t chars(std::string_view text) {
 
 std::vector<Finding> collect_findings(const WorkbookInput& input) {
     std::vector<Finding> out;
-    vat_findings(input, out);
-    annual_findings(input, out);
-    equalisation_findings(input, out);
+    if (input.includes(sheet_names[0])) {
+        vat_findings(input, out);
+    }
+    if (input.includes(sheet_names[1])) {
+        annual_findings(input, out);
+    }
+    if (input.includes(sheet_names[2])) {
+        equalisation_findings(input, out);
+    }
     return out;
 }
 

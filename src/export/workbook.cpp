@@ -18,6 +18,7 @@
 #include <cstring>
 #include <locale.h>
 #include <memory>
+#include <optional>
 
 namespace fiskora::exporting {
 namespace {
@@ -1014,18 +1015,50 @@ Result<Unit> write_workbook(const WorkbookInput& input, const std::filesystem::p
             return discard("Cannot create the workbook " + target.string());
         }
         Formats formats(wb);
-        Sheet ppn(wb, sheet_names[0], formats);
-        Sheet tahunan(wb, sheet_names[1], formats);
-        Sheet equalisasi(wb, sheet_names[2], formats);
-        Sheet ratio(wb, sheet_names[3], formats);
-        const auto ppn_places = write_ppn_sheet(ppn, input, formats);
-        const auto tahunan_cells = write_tahunan_sheet(tahunan, input, formats);
-        write_equalisasi_sheet(equalisasi, input, formats, ppn, ppn_places, tahunan);
-        write_ratio_sheet(ratio, input, formats, tahunan, tahunan_cells);
+        const bool want[4] = {input.includes(sheet_names[0]), input.includes(sheet_names[1]),
+                              input.includes(sheet_names[2]), input.includes(sheet_names[3])};
+        // The equalisation refers to both returns, the ratios to the annual return.
+        const bool need_ppn = want[0] || want[2];
+        const bool need_tahunan = want[1] || want[2] || want[3];
+        std::optional<Sheet> ppn, tahunan, equalisasi, ratio;
+        std::vector<lxw_worksheet*> shown;
+        const auto add = [&](std::optional<Sheet>& sheet, std::size_t index, bool needed) {
+            if (!needed) {
+                return;
+            }
+            sheet.emplace(wb, sheet_names[index], formats);
+            if (want[index]) {
+                shown.push_back(sheet->ws());
+            } else {
+                worksheet_hide(sheet->ws());
+            }
+        };
+        add(ppn, 0, need_ppn);
+        add(tahunan, 1, need_tahunan);
+        add(equalisasi, 2, want[2]);
+        add(ratio, 3, want[3]);
+        std::map<int, PpnPlace> ppn_places;
+        std::map<int, YearCells> tahunan_cells;
+        if (ppn) {
+            ppn_places = write_ppn_sheet(*ppn, input, formats);
+        }
+        if (tahunan) {
+            tahunan_cells = write_tahunan_sheet(*tahunan, input, formats);
+        }
+        if (equalisasi) {
+            write_equalisasi_sheet(*equalisasi, input, formats, *ppn, ppn_places, *tahunan);
+        }
+        if (ratio) {
+            write_ratio_sheet(*ratio, input, formats, *tahunan, tahunan_cells);
+        }
         Sheet findings(wb, sheet_names[4], formats);
         begin_sheet(findings, input, formats, "Temuan", "Tahun " + years_text(input.years), 0);
         write_findings_rows(wb, findings.ws(), collect_findings(input), heading_row,
                             formats.heading);
+        // A hidden sheet can be neither the first tab nor the open one.
+        const auto first = shown.empty() ? findings.ws() : shown.front();
+        worksheet_activate(first);
+        worksheet_set_first_sheet(first);
         written = workbook_close(wb);
     }
     if (written != LXW_NO_ERROR) {

@@ -455,6 +455,31 @@ TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem)
     EXPECT_FALSE(cells.contains("A" + std::to_string(9 + expected.size())));
 }
 
+TEST_F(ExportWorkbook, OnlyTheChosenPapersShowWithTheReturnsTheyReferToHidden) {
+    seed();
+    const auto target = dir_.path() / "rasio.xlsx";
+    ok("export_workbook", {{"tickerId", ticker_},
+                           {"path", target.string()},
+                           {"years", {2026}},
+                           {"papers", {"Rasio Keuangan", "SPT Masa PPN", "Rasio Keuangan"}}});
+    const auto book = read_back(target);
+    EXPECT_EQ(book["sheets"], json({"SPT Masa PPN", "SPT Tahunan", "Rasio Keuangan", "Temuan"}));
+    EXPECT_EQ(book["setup"]["SPT Masa PPN"]["state"], "visible");
+    EXPECT_EQ(book["setup"]["SPT Tahunan"]["state"], "hidden");
+    EXPECT_EQ(book["setup"]["Rasio Keuangan"]["state"], "visible");
+    // The ratios still refer to the hidden return and recompute from it.
+    const auto& ratio = book["cells"]["Rasio Keuangan"];
+    EXPECT_EQ(ratio["C13"]["formula"],
+              "=IF('SPT Tahunan'!B10=0,0,'SPT Tahunan'!B53/'SPT Tahunan'!B10)");
+    EXPECT_NEAR(ratio["C13"]["recalculated"].get<double>(), (409749.125 - 77000) / 1000000, 1e-12);
+    // Findings of the chosen papers only: the 2026 VAT months, whose kurang bayar is mistyped.
+    const auto& findings = book["cells"]["Temuan"];
+    EXPECT_EQ(findings["A9"]["stored"], "SPT Masa PPN");
+    EXPECT_EQ(findings["B9"]["stored"], "Januari 2026");
+    EXPECT_EQ(findings["B10"]["stored"], "Maret 2026");
+    EXPECT_FALSE(findings.contains("A11"));
+}
+
 TEST_F(ExportWorkbook, BadInputIsRefusedAndNothingIsWritten) {
     seed();
     auto spt = ok("get_entities", {{"query", {{"entity_type", "spt_tahunan"}}}})[0]["id"];
@@ -474,6 +499,14 @@ TEST_F(ExportWorkbook, BadInputIsRefusedAndNothingIsWritten) {
         {{{"tickerId", ticker_}, {"path", good}, {"years", {2101}}},
          "Year out of range (1900 to 2100): 2101"},
         {{{"tickerId", ticker_}, {"path", good}, {"years", json::array()}}, "No years to export"},
+        {{{"tickerId", ticker_}, {"path", good}, {"papers", json::array()}},
+         "No working papers to export"},
+        {{{"tickerId", ticker_}, {"path", good}, {"papers", {"SPT Tahunan", "Temuan"}}},
+         "Unknown working paper: Temuan (SPT Masa PPN, SPT Tahunan, Equalisasi or Rasio "
+         "Keuangan)"},
+        {{{"tickerId", ticker_}, {"path", good}, {"papers", "SPT Tahunan"}},
+         "invalid args `papers` for command `export_workbook`: invalid type: string \"SPT "
+         "Tahunan\", expected a sequence"},
         {{{"tickerId", ticker_}, {"path", good}, {"years", 2026}},
          "invalid args `years` for command `export_workbook`: invalid type: integer `2026`, "
          "expected a sequence"},

@@ -64,6 +64,7 @@ def main(path):
         result["cells"][name] = cells
         setup = ws.page_setup
         result["setup"][name] = {
+            "state": ws.sheet_state,
             "freeze": ws.freeze_panes,
             "orientation": setup.orientation,
             "paper": setup.paperSize,
