@@ -245,25 +245,29 @@ fs::path store_path(const Connection& conn) {
 
 Result<Unit> backup_into(const Connection& conn, const fs::path& target, bool own_copy) {
     if (target.empty()) {
-        return Error{"The backup path is empty"};
+        return Error{"The backup path is empty; choose a folder and type a name for the backup"};
     }
     const fs::path absolute = fs::absolute(target);
+    const std::string refused = "Cannot write the backup to " + absolute.string() + ": ";
     std::error_code ec;
     if (fs::is_directory(absolute, ec)) {
-        return Error{"Cannot write the backup to " + absolute.string() + ": it is a folder"};
+        return Error{refused + "it is a folder; type a name for the backup file in it"};
     }
     if (fs::exists(absolute, ec) && fs::equivalent(absolute, store_path(conn), ec)) {
-        return Error{"Cannot write the backup to " + absolute.string() +
-                     ": it is the store itself"};
+        return Error{refused + "it is the store itself; choose another name or folder"};
     }
     const fs::path store_folder = store_path(conn).parent_path();
     if (!own_copy && inside_folder(absolute, store_folder)) {
-        return Error{"Cannot write the backup to " + absolute.string() +
-                     ": it is inside the program's data folder; choose another folder"};
+        return Error{refused + "it is inside the program's data folder; choose another folder"};
     }
     remember_staging_folder(store_folder, parent_or_dot(absolute));
     if (auto done = vacuum_into(conn, absolute); !done) {
-        return Error{"Cannot write the backup to " + absolute.string() + ": " + done.error()};
+        // The program's own copies go into its backups folder, which the
+        // consultant does not choose.
+        return Error{refused + done.error() +
+                     (own_copy ? ""
+                               : "; choose another folder, or free some disk space, then try "
+                                 "again")};
     }
     return Unit{};
 }

@@ -97,18 +97,23 @@ TEST_F(Backup, BadTargetsAreRefusedWithTheirCause) {
         fs::path path;
         std::string error;
     };
+    // What is wrong, then what to do.
+    const std::string elsewhere =
+        "; choose another folder, or free some disk space, then try again";
     const std::vector<Case> cases = {
-        {"", "The backup path is empty"},
+        {"", "The backup path is empty; choose a folder and type a name for the backup"},
         {out_.path() / "missing" / "b.db",
          "Cannot write the backup to " + (out_.path() / "missing" / "b.db").string() +
              ": cannot write in " + (out_.path() / "missing").string() +
-             ": No such file or directory"},
+             ": No such file or directory" + elsewhere},
         {out_.path() / "plain" / "b.db",
          "Cannot write the backup to " + (out_.path() / "plain" / "b.db").string() +
-             ": cannot write in " + (out_.path() / "plain").string() + ": Not a directory"},
-        {dir_.path(), "Cannot write the backup to " + dir_.path().string() + ": it is a folder"},
-        {db_path(),
-         "Cannot write the backup to " + db_path().string() + ": it is the store itself"},
+             ": cannot write in " + (out_.path() / "plain").string() + ": Not a directory" +
+             elsewhere},
+        {dir_.path(), "Cannot write the backup to " + dir_.path().string() +
+                          ": it is a folder; type a name for the backup file in it"},
+        {db_path(), "Cannot write the backup to " + db_path().string() +
+                        ": it is the store itself; choose another name or folder"},
         {dir_.path() / "fsk.lock",
          "Cannot write the backup to " + (dir_.path() / "fsk.lock").string() +
              ": it is inside the program's data folder; choose another folder"},
@@ -121,7 +126,8 @@ TEST_F(Backup, BadTargetsAreRefusedWithTheirCause) {
         // A folder nobody may create files in, even root (a read-only file system).
         {"/proc/fiskora-backup.db",
          "Cannot write the backup to /proc/fiskora-backup.db: cannot write in /proc: "
-         "No such file or directory"},
+         "No such file or directory" +
+             elsewhere},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(call("backup_store", {{"path", c.path.string()}}), "ERR: " + c.error) << c.path;
@@ -139,7 +145,9 @@ TEST_F(Backup, UnwritableFolderIsRefused) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(call("backup_store", {{"path", (folder / "b.db").string()}}),
               "ERR: Cannot write the backup to " + (folder / "b.db").string() +
-                  ": cannot write in " + folder.string() + ": Permission denied");
+                  ": cannot write in " + folder.string() +
+                  ": Permission denied; choose another folder, or free some disk space, then "
+                  "try again");
 }
 
 // Writers keep going (this program's commands, and a second connection as
