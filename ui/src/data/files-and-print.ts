@@ -61,9 +61,11 @@ export interface ExportWorkbookInput {
   path: string;
   /** Default: the six years of the year list. */
   years?: number[];
+  /** The working papers, by sheet name; default: all four. */
+  papers?: string[];
 }
 
-/** Writes the ticker's four working papers into one .xlsx file; the path written. */
+/** Writes the ticker's chosen working papers and their findings into one .xlsx file; the path written. */
 export function exportWorkbook(input: ExportWorkbookInput): Promise<string> {
   return checked(PathSchema, invoke("export_workbook", { ...input }));
 }

@@ -5,6 +5,7 @@ import { Toaster } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import { sptTahunanPrint } from "./tahunan-print";
+import { workbookName } from "@/views/shared/print/export-choice";
 import { defaultPdfName, defaultWorkbookName, WorkingPaperActions, type PendingChanges } from "@/views/shared/print/working-paper-actions";
 
 let bridge: FakeBridge;
@@ -34,21 +35,52 @@ async function setup(pending?: PendingChanges) {
 const cmds = () => bridge.calls.map((c) => c.cmd).filter((c) => c !== "get_tickers");
 
 describe("working paper actions", () => {
-  it("export asks where to save with the client's default name, writes there and offers the folder", async () => {
-    bridge.replyWith("plugin:dialog|save", "/home/u/SMK-Kertas-Kerja-2026.xlsx");
-    bridge.replyWith("export_workbook", "/home/u/SMK-Kertas-Kerja-2026.xlsx");
+  it("export offers the paper in view with the years it shows, asks where with a name that says so, writes there and offers the folder", async () => {
+    const file = "/home/u/SMK-SPT-Tahunan-2021-2026.xlsx";
+    bridge.replyWith("plugin:dialog|save", file);
+    bridge.replyWith("export_workbook", file);
     bridge.replyWith("plugin:opener|reveal_item_in_dir", null);
     await setup();
     fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+    expect((await screen.findByRole("checkbox", { name: "SPT Tahunan" }) as HTMLInputElement).checked).toBe(true);
+    expect((screen.getByRole("checkbox", { name: "SPT Masa PPN" }) as HTMLInputElement).checked).toBe(false);
+    expect(screen.getAllByRole("checkbox", { checked: true }).map((c) => c.parentElement!.textContent)).toEqual([
+      "SPT Tahunan", "2026", "2025", "2024", "2023", "2022", "2021",
+    ]);
+    expect(cmds()).toEqual([]);
+    fireEvent.click(screen.getByRole("button", { name: "Ekspor" }));
     fireEvent.click(await screen.findByRole("button", { name: "Buka Folder" }));
     await waitFor(() => expect(cmds()).toContain("plugin:opener|reveal_item_in_dir"));
     expect(bridge.calls.filter((c) => c.cmd !== "get_tickers")).toEqual([
       {
         cmd: "plugin:dialog|save",
-        args: { title: "Ekspor Excel", defaultName: "SMK-Kertas-Kerja-2026.xlsx", filters: [{ name: "Excel", extensions: ["xlsx"] }] },
+        args: { title: "Ekspor Excel", defaultName: "SMK-SPT-Tahunan-2021-2026.xlsx", filters: [{ name: "Excel", extensions: ["xlsx"] }] },
       },
-      { cmd: "export_workbook", args: { tickerId: "t1", path: "/home/u/SMK-Kertas-Kerja-2026.xlsx" } },
-      { cmd: "plugin:opener|reveal_item_in_dir", args: { path: "/home/u/SMK-Kertas-Kerja-2026.xlsx" } },
+      {
+        cmd: "export_workbook",
+        args: { tickerId: "t1", path: file, years: [2026, 2025, 2024, 2023, 2022, 2021], papers: ["SPT Tahunan"] },
+      },
+      { cmd: "plugin:opener|reveal_item_in_dir", args: { path: file } },
+    ]);
+  });
+
+  it("a paper of one year offers that year; the choice changes what is written and the file's name", async () => {
+    bridge.replyWith("plugin:dialog|save", "/home/u/a.xlsx");
+    bridge.replyWith("export_workbook", "/home/u/a.xlsx");
+    const view = renderWithApp(<WorkingPaperActions tickerId="t1" print={model} year={2024} />);
+    await view.store.load();
+    fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+    expect(screen.getAllByRole("checkbox", { checked: true }).map((c) => c.parentElement!.textContent)).toEqual(["SPT Tahunan", "2024"]);
+    // Nothing chosen on one side: nothing to export.
+    fireEvent.click(screen.getByRole("checkbox", { name: "2024" }));
+    expect(screen.getByRole("button", { name: "Ekspor" }).hasAttribute("disabled")).toBe(true);
+    expect(screen.getByText("Pilih sedikitnya satu kertas kerja dan satu tahun.")).toBeTruthy();
+    for (const name of ["2022", "2025", "Equalisasi"]) fireEvent.click(screen.getByRole("checkbox", { name }));
+    fireEvent.click(screen.getByRole("button", { name: "Ekspor" }));
+    await waitFor(() => expect(cmds()).toEqual(["plugin:dialog|save", "export_workbook"]));
+    expect(bridge.calls.filter((c) => c.cmd !== "get_tickers").map((c) => c.args)).toEqual([
+      { title: "Ekspor Excel", defaultName: "SMK-SPT-Tahunan_Equalisasi-2022_2025.xlsx", filters: [{ name: "Excel", extensions: ["xlsx"] }] },
+      { tickerId: "t1", path: "/home/u/a.xlsx", years: [2025, 2022], papers: ["SPT Tahunan", "Equalisasi"] },
     ]);
   });
 
@@ -56,12 +88,14 @@ describe("working paper actions", () => {
     bridge.replyWith("plugin:dialog|save", null);
     await setup();
     fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Ekspor" }));
     await waitFor(() => expect(cmds()).toEqual(["plugin:dialog|save"]));
     await waitFor(() => expect(screen.getByRole("button", { name: "Ekspor Excel" }).hasAttribute("disabled")).toBe(false));
 
     bridge.replyWith("plugin:dialog|save", "/gone/a.xlsx");
     bridge.failNext("export_workbook", "Folder not found: /gone");
     fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Ekspor" }));
     expect(await screen.findByText("Folder tujuan tidak ditemukan. Pilih folder lain.")).toBeTruthy();
   });
 
@@ -90,6 +124,7 @@ describe("working paper actions", () => {
     );
     await view.store.load();
     fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Ekspor" }));
     expect(await screen.findByText(/Ada 2 perubahan belum disimpan/)).toBeTruthy();
     expect(cmds()).toEqual([]);
 
@@ -101,6 +136,7 @@ describe("working paper actions", () => {
 
     saveWorks = true;
     fireEvent.click(screen.getByRole("button", { name: "Ekspor Excel" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Ekspor" }));
     fireEvent.click(await screen.findByRole("button", { name: "Simpan dan Ekspor" }));
     await waitFor(() => expect(cmds()).toEqual(["plugin:dialog|save", "export_workbook"]));
     expect(save).toHaveBeenCalledTimes(2);
@@ -146,6 +182,10 @@ describe("working paper actions", () => {
     expect(defaultWorkbookName("smk")).toBe("SMK-Kertas-Kerja-2026.xlsx");
     expect(defaultWorkbookName("a/b c")).toBe("A-B-C-Kertas-Kerja-2026.xlsx");
     expect(defaultWorkbookName(null)).toBe("Klien-Kertas-Kerja-2026.xlsx");
+    expect(workbookName("smk", { papers: ["SPT Masa PPN", "SPT Tahunan", "Equalisasi", "Rasio Keuangan"], years: [2025, 2024] })).toBe(
+      "SMK-Kertas-Kerja-2024-2025.xlsx",
+    );
+    expect(workbookName("smk", { papers: ["Rasio Keuangan"], years: [2026, 2024, 2023] })).toBe("SMK-Rasio-Keuangan-2023_2024_2026.xlsx");
     expect(defaultPdfName("smk", "SPT Masa PPN", 2024)).toBe("SMK-SPT-Masa-PPN-2024.pdf");
     expect(defaultPdfName("smk", "Equalisasi PPh vs PPN (Omzet)", 2026)).toBe("SMK-Equalisasi-PPh-vs-PPN-Omzet-2026.pdf");
     expect(defaultPdfName("", "Rasio Keuangan", 2026)).toBe("Klien-Rasio-Keuangan-2026.pdf");

@@ -7,6 +7,7 @@ import { YEARS } from "@/data/periods";
 import { useTickerStore } from "@/shell/ticker-store";
 import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
+import { ExportChoiceDialog, namePart, paperOfTitle, WORKBOOK_PAPERS, workbookName, type ExportChoice } from "./export-choice";
 import { PrintDocument } from "./print-document";
 import type { PrintModel } from "./print-model";
 import { plainError } from "@/data/error-text";
@@ -22,18 +23,11 @@ export interface WorkingPaperActionsProps {
   print: PrintModel;
   /** The view's unsaved edits, for the editing views. */
   pending?: PendingChanges;
-  /** The year in view, for the PDF's file name (default: the newest of the list). */
+  /**
+   * The year in view of a paper that shows one year: the PDF's file name and the year the export
+   * offers. Without it the PDF is named by the newest year and the export offers every year shown.
+   */
   year?: number;
-}
-
-/** A name part safe in a file name on every system: letters, digits, "-" and "_". */
-function namePart(text: string | null | undefined, fallback: string, upper = false): string {
-  const raw = String(text ?? "");
-  const clean = (upper ? raw.toUpperCase() : raw)
-    .trim()
-    .replace(/[^A-Za-z0-9_-]+/g, "-")
-    .replace(/^-+|-+$/g, "");
-  return clean || fallback;
 }
 
 /** A file written: its path, and a button that shows it in its folder. */
@@ -49,9 +43,9 @@ function announceWritten(title: string, written: string): void {
   });
 }
 
-/** "CODE-Kertas-Kerja-2026.xlsx": the client's code and the newest year of the list. */
+/** "CODE-Kertas-Kerja-2026.xlsx": every paper, the newest year of the list. */
 export function defaultWorkbookName(code: string | null | undefined): string {
-  return `${namePart(code, "Klien", true)}-Kertas-Kerja-${YEARS[0]}.xlsx`;
+  return workbookName(code, { papers: [...WORKBOOK_PAPERS], years: [YEARS[0]] });
 }
 
 /** "CODE-SPT-Masa-PPN-2026.pdf": the client's code, the working paper and the year in view. */
@@ -70,10 +64,19 @@ async function printFontsReady(): Promise<void> {
 }
 
 /** "Ekspor Excel" and "Cetak" in a working paper's title bar, and the paper laid out for print. */
-export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]! }: WorkingPaperActionsProps) {
+export function WorkingPaperActions({ tickerId, print, pending, year: yearInView }: WorkingPaperActionsProps) {
+  const year = yearInView ?? YEARS[0];
   const { activeTicker } = useTickerStore();
   const [busy, setBusy] = useState<"export" | "print" | "pdf" | null>(null);
   const [askSave, setAskSave] = useState(false);
+  const [choosing, setChoosing] = useState(false);
+  const [choice, setChoice] = useState<ExportChoice | null>(null);
+  // The paper in view and its year, or every year where the paper shows them all.
+  const paperInView = paperOfTitle(print.title);
+  const initialChoice: ExportChoice = {
+    papers: paperInView ? [paperInView] : [...WORKBOOK_PAPERS],
+    years: yearInView === undefined ? [...YEARS] : [yearInView],
+  };
   const pendingNow = useRef(pending);
   pendingNow.current = pending;
   // The print sheets exist only while something prints (this view's "Cetak",
@@ -90,16 +93,16 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
     };
   }, []);
 
-  const runExport = async () => {
+  const runExport = async (chosen: ExportChoice) => {
     setBusy("export");
     try {
       const path = await saveFileDialog({
         title: "Ekspor Excel",
-        defaultName: defaultWorkbookName(activeTicker?.ticker),
+        defaultName: workbookName(activeTicker?.ticker, chosen),
         filters: [{ name: "Excel", extensions: ["xlsx"] }],
       });
       if (path === null) return;
-      const written = await exportWorkbook({ tickerId, path });
+      const written = await exportWorkbook({ tickerId, path, years: chosen.years, papers: chosen.papers });
       announceWritten("Kertas kerja diekspor", written);
     } catch (e) {
       toast.error("Gagal mengekspor kertas kerja", { description: plainError(e) });
@@ -108,15 +111,17 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
     }
   };
 
-  const onExport = () => {
+  const onExport = (chosen: ExportChoice) => {
+    setChoosing(false);
+    setChoice(chosen);
     // The workbook holds stored figures only.
     if (pending && pending.count > 0) setAskSave(true);
-    else void runExport();
+    else void runExport(chosen);
   };
 
   const saveThenExport = async () => {
     setAskSave(false);
-    if (!pending) return;
+    if (!pending || !choice) return;
     await pending.save();
     // Let the view draw the outcome of the save before reading it.
     await new Promise((resolve) => setTimeout(resolve, 0));
@@ -124,7 +129,7 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
       toast.error("Ekspor dibatalkan", { description: "Perubahan belum tersimpan." });
       return;
     }
-    void runExport();
+    void runExport(choice);
   };
 
   const pdfName = defaultPdfName(activeTicker?.ticker, print.title, year);
@@ -165,7 +170,7 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
 
   return (
     <>
-      <Button variant="outline" size="sm" onClick={onExport} disabled={busy !== null}>
+      <Button variant="outline" size="sm" onClick={() => setChoosing(true)} disabled={busy !== null}>
         <FileSpreadsheet />
         Ekspor Excel
       </Button>
@@ -189,13 +194,20 @@ export function WorkingPaperActions({ tickerId, print, pending, year = YEARS[0]!
             <Button variant="outline" onClick={() => setAskSave(false)}>
               Batal
             </Button>
-            <Button variant="outline" onClick={() => { setAskSave(false); void runExport(); }}>
+            <Button
+              variant="outline"
+              onClick={() => {
+                setAskSave(false);
+                if (choice) void runExport(choice);
+              }}
+            >
               Ekspor tanpa menyimpan
             </Button>
             <Button onClick={() => void saveThenExport()}>Simpan dan Ekspor</Button>
           </DialogFooter>
         </DialogContent>
       </Dialog>
+      <ExportChoiceDialog open={choosing} initial={initialChoice} onCancel={() => setChoosing(false)} onExport={onExport} />
       {(printing || busy === "print") && <PrintDocument model={print} />}
     </>
   );
