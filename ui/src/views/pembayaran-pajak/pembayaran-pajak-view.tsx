@@ -74,7 +74,7 @@ function AddPaymentForm({ onAdd }: { onAdd: (payment: PaymentDraft) => void }) {
         <FieldError id={`${id}-jenis_pajak`} text={errors.jenis_pajak} />
       </div>
       <div className="w-56">
-        <Input ref={masaRef} aria-label="Masa pajak" placeholder="Masa (Maret 2024) / tahun (2024)" {...field("masa_pajak")} />
+        <Input ref={masaRef} aria-label="Masa pajak" placeholder="Maret 2024 (PPh 29: 2024)" {...field("masa_pajak")} />
         <FieldError id={`${id}-masa_pajak`} text={errors.masa_pajak} />
       </div>
       <div className="w-40">
