@@ -71,11 +71,11 @@ describe('export and print in the real program', () => {
     if (out) rmSync(out, { recursive: true, force: true });
   });
 
-  test('the workbook written through the command reads back with its four sheets and formulas', async () => {
+  test('the workbook written through the command reads back with its four papers, their findings and formulas', async () => {
     const file = path.join(out, 'SMA-Kertas-Kerja-2026.xlsx');
     assert.equal(await ok(app, 'export_workbook', { tickerId, path: file }), file);
     const book = JSON.parse(run('/usr/bin/python3', [path.join(here, '../core/read_workbook.py'), file]));
-    assert.deepEqual(book.sheets, ['SPT Masa PPN', 'SPT Tahunan', 'Equalisasi', 'Rasio Keuangan']);
+    assert.deepEqual(book.sheets, ['SPT Masa PPN', 'SPT Tahunan', 'Equalisasi', 'Rasio Keuangan', 'Temuan']);
     const tahunan = book.cells['SPT Tahunan'];
     assert.equal(tahunan.A1.stored, COMPANY);
     assert.equal(tahunan.A2.stored, `NPWP: ${NPWP}`);
@@ -83,8 +83,33 @@ describe('export and print in the real program', () => {
     assert.equal(tahunan.B26.formula, '=B10-B25');
     assert.equal(tahunan.B26.stored, 730000.5);
     assert.equal(tahunan.B26.recalculated, 730000.5);
+    // The profit after tax: the commercial profit less the taxes.
+    assert.equal(tahunan.A53.stored, 'Laba Netto Setelah Pajak');
+    assert.equal(tahunan.B53.formula, '=B44-B50-B52');
+    assert.equal(tahunan.B53.recalculated, 653000.5);
     assert.equal(book.cells.Equalisasi.C14.formula, "='SPT Masa PPN'!D13+'SPT Masa PPN'!D16");
     assert.equal(book.cells['Rasio Keuangan'].D10.stored, (300000 - 500000) / 300000);
+    // The findings: a March with DPP but no VAT, a 2026 tax below the 31E figure and not paid, turnover left unexplained.
+    const temuan = book.cells.Temuan;
+    assert.equal(temuan.A1.stored, COMPANY);
+    const rows = [];
+    for (let r = 9; temuan[`A${r}`]; r++) rows.push([temuan[`A${r}`].stored, temuan[`B${r}`].stored, temuan[`C${r}`].stored]);
+    assert.deepEqual(rows, [
+      ['SPT Masa PPN', 'Maret 2026', 'Penyerahan Terutang: PPN'],
+      ['SPT Tahunan', '2026', 'PPh Terutang'],
+      ['SPT Tahunan', '2026', 'PPh Pasal 29 (Kurang Bayar)'],
+      ['Equalisasi', '2026', 'Selisih yang belum dijelaskan'],
+      ['Equalisasi', '2025', 'Selisih yang belum dijelaskan'],
+    ]);
+    assert.match(temuan.D10.stored, /^Menurut hitungan: 80\.300\nPKP 730\.000: 730\.000 × 11% \(Pasal 31E\)\nDiisi: 77\.000\nSelisih: -3\.300$/);
+
+    // A choice of papers: only those show, the annual return behind the ratios hidden.
+    const chosen = path.join(out, 'SMA-Rasio-Keuangan-2026.xlsx');
+    await ok(app, 'export_workbook', { tickerId, path: chosen, years: [2026], papers: ['Rasio Keuangan'] });
+    const part = JSON.parse(run('/usr/bin/python3', [path.join(here, '../core/read_workbook.py'), chosen]));
+    assert.deepEqual(part.sheets, ['SPT Tahunan', 'Rasio Keuangan', 'Temuan']);
+    assert.equal(part.setup['SPT Tahunan'].state, 'hidden');
+    assert.equal(part.cells.Temuan.A9.stored, 'Tidak ada temuan: semua pemeriksaan sesuai.');
 
     // Bad input: a clear text, nothing written.
     const refused = await app.invoke('export_workbook', { tickerId, path: path.join(out, 'missing', 'a.xlsx') });
