@@ -1,5 +1,5 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { toast } from "sonner";
+import { notify } from "@/shell/notify";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useLocation } from "react-router";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
@@ -45,7 +45,7 @@ const readsFor = (parentId: string) =>
 
 describe("AppContent", () => {
   it("first start: loading screen, default ticker, toast, then /ratio for the new ticker", async () => {
-    const success = vi.spyOn(toast, "success");
+    const success = vi.spyOn(notify, "success");
     renderApp("/");
     expect(screen.getByText("Menyiapkan data WP Anda...")).toBeTruthy();
     expect(screen.getByText("FSK Desktop")).toBeTruthy();

@@ -4,7 +4,6 @@ import { AppRoutes } from "./app-routes";
 import { SidebarProvider } from "@/shell/sidebar";
 import { CriticalErrorScreen, LoadingState } from "@/shell/startup-screens";
 import { useTickerStore } from "@/shell/ticker-store";
-import { TooltipProvider } from "@/shell/ui/tooltip";
 
 type Screen = "loading" | "error" | "layout";
 
@@ -33,12 +32,10 @@ export function AppContent() {
   if (screen === "loading") return <LoadingState />;
   if (screen === "error") return <CriticalErrorScreen error={error ?? ""} />;
   return (
-    <TooltipProvider>
-      <SidebarProvider>
-        <AppLayout>
-          <AppRoutes />
-        </AppLayout>
-      </SidebarProvider>
-    </TooltipProvider>
+    <SidebarProvider>
+      <AppLayout>
+        <AppRoutes />
+      </AppLayout>
+    </SidebarProvider>
   );
 }

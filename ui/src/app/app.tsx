@@ -3,11 +3,17 @@ import { useState } from "react";
 import { createBrowserRouter, RouterProvider } from "react-router";
 import { AppContent } from "./app-content";
 import { BackupFailureNotice } from "./backup-failure-notice";
+import { lazyPart } from "@/shell/lazy-part";
 import { LinkInterceptor } from "@/shell/link-interceptor";
 import { ThemeProvider } from "@/shell/theme-provider";
 import { TickerStoreProvider, type TickerStore } from "@/shell/ticker-store";
-import { Toaster } from "@/shell/toaster";
 import { UnsavedChangesProvider } from "@/shell/unsaved-changes";
+
+// The toaster's code loads beside the first view; toasts asked for before it is up wait for it.
+const Toaster = lazyPart(
+  () => import("@/shell/toaster").then((m) => m.Toaster),
+  () => true,
+);
 
 /**
  * One route that holds the whole content, whose own routes are matched inside it. A data router,

@@ -2,12 +2,22 @@ import { useCallback, useEffect, useRef, useState, type FocusEvent, type ReactNo
 import { AppHeader } from "./app-header";
 import { ClientDialogsProvider } from "./client-dialogs";
 import { useClientSwitchGuard } from "./client-switch-guard";
-import { ShortcutsHelp } from "./shortcuts-help";
-import { CommandPalette } from "./command-palette";
+import { lazyPart } from "./lazy-part";
 import { ModulePanel } from "./module-panel";
 import { useSidebar } from "./sidebar";
 import { TickerRail, type HoveredItem } from "./ticker-rail";
 import { useTickerStore } from "./ticker-store";
+
+// Neither is needed before the first view. The palette's code loads when it first opens; the
+// help panel's with the layout, since its keys (F1, ?) are its own.
+const CommandPalette = lazyPart(
+  () => import("./command-palette").then((m) => m.CommandPalette),
+  (p: { open: boolean; onOpenChange(open: boolean): void }) => p.open,
+);
+const ShortcutsHelp = lazyPart(
+  () => import("./shortcuts-help").then((m) => m.ShortcutsHelp),
+  () => true,
+);
 
 function isKeyboardFocus(target: EventTarget | null): boolean {
   try {
@@ -15,6 +25,20 @@ function isKeyboardFocus(target: EventTarget | null): boolean {
   } catch {
     return false;
   }
+}
+
+/** Ctrl+K opens the palette anywhere, and closes it again. */
+function usePaletteShortcut(open: boolean, setOpen: (open: boolean) => void) {
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.ctrlKey && !e.altKey && !e.metaKey && (e.key === "k" || e.key === "K")) {
+        e.preventDefault();
+        setOpen(!open);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open, setOpen]);
 }
 
 /** Ctrl+1 to Ctrl+9 switch to the first nine clients of the rail. */
@@ -41,6 +65,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
   const [paletteOpen, setPaletteOpen] = useState(false);
   const navRef = useRef<HTMLDivElement>(null);
   useClientShortcuts();
+  usePaletteShortcut(paletteOpen, setPaletteOpen);
   useClientSwitchGuard();
 
   const dismiss = useCallback(() => {

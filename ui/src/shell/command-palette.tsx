@@ -1,6 +1,6 @@
 import { Command } from "cmdk";
 import { Archive, Building2, Plus, Search } from "lucide-react";
-import { useEffect, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { useNavigate } from "react-router";
 import { useClientDialogs } from "./client-dialogs";
 import { normalCode } from "./client-rules";
@@ -15,22 +15,11 @@ const ITEM =
 const GROUP =
   "px-1 py-1 [&_[cmdk-group-heading]]:px-2 [&_[cmdk-group-heading]]:py-1.5 [&_[cmdk-group-heading]]:text-[11px] [&_[cmdk-group-heading]]:font-bold [&_[cmdk-group-heading]]:tracking-wider [&_[cmdk-group-heading]]:text-muted-foreground [&_[cmdk-group-heading]]:uppercase";
 
-/** Ctrl+K opens it anywhere; it finds clients by code, name or NPWP and views by name. */
+/** It finds clients by code, name or NPWP and views by name; the layout opens it on Ctrl+K. */
 export function CommandPalette({ open, onOpenChange }: { open: boolean; onOpenChange(open: boolean): void }) {
   const { tickers, activeTicker, switchTo } = useTickerStore();
   const { openAddClient, openArchive, confirmArchive } = useClientDialogs();
   const navigate = useNavigate();
-
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.ctrlKey && !e.altKey && !e.metaKey && (e.key === "k" || e.key === "K")) {
-        e.preventDefault();
-        onOpenChange(!open);
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, onOpenChange]);
 
   const run = (action: () => void) => () => {
     onOpenChange(false);

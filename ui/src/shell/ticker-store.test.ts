@@ -1,4 +1,4 @@
-import { toast } from "sonner";
+import { notify } from "./notify";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createQueryClient } from "@/data/query-client";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
@@ -21,7 +21,7 @@ const ticker = (code: string) => ({ user_id: "local-user", ticker: code, nama_pe
 
 describe("active-ticker store", () => {
   it("creates the default ticker on an empty store, renews the cache and toasts", async () => {
-    const success = vi.spyOn(toast, "success");
+    const success = vi.spyOn(notify, "success");
     const queryClient = createQueryClient({ retry: false });
     const invalidate = vi.spyOn(queryClient, "invalidateQueries");
     const store = createTickerStore(queryClient);
@@ -118,7 +118,7 @@ describe("active-ticker store", () => {
     ["a known refusal of the core", "attempt to write a readonly database", "Berkas data tidak dapat ditulisi. Periksa izin folder data aplikasi, lalu coba lagi."],
     ["an error object", new Error("boom"), "boom"],
   ])("a failed default ticker with %s shows the error toast", async (_name, failure, message) => {
-    const error = vi.spyOn(toast, "error");
+    const error = vi.spyOn(notify, "error");
     bridge.failNext("create_ticker", failure);
     const store = createTickerStore(createQueryClient({ retry: false }));
     await store.load();

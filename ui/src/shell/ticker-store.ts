@@ -1,6 +1,6 @@
 import { createContext, createElement, useContext, useMemo, useSyncExternalStore, type ReactNode } from "react";
 import type { QueryClient } from "@tanstack/react-query";
-import { toast } from "sonner";
+import { notify } from "./notify";
 import {
   createTicker,
   deleteEntity,
@@ -124,14 +124,14 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
       set({ tickers: clientOrder(tickers) });
       activate(active);
       await queryClient.invalidateQueries();
-      toast.success("Klien awal dibuat", {
+      notify.success("Klien awal dibuat", {
         description: `Klien ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
         duration: 4000,
       });
     } catch (e) {
       console.error("Auto-initialization fallback failed:", e);
       set({ error: startupError(e, "Klien awal tidak dapat dibuat di berkas data. Periksa folder data aplikasi, lalu mulai ulang aplikasi.") });
-      toast.error("Klien awal tidak dapat dibuat", { description: "Berkas data tidak dapat ditulisi. Periksa folder data aplikasi, lalu mulai ulang aplikasi." });
+      notify.error("Klien awal tidak dapat dibuat", { description: "Berkas data tidak dapat ditulisi. Periksa folder data aplikasi, lalu mulai ulang aplikasi." });
     } finally {
       set({ loading: false });
     }
@@ -215,7 +215,7 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
     const tickers = await refreshList();
     const fresh = tickers.find((t) => t.id === created.id);
     if (fresh && (await mayLeave())) activate(fresh);
-    toast.success("Klien ditambahkan", { description: `${normalCode(created.ticker)} · ${created.nama_perusahaan}` });
+    notify.success("Klien ditambahkan", { description: `${normalCode(created.ticker)} · ${created.nama_perusahaan}` });
     return { created, errors };
   };
 

@@ -1,10 +1,13 @@
 import { CircleCheck, Info, LoaderCircle, OctagonX, TriangleAlert } from "lucide-react";
-import type { CSSProperties } from "react";
-import { Toaster as Sonner } from "sonner";
+import { useEffect, type CSSProperties } from "react";
+import { toast, Toaster as Sonner } from "sonner";
+import { toasterUp } from "./notify";
 import { useTheme } from "./theme-provider";
 
 export function Toaster() {
   const { resolved } = useTheme();
+  // After sonner's own effect, so that the toasts that waited find it listening.
+  useEffect(() => toasterUp(toast), []);
   return (
     <Sonner
       theme={resolved}

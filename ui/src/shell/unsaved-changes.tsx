@@ -20,8 +20,8 @@ import {
 } from "react";
 import { UNSAFE_DataRouterContext, useBlocker } from "react-router";
 import { exitProgram } from "@/data/process";
-import { Button } from "./ui/button";
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "./ui/dialog";
+import type { Question } from "./leave-dialog";
+import { lazyPart } from "./lazy-part";
 
 /** What an editing view lends the guard while it is shown. */
 export interface UnsavedChangesSource {
@@ -78,12 +78,11 @@ declare global {
   }
 }
 
-type Answer = "save" | "discard" | "stay";
-
-interface Question {
-  count: number;
-  answer: (a: Answer) => void;
-}
+// The question's code loads the first time it is asked.
+const LeaveDialog = lazyPart(
+  () => import("./leave-dialog").then((m) => m.LeaveDialog),
+  (p: { question: Question | null; saving: boolean }) => p.question !== null,
+);
 
 export function UnsavedChangesProvider({ children }: { children: ReactNode }) {
   const sources = useRef(new Set<UnsavedChangesSource>());
@@ -210,35 +209,4 @@ function RouteBlocker({ pendingCount, confirmLeave }: { pendingCount: () => numb
     void confirmLeave().then((go) => (go ? blocker.proceed() : blocker.reset()));
   }, [blocker, confirmLeave]);
   return null;
-}
-
-function LeaveDialog({ question, saving }: { question: Question | null; saving: boolean }) {
-  return (
-    <Dialog
-      open={question !== null}
-      onOpenChange={(open) => {
-        if (!open && !saving) question?.answer("stay");
-      }}
-    >
-      <DialogContent showClose={false} aria-describedby="unsaved-changes-text">
-        <DialogHeader>
-          <DialogTitle>Perubahan belum disimpan</DialogTitle>
-          <DialogDescription id="unsaved-changes-text">
-            {question?.count ?? 0} dokumen punya perubahan yang belum disimpan. Simpan sebelum pindah?
-          </DialogDescription>
-        </DialogHeader>
-        <DialogFooter>
-          <Button variant="outline" disabled={saving} onClick={() => question?.answer("stay")}>
-            Batal
-          </Button>
-          <Button variant="destructive" disabled={saving} onClick={() => question?.answer("discard")}>
-            Buang
-          </Button>
-          <Button disabled={saving} onClick={() => question?.answer("save")}>
-            {saving ? "Menyimpan..." : "Simpan"}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
-  );
 }
