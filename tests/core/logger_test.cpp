@@ -107,6 +107,7 @@ TEST(Logging, InitWritesLinesToTheFileInTheLogFolder) {
         host::init_logging(folder, "fiskora");
     }
     EXPECT_EQ(mode_of(folder), 0700u);
+    EXPECT_EQ(mode_of(folder.parent_path()), 0700u); // made on the way: private too
     EXPECT_EQ(mode_of(folder / "fiskora.log"), 0600u);
     host::logger("fiskora_core")->info("Application setup complete");
     EXPECT_TRUE(std::regex_match(
