@@ -32,6 +32,40 @@ std::string local_time_text() {
     return text;
 }
 
+// A benchmark value as the page reads it: a number, or text holding one; nullopt otherwise.
+std::optional<exporting::Benchmark> read_benchmark_value(const nlohmann::json& value) {
+    const auto nilai = value.find("nilai");
+    if (nilai == value.end() || !(nilai->is_number() || nilai->is_string())) {
+        return std::nullopt;
+    }
+    exporting::Benchmark b{exporting::read_amount(&*nilai), 0};
+    if (const auto t = value.find("toleransi"); t != value.end() && !t->is_null()) {
+        b.tolerance = exporting::read_amount(&*t);
+    }
+    return b;
+}
+
+std::optional<exporting::RatioBenchmark> read_benchmark(const nlohmann::json& document) {
+    if (!document.is_object()) {
+        return std::nullopt;
+    }
+    auto all = read_benchmark_value(document);
+    if (!all) {
+        return std::nullopt;
+    }
+    exporting::RatioBenchmark benchmark{*all, {}};
+    if (const auto years = document.find("per_tahun");
+        years != document.end() && years->is_object()) {
+        for (const auto& [year, value] : years->items()) {
+            const auto own = value.is_object() ? read_benchmark_value(value) : std::nullopt;
+            if (own && std::atoi(year.c_str()) != 0) {
+                benchmark.by_year.emplace(std::atoi(year.c_str()), *own);
+            }
+        }
+    }
+    return benchmark;
+}
+
 // Loads the ticker and its returns; the list comes newest first and, as in the
 // page, the first document of a year or month wins.
 Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_id) {
@@ -131,6 +165,20 @@ Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_
         input.documents.payments.push_back({text_member(document, "jenis_pajak"),
                                             text_member(document, "masa_pajak"),
                                             amount == document.end() ? 0 : amount->get<double>()});
+    }
+    auto benchmarks = query_entities(state, "benchmark_rasio", ticker_id, "active");
+    if (!benchmarks) {
+        return Error{benchmarks.error()};
+    }
+    for (const auto& entity : benchmarks.value()) {
+        const auto document = parse_document(entity.data_json);
+        const auto ratio = text_member(document, "rasio");
+        if (ratio.empty() || input.documents.benchmarks.contains(ratio)) {
+            continue; // the newest of a ratio counts
+        }
+        if (auto benchmark = read_benchmark(document)) {
+            input.documents.benchmarks.emplace(ratio, std::move(*benchmark));
+        }
     }
     // The newest settings document counts, as on the page.
     auto settings = query_entities(state, "pengaturan_pph", ticker_id, "active");

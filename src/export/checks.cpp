@@ -340,6 +340,15 @@ LossSchedule loss_schedule(const std::map<int, std::pair<double, double>>& retur
     return schedule;
 }
 
+std::string_view benchmark_side(double value, const Benchmark& benchmark) {
+    const double distance = std::round(value * 100) / 100 - benchmark.value;
+    // A hair of slack, so that a value right on the edge counts as inside.
+    if (std::fabs(distance) <= benchmark.tolerance + 1e-9) {
+        return "within";
+    }
+    return distance < 0 ? "below" : "above";
+}
+
 double paid_for(const std::vector<Payment>& payments, std::string_view type,
                 std::string_view period) {
     double paid = 0;

@@ -110,6 +110,10 @@ struct LossSchedule {
 // From year → (fiscal net income, compensation) of every stored return.
 LossSchedule loss_schedule(const std::map<int, std::pair<double, double>>& returns, int year);
 
+// Where a ratio lies against its benchmark, compared as shown (two decimals): "below",
+// "above", or "within" the tolerance.
+std::string_view benchmark_side(double value, const Benchmark& benchmark);
+
 double paid_for(const std::vector<Payment>& payments, std::string_view type,
                 std::string_view period);
 

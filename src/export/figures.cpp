@@ -129,4 +129,38 @@ double annual_vat_turnover(const ClientDocuments& documents, int year) {
     return sum;
 }
 
+const std::vector<RatioRow>& ratio_rows() {
+    static const std::vector<RatioRow> rows = {
+        {"header1", "Profitabilitas (Margin Laba)", "", false, ""},
+        {"gross_profit_margin", "Gross Profit Margin", "gross_profit_margin", true,
+         "Persentase laba kotor dibandingkan dengan total pendapatan."},
+        {"operational_profit_margin", "Operational Profit Margin", "operational_profit_margin",
+         true, "Persentase laba dari kegiatan operasional murni sebelum bunga dan pajak."},
+        {"pretax_profit_margin", "Pretax Profit Margin", "pretax_profit_margin", true,
+         "Persentase laba yang diperoleh perusahaan sebelum dikurangi beban pajak penghasilan."},
+        {"net_profit_margin", "Net Profit Margin", "net_profit_margin", true,
+         "Persentase laba bersih setelah semua biaya dan pajak dikurangi dari pendapatan."},
+        {"header2", "Efisiensi Pajak dan Operasional Khusus", "", false, ""},
+        {"corp_tax_turnover", "Corp. Tax Turn Over Ratio", "corp_tax_turnover", true,
+         "Rasio yang mengukur hubungan antara beban pajak korporasi terhadap perputaran usaha."},
+        {"rasio_plu_pu", "Rasio PLU/PU", "plu_pu", true,
+         "Penghasilan Luar Usaha dibandingkan Peredaran Usaha."},
+        {"rasio_bu_pu", "Rasio BU/PU", "bu_pu", true,
+         "Biaya Produksi (Usaha) dibandingkan Peredaran Usaha."},
+        {"rasio_bul_pu", "Rasio BUL/PU", "bul_pu", true,
+         "Biaya Usaha Lain dibandingkan Peredaran Usaha."},
+        {"rasio_blu_pu", "Rasio BLU/PU", "blu_pu", true,
+         "Biaya dari Luar Usaha dibandingkan Peredaran Usaha."},
+        {"header3", "Manajemen Persediaan (Inventory)", "", false, ""},
+        {"inventory_turnover_ratio", "Inventory Turnover Ratio", "inventory_turnover_ratio", false,
+         "Rasio yang mengukur berapa kali persediaan barang dijual dan diganti dalam satu periode "
+         "(HPP / Rata-rata Persediaan)."},
+        {"inventory_turnover", "Inventory Turnover", "inventory_turnover", false,
+         "Berapa hari rata-rata persediaan barang berada di gudang sebelum terjual (365 / "
+         "Inventory "
+         "Turnover Ratio)."},
+    };
+    return rows;
+}
+
 } // namespace fiskora::exporting

@@ -53,6 +53,21 @@ struct Payment {
     double amount = 0;
 };
 
+// A ratio's benchmark: its value and the allowed distance, in the ratio's own unit.
+struct Benchmark {
+    double value = 0;
+    double tolerance = 0; // none stored: 0
+};
+// The benchmark of a ratio for every year, with the years that have a value of their own.
+struct RatioBenchmark {
+    Benchmark all;
+    std::map<int, Benchmark> by_year;
+    const Benchmark& for_year(int year) const {
+        const auto it = by_year.find(year);
+        return it == by_year.end() ? all : it->second;
+    }
+};
+
 struct ClientDocuments {
     std::map<int, nlohmann::json> tahunan;
     std::map<std::string, nlohmann::json> ppn;
@@ -60,12 +75,24 @@ struct ClientDocuments {
     // Notes on the ratios: (ratio row id, year) to the note.
     std::map<std::pair<std::string, int>, std::string> ratio_notes;
     std::vector<Payment> payments;
+    // By the ratio's row id; the newest document of a ratio counts.
+    std::map<std::string, RatioBenchmark, std::less<>> benchmarks;
     // The newest `pengaturan_pph` document: how each year is taxed (empty: the defaults).
     nlohmann::json tax_settings = nlohmann::json::object();
 
     const nlohmann::json* annual(int year) const;
     const nlohmann::json* month(int month_index, int year) const;
 };
+
+// A row of the ratio working paper, as the page's ratio view lists them.
+struct RatioRow {
+    std::string_view id; // the view's row id, which notes refer to
+    std::string_view label;
+    std::string_view formula; // empty: section header
+    bool percentage;
+    std::string_view description;
+};
+const std::vector<RatioRow>& ratio_rows();
 
 // VAT turnover of one month: DPP of taxable deliveries plus non-taxable deliveries.
 double monthly_turnover(const ClientDocuments& documents, int month_index, int year);

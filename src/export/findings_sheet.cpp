@@ -35,13 +35,15 @@ std::string id_number(double value, int decimals = 2) {
     if (!fraction.empty()) {
         text += "," + fraction;
     }
-    return (value < 0 && rounded != 0 ? "-" : "") + text;
+    // A negative amount keeps its sign even where it rounds to nought, as the page writes it.
+    return (std::signbit(value) ? "-" : "") + text;
 }
 
 // "Rp 1.250.000", whole rupiah, with the no-break space the page uses.
 std::string rupiah(double value) {
     const double whole = std::round(value);
-    return (whole < 0 ? "-" : "") + std::string("Rp\xC2\xA0") + id_number(std::fabs(whole), 0);
+    return (std::signbit(whole) ? "-" : "") + std::string("Rp\xC2\xA0") +
+           id_number(std::fabs(whole), 0);
 }
 
 // "22%", "12,5%".
@@ -274,6 +276,52 @@ void equalisation_findings(const WorkbookInput& input, std::vector<Finding>& out
     }
 }
 
+// ---------------------------------------------------------------- Rasio Keuangan
+
+// "1.234,50": two decimals always, as the ratio view shows a ratio.
+std::string two_decimals(double value) {
+    auto text = id_number(value, 2);
+    const auto comma = text.find(',');
+    const auto decimals = comma == std::string::npos ? 0 : text.size() - comma - 1;
+    return text + (comma == std::string::npos ? ",00" : decimals == 1 ? "0" : "");
+}
+
+// The years outside their benchmark, ratio by ratio, as the ratio view lists them.
+void ratio_findings(const WorkbookInput& input, std::vector<Finding>& out) {
+    const std::string paper(sheet_names[3]);
+    for (const auto& row : ratio_rows()) {
+        const auto benchmark = input.documents.benchmarks.find(row.id);
+        if (row.formula.empty() || benchmark == input.documents.benchmarks.end()) {
+            continue;
+        }
+        const auto unit = row.percentage ? "%" : "";
+        for (const int year : input.years) {
+            const auto* document = input.documents.annual(year);
+            if (document == nullptr) {
+                continue;
+            }
+            const auto value =
+                ratio_value(row.formula, derive_statement(at_path(*document, "laporan_keuangan")));
+            if (!value) {
+                continue; // "n/a" is not compared
+            }
+            const auto& b = benchmark->second.for_year(year);
+            const auto side = benchmark_side(*value, b);
+            if (side == "within") {
+                continue;
+            }
+            std::string shown = two_decimals(b.value) + unit;
+            if (b.tolerance != 0) {
+                shown += " \xC2\xB1 " + two_decimals(b.tolerance);
+            }
+            out.push_back({paper, std::to_string(year), std::string(row.label),
+                           two_decimals(*value) + unit +
+                               (side == "below" ? " di bawah" : " di atas") + " benchmark " +
+                               shown});
+        }
+    }
+}
+
 std::size_t chars(std::string_view text) {
     std::size_t n = 0;
     for (const unsigned char c : text) {
@@ -294,6 +342,9 @@ std::vector<Finding> collect_findings(const WorkbookInput& input) {
     }
     if (input.includes(sheet_names[2])) {
         equalisation_findings(input, out);
+    }
+    if (input.includes(sheet_names[3])) {
+        ratio_findings(input, out);
     }
     return out;
 }

@@ -803,44 +803,6 @@ void write_equalisasi_sheet(Sheet& sheet, const WorkbookInput& input, const Form
 
 // ---------------------------------------------------------------- Rasio Keuangan
 
-struct RatioRow {
-    std::string_view id; // the view's row id, which notes refer to
-    std::string_view label;
-    std::string_view formula; // empty: section header
-    bool percentage;
-    std::string_view description;
-};
-
-const std::vector<RatioRow> ratio_rows = {
-    {"header1", "Profitabilitas (Margin Laba)", "", false, ""},
-    {"gross_profit_margin", "Gross Profit Margin", "gross_profit_margin", true,
-     "Persentase laba kotor dibandingkan dengan total pendapatan."},
-    {"operational_profit_margin", "Operational Profit Margin", "operational_profit_margin", true,
-     "Persentase laba dari kegiatan operasional murni sebelum bunga dan pajak."},
-    {"pretax_profit_margin", "Pretax Profit Margin", "pretax_profit_margin", true,
-     "Persentase laba yang diperoleh perusahaan sebelum dikurangi beban pajak penghasilan."},
-    {"net_profit_margin", "Net Profit Margin", "net_profit_margin", true,
-     "Persentase laba bersih setelah semua biaya dan pajak dikurangi dari pendapatan."},
-    {"header2", "Efisiensi Pajak dan Operasional Khusus", "", false, ""},
-    {"corp_tax_turnover", "Corp. Tax Turn Over Ratio", "corp_tax_turnover", true,
-     "Rasio yang mengukur hubungan antara beban pajak korporasi terhadap perputaran usaha."},
-    {"rasio_plu_pu", "Rasio PLU/PU", "plu_pu", true,
-     "Penghasilan Luar Usaha dibandingkan Peredaran Usaha."},
-    {"rasio_bu_pu", "Rasio BU/PU", "bu_pu", true,
-     "Biaya Produksi (Usaha) dibandingkan Peredaran Usaha."},
-    {"rasio_bul_pu", "Rasio BUL/PU", "bul_pu", true,
-     "Biaya Usaha Lain dibandingkan Peredaran Usaha."},
-    {"rasio_blu_pu", "Rasio BLU/PU", "blu_pu", true,
-     "Biaya dari Luar Usaha dibandingkan Peredaran Usaha."},
-    {"header3", "Manajemen Persediaan (Inventory)", "", false, ""},
-    {"inventory_turnover_ratio", "Inventory Turnover Ratio", "inventory_turnover_ratio", false,
-     "Rasio yang mengukur berapa kali persediaan barang dijual dan diganti dalam satu periode "
-     "(HPP / Rata-rata Persediaan)."},
-    {"inventory_turnover", "Inventory Turnover", "inventory_turnover", false,
-     "Berapa hari rata-rata persediaan barang berada di gudang sebelum terjual (365 / Inventory "
-     "Turnover Ratio)."},
-};
-
 void write_ratio_sheet(Sheet& sheet, const WorkbookInput& input, const Formats& f,
                        const Sheet& tahunan_sheet, const std::map<int, YearCells>& tahunan_cells) {
     begin_sheet(sheet, input, f, "Rasio Keuangan", "Tahun " + years_text(input.years), 2);
@@ -852,8 +814,8 @@ void write_ratio_sheet(Sheet& sheet, const WorkbookInput& input, const Formats& 
         sheet.text(heading_row, static_cast<lxw_col_t>(y + 2), std::to_string(input.years[y]),
                    f.heading_right);
     }
-    for (std::size_t i = 0; i < ratio_rows.size(); ++i) {
-        const auto& def = ratio_rows[i];
+    for (std::size_t i = 0; i < ratio_rows().size(); ++i) {
+        const auto& def = ratio_rows()[i];
         const lxw_row_t r = first_row + static_cast<lxw_row_t>(i);
         if (def.formula.empty()) {
             sheet.text(r, 0, def.label, f.section);

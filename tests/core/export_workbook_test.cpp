@@ -397,6 +397,11 @@ TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem)
                              {"final_tahun_pertama", nullptr},
                              {"final_batas_tahun", 3}});
 
+    // 2026's gross margin of 100 % is above 30 ± 5; 2025 has a benchmark of its own that it meets.
+    child("benchmark_rasio", {{"rasio", "gross_profit_margin"},
+                              {"nilai", 30},
+                              {"toleransi", 5},
+                              {"per_tahun", {{"2025", {{"nilai", 0}, {"toleransi", 0.5}}}}}});
     const auto target = dir_.path() / "temuan.xlsx";
     ok("export_workbook",
        {{"tickerId", ticker_}, {"path", target.string()}, {"years", {2025, 2026}}});
@@ -441,6 +446,8 @@ TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem)
         {"Equalisasi", "2025", "Selisih yang belum dijelaskan",
          "Selisih omset -" + rp + "5.000.000.000, pos rekonsiliasi " + rp + "0: -" + rp +
              "5.000.000.000 belum dijelaskan."},
+        {"Rasio Keuangan", "2026", "Gross Profit Margin",
+         "100,00% di atas benchmark 30,00% \xC2\xB1 5,00"},
     };
     const std::string columns = "ABCD";
     for (std::size_t c = 0; c < headings.size(); ++c) {

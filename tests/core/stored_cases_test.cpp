@@ -177,5 +177,17 @@ TEST(StoredCases, PaymentChecks) {
     }
 }
 
+TEST(StoredCases, BenchmarkSides) {
+    for (const auto& c : cases().at("benchmarks")) {
+        const auto& b = c.at("benchmark");
+        const Benchmark benchmark{b.at("nilai").get<double>(),
+                                  b.at("toleransi").is_null() ? 0
+                                                              : b.at("toleransi").get<double>()};
+        EXPECT_EQ(benchmark_side(c.at("value").get<double>(), benchmark),
+                  c.at("side").get<std::string>())
+            << c.at("name");
+    }
+}
+
 } // namespace
 } // namespace fiskora::testing

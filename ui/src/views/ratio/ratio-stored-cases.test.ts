@@ -1,7 +1,8 @@
-// The ratios of the stored statements in the table the core's tests run too.
+// The ratios of the stored statements, and the benchmark cases, in the table the core's tests run too.
 import { describe, expect, it } from "vitest";
 import { shownStatement } from "@/views/shared/financial-statement";
 import { storedCases } from "@/views/shared/checks/stored-cases-test-kit";
+import { benchmarkStatus } from "./benchmarks";
 import { ratioValue, type RatioFormula } from "./ratio-formulas";
 
 describe("ratios of the stored statements", () => {
@@ -12,5 +13,11 @@ describe("ratios of the stored statements", () => {
       if (value === "n/a") expect(got, formula).toBe("n/a");
       else expect(got as number, formula).toBeCloseTo(value!, 6);
     }
+  });
+});
+
+describe("benchmarks, on the side the workbook finds", () => {
+  it.each(storedCases.benchmarks)("$name", (c) => {
+    expect(benchmarkStatus(c.value, c.benchmark)?.direction).toBe(c.side);
   });
 });

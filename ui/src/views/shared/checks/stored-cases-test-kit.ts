@@ -40,10 +40,12 @@ export interface StoredCases {
     settings: { rezim: Record<string, TaxRegime>; final_tahun_pertama: number | null; final_batas_tahun: number };
     expected: { over_turnover: boolean; past_allowed: boolean; first_year: number; last_allowed_year: number } | null;
   }>;
+  benchmarks: Array<{ name: string; value: number; benchmark: { nilai: number; toleransi: number | null }; side: "below" | "above" | "within" }>;
   payments: Array<
     {
       name: string;
-      payments: Array<{ jenis_pajak: string; masa_pajak: string; jumlah_bayar: number }>;
+      benchmarks: Array<{ name: string; value: number; benchmark: { nilai: number; toleransi: number | null }; side: "below" | "above" | "within" }>;
+  payments: Array<{ jenis_pajak: string; masa_pajak: string; jumlah_bayar: number }>;
       expected: { due: number; paid: number; differs: boolean } | null;
     } & (
       | { check: "vat"; period: string; kurang_bayar: number }
