@@ -36,7 +36,6 @@ const notRun = [
   ['cmake -S . -B build-core-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFISKORA_BUILD_PAGE=OFF \\', 'builds a second tree, many minutes on two cores'],
   ['cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo', 'a benchmark of 100 rounds in the real window, minutes'],
   ['node tests/e2e/clients-bench.mjs --app build/src/lib/fiskora-e2e --rounds 7', 'a benchmark that builds a store of 200 clients, minutes'],
-  ['node tests/e2e/editing-views-bench.mjs --page-only --rounds 10', "the save step's in-page wait times out against the current page (the change and undo steps run); to be marked again once it runs"],
 ];
 
 /** The fenced blocks of a Markdown text: {line, lang, marked, body}; what is malformed goes into problems. */

@@ -166,7 +166,9 @@ export async function measurePpnSave(rounds) {
   const save = async () => {
     const t0 = performance.now();
     button('Simpan Semua').click();
-    await waitFor(() => pending() === 0 && button('Simpan Semua') && !button('Simpan Semua').disabled);
+    // Saved: nothing pending and the button's own label back ("Menyimpan..." while it runs); with
+    // nothing left to save the button stays disabled.
+    await waitFor(() => pending() === 0 && button('Simpan Semua'));
     return performance.now() - t0;
   };
   const ticker = (await window.__FISKORA__.invoke('get_tickers', {}))[0].id;
