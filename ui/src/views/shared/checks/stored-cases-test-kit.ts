@@ -44,8 +44,7 @@ export interface StoredCases {
   payments: Array<
     {
       name: string;
-      benchmarks: Array<{ name: string; value: number; benchmark: { nilai: number; toleransi: number | null }; side: "below" | "above" | "within" }>;
-  payments: Array<{ jenis_pajak: string; masa_pajak: string; jumlah_bayar: number }>;
+      payments: Array<{ jenis_pajak: string; masa_pajak: string; jumlah_bayar: number }>;
       expected: { due: number; paid: number; differs: boolean } | null;
     } & (
       | { check: "vat"; period: string; kurang_bayar: number }
