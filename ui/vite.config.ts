@@ -43,32 +43,44 @@ function filesUnder(dir: string): string[] {
   );
 }
 
+const brotliSize = (file: string) =>
+  brotliCompressSync(readFileSync(file), { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+const kib = (bytes: number) => (bytes / 1024).toFixed(1);
+
 /**
- * Prints the page's Brotli-compressed size without the fonts against its budget;
- * with FISKORA_PAGE_BUDGET=fail a page over it fails the build.
+ * Prints the page's Brotli-compressed size without the fonts against its budget, and the part of
+ * it loaded before any view's own code (the HTML, the entry chunk with what it imports, the CSS);
+ * with FISKORA_PAGE_BUDGET=fail a page over its budget fails the build.
  */
 function pageBudget(): Plugin {
   let outDir = "dist";
+  const beforeViews = new Set<string>(["index.html"]);
   return {
     name: "fiskora-page-budget",
     apply: "build",
     configResolved(config) {
       outDir = config.build.outDir;
     },
+    generateBundle(_options, bundle) {
+      const visit = (name: string) => {
+        const chunk = bundle[name];
+        if (beforeViews.has(name) || chunk?.type !== "chunk") return;
+        beforeViews.add(name);
+        for (const css of chunk.viteMetadata?.importedCss ?? []) beforeViews.add(css);
+        chunk.imports.forEach(visit);
+      };
+      for (const chunk of Object.values(bundle)) if (chunk.type === "chunk" && chunk.isEntry) visit(chunk.fileName);
+    },
     closeBundle() {
       const files = filesUnder(outDir).filter((f) => !relative(outDir, f).startsWith("fonts"));
-      const total = files.reduce(
-        (sum, f) =>
-          sum + brotliCompressSync(readFileSync(f), { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length,
-        0,
-      );
-      const kb = (total / 1024).toFixed(1);
+      const total = files.reduce((sum, f) => sum + brotliSize(f), 0);
+      const first = files.filter((f) => beforeViews.has(relative(outDir, f))).reduce((sum, f) => sum + brotliSize(f), 0);
       const verdict = total <= BUDGET_BYTES ? "within" : "OVER";
-      const line = `page budget: ${kb} KiB Brotli without fonts (${files.length} files), ${verdict} the 180 KiB budget`;
+      const line = `page budget: ${kib(total)} KiB Brotli without fonts (${files.length} files), ${verdict} the 180 KiB budget`;
       if (total > BUDGET_BYTES && process.env.FISKORA_PAGE_BUDGET === "fail") {
         throw new Error(`${line} (FISKORA_PAGE_BUDGET=fail)`);
       }
-      console.log(line);
+      console.log(`${line}; before the first view's own code: ${kib(first)} KiB`);
     },
   };
 }

@@ -5,7 +5,6 @@ import { createQueryClient } from "@/data/query-client";
 import { startSilentUpdateCheck } from "@/settings/update-check";
 import { App } from "@/app/app";
 import { createTickerStore } from "@/shell/ticker-store";
-import { prefetchClientDocuments } from "@/views/shared/loaders";
 import "./index.css";
 
 document.title = "Fiskora";
@@ -13,7 +12,10 @@ startSilentUpdateCheck();
 // The backup at start may fail before the page has drawn.
 automaticBackupFailures.start();
 const queryClient = createQueryClient();
-const store = createTickerStore(queryClient, { prepareSwitch: (id) => prefetchClientDocuments(queryClient, id) });
+// The views' loaders come with the first view; a client switch finds them there.
+const store = createTickerStore(queryClient, {
+  prepareSwitch: (id) => import("@/views/shared/loaders").then((m) => m.prefetchClientDocuments(queryClient, id)),
+});
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
