@@ -267,12 +267,39 @@ void equalisation_findings(const WorkbookInput& input, std::vector<Finding>& out
         }
         const double difference = vat - annual;
         const double unexplained = difference - items;
-        if ((vat == 0 && annual == 0 && count == 0) || std::fabs(unexplained) < 0.005) {
+        if (vat == 0 && annual == 0 && count == 0) {
+            continue; // nothing to reconcile
+        }
+        // What the year lacks for a full comparison.
+        int months_missing = 0;
+        for (int m = 0; m < 12; ++m) {
+            months_missing += input.documents.month(m, year) == nullptr ? 1 : 0;
+        }
+        std::vector<std::string> missing;
+        const bool no_annual = document == nullptr && months_missing < 12;
+        if (no_annual) {
+            missing.push_back("SPT Tahunan belum ada");
+        }
+        if (months_missing > 0) {
+            missing.push_back(std::to_string(months_missing) + " bulan belum diisi");
+        }
+        const bool reconciled = std::fabs(unexplained) < 0.005;
+        if (reconciled && missing.empty()) {
             continue;
         }
-        out.push_back({paper, std::to_string(year), "Selisih yang belum dijelaskan",
-                       "Selisih omset " + rupiah(difference) + ", pos rekonsiliasi " +
-                           rupiah(items) + ": " + rupiah(unexplained) + " belum dijelaskan."});
+        std::string lacks;
+        for (const auto& m : missing) {
+            lacks += (lacks.empty() ? " " : "; ") + m;
+        }
+        if (!lacks.empty()) {
+            lacks += ": selisih belum final.";
+        }
+        const std::string text =
+            no_annual    ? "Omset SPT Masa PPN " + rupiah(difference) + " belum dapat dibandingkan."
+            : reconciled ? std::string("Selisih omset sudah dijelaskan.")
+                         : "Selisih omset " + rupiah(difference) + ", pos rekonsiliasi " +
+                               rupiah(items) + ": " + rupiah(unexplained) + " belum dijelaskan.";
+        out.push_back({paper, std::to_string(year), "Selisih yang belum dijelaskan", text + lacks});
     }
 }
 

@@ -371,6 +371,8 @@ TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem)
     vat("Februari 2026", 50000, 80000, 0, 30000); // adds up, at 5 %
     vat("Maret 2026", 120000, 0, 120000, 0);      // adds up, paid 100.000 of it
     vat("April 2026", 110000, 0, 110000, 0);      // adds up and paid
+    vat("Mei 2024", 110000, 0, 110000, 0);        // a year with VAT returns only
+    pay("PPN", "Mei 2024", 110000);
     pay("PPN", "Maret 2026", 100000);
     pay("PPN", "April 2026", 110000);
     // 2026 under the general rate with art. 31E: PKP 999.500.000 × 11 % = 109.945.000.
@@ -404,12 +406,12 @@ TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem)
                               {"per_tahun", {{"2025", {{"nilai", 0}, {"toleransi", 0.5}}}}}});
     const auto target = dir_.path() / "temuan.xlsx";
     ok("export_workbook",
-       {{"tickerId", ticker_}, {"path", target.string()}, {"years", {2025, 2026}}});
+       {{"tickerId", ticker_}, {"path", target.string()}, {"years", {2024, 2025, 2026}}});
     const auto book = read_back(target);
     const auto& cells = book["cells"]["Temuan"];
     EXPECT_EQ(cells["A1"]["stored"], "PT Sumber Makmur Abadi");
     EXPECT_EQ(cells["A4"]["stored"], "Temuan");
-    EXPECT_EQ(cells["A5"]["stored"], "Tahun 2026 \xE2\x80\x93 2025");
+    EXPECT_EQ(cells["A5"]["stored"], "Tahun 2026 \xE2\x80\x93 2024");
     const std::vector<std::string> headings = {"Kertas Kerja", "Masa/Tahun", "Baris", "Temuan"};
     const std::string minus = "\xE2\x88\x92";
     const std::string rp = "Rp\xC2\xA0";
@@ -442,10 +444,14 @@ TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem)
          "pajak berikutnya dikenai tarif umum."},
         {"Equalisasi", "2026", "Selisih yang belum dijelaskan",
          "Selisih omset -" + rp + "996.000.000, pos rekonsiliasi " + rp + "0: -" + rp +
-             "996.000.000 belum dijelaskan."},
+             "996.000.000 belum dijelaskan. 8 bulan belum diisi: selisih belum final."},
         {"Equalisasi", "2025", "Selisih yang belum dijelaskan",
          "Selisih omset -" + rp + "5.000.000.000, pos rekonsiliasi " + rp + "0: -" + rp +
-             "5.000.000.000 belum dijelaskan."},
+             "5.000.000.000 belum dijelaskan. 12 bulan belum diisi: selisih belum final."},
+        {"Equalisasi", "2024", "Selisih yang belum dijelaskan",
+         "Omset SPT Masa PPN " + rp +
+             "1.000.000 belum dapat dibandingkan. SPT Tahunan belum ada; 11 bulan belum diisi: "
+             "selisih belum final."},
         {"Rasio Keuangan", "2026", "Gross Profit Margin",
          "100,00% di atas benchmark 30,00% \xC2\xB1 5,00"},
     };
