@@ -19,6 +19,8 @@ describe("a year against its benchmark", () => {
 
   it("marks nothing for a year without a return or a ratio without a benchmark", () => {
     expect(benchmarkStatus(null, { nilai: 3, toleransi: 1 })).toBeNull();
+    // A ratio without a denominator is no verdict either way.
+    expect(benchmarkStatus("n/a", { nilai: 3, toleransi: 1 })).toBeNull();
     expect(benchmarkStatus(12, undefined)).toBeNull();
   });
 });
