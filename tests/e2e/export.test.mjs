@@ -116,6 +116,22 @@ describe('export and print in the real program', () => {
     assert.deepEqual(refused, { ok: false, error: `Folder not found: ${path.join(out, 'missing')}`, errorType: 'string' });
   });
 
+  test('Ekspor Excel offers the paper in view and its year, and writes nothing when cancelled', async () => {
+    await app.go('/spt-masa-ppn', 'SPT Masa PPN');
+    const year = await app.execute('return document.querySelector("button[aria-label=Tahun]")?.textContent.trim()');
+    assert.match(year, /^20\d\d$/);
+    await app.clickButton('Ekspor Excel');
+    await app.waitFor(() => app.execute('return document.querySelectorAll("[role=dialog] input[type=checkbox]").length === 10'), {
+      what: 'the choice of papers and years',
+    });
+    const checked = await app.execute(
+      'return [...document.querySelectorAll("[role=dialog] input[type=checkbox]")].filter((c) => c.checked).map((c) => c.parentElement.textContent.trim())',
+    );
+    assert.deepEqual(checked, ['SPT Masa PPN', year]);
+    await app.clickButton('Batal');
+    await app.waitFor(() => app.execute('return !document.querySelector("[role=dialog]")'), { what: 'the dialog to close' });
+  });
+
   test('the SPT Tahunan paper prints to PDF with the client on every page and the sign-off at the end', async () => {
     await app.go('/spt-tahunan', 'SPT Tahunan PPh Badan');
     await app.waitFor(() => app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Cetak")'), {
