@@ -418,7 +418,8 @@ void write_findings_rows(lxw_workbook* wb, lxw_worksheet* ws, const std::vector<
         ++row;
     }
     for (lxw_col_t col = 0; col < 3; ++col) {
-        worksheet_set_column(ws, col, col, static_cast<double>(widths[col]) + 2, nullptr);
+        // Room for the bold headings and the spreadsheet's wider glyphs.
+        worksheet_set_column(ws, col, col, static_cast<double>(widths[col]) * 1.15 + 3, nullptr);
     }
     worksheet_set_column(ws, 3, 3, text_width, nullptr);
 }
