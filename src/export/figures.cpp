@@ -146,19 +146,19 @@ const std::vector<RatioRow>& ratio_rows() {
         {"rasio_plu_pu", "Rasio PLU/PU", "plu_pu", true,
          "Penghasilan Luar Usaha dibandingkan Peredaran Usaha."},
         {"rasio_bu_pu", "Rasio BU/PU", "bu_pu", true,
-         "Biaya Produksi (Usaha) dibandingkan Peredaran Usaha."},
+         "Biaya Produksi (Usaha) dibandingkan Peredaran Usaha.", true},
         {"rasio_bul_pu", "Rasio BUL/PU", "bul_pu", true,
-         "Biaya Usaha Lain dibandingkan Peredaran Usaha."},
+         "Biaya Usaha Lain dibandingkan Peredaran Usaha.", true},
         {"rasio_blu_pu", "Rasio BLU/PU", "blu_pu", true,
-         "Biaya dari Luar Usaha dibandingkan Peredaran Usaha."},
+         "Biaya dari Luar Usaha dibandingkan Peredaran Usaha.", true},
         {"header3", "Manajemen Persediaan (Inventory)", "", false, ""},
         {"inventory_turnover_ratio", "Inventory Turnover Ratio", "inventory_turnover_ratio", false,
          "Rasio yang mengukur berapa kali persediaan barang dijual dan diganti dalam satu periode "
          "(HPP / Rata-rata Persediaan)."},
         {"inventory_turnover", "Inventory Turnover", "inventory_turnover", false,
-         "Berapa hari rata-rata persediaan barang berada di gudang sebelum terjual (365 / "
-         "Inventory "
-         "Turnover Ratio)."},
+         "Berapa hari rata-rata persediaan barang berada di gudang sebelum terjual "
+         "(365 / Inventory Turnover Ratio).",
+         true},
     };
     return rows;
 }

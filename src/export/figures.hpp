@@ -91,6 +91,7 @@ struct RatioRow {
     std::string_view formula; // empty: section header
     bool percentage;
     std::string_view description;
+    bool lower_is_better = false; // a cost share: above its benchmark is the risk
 };
 const std::vector<RatioRow>& ratio_rows();
 

@@ -337,6 +337,8 @@ void ratio_findings(const WorkbookInput& input, std::vector<Finding>& out) {
             if (side == "within") {
                 continue;
             }
+            // Outside on the side that is a risk: below for margins, above for cost shares.
+            const bool risky = (side == "above") == row.lower_is_better;
             std::string shown = two_decimals(b.value) + unit;
             if (b.tolerance != 0) {
                 shown += " \xC2\xB1 " + two_decimals(b.tolerance);
@@ -344,7 +346,7 @@ void ratio_findings(const WorkbookInput& input, std::vector<Finding>& out) {
             out.push_back({paper, std::to_string(year), std::string(row.label),
                            two_decimals(*value) + unit +
                                (side == "below" ? " di bawah" : " di atas") + " benchmark " +
-                               shown});
+                               shown + (risky ? " (berisiko)" : "")});
         }
     }
 }

@@ -404,6 +404,9 @@ TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem)
                               {"nilai", 30},
                               {"toleransi", 5},
                               {"per_tahun", {{"2025", {{"nilai", 0}, {"toleransi", 0.5}}}}}});
+    // Net margins of 90 % (2026) and -0,504 % (2025) under 95: the risky side.
+    child("benchmark_rasio",
+          {{"rasio", "net_profit_margin"}, {"nilai", 95}, {"toleransi", nullptr}});
     const auto target = dir_.path() / "temuan.xlsx";
     ok("export_workbook",
        {{"tickerId", ticker_}, {"path", target.string()}, {"years", {2024, 2025, 2026}}});
@@ -454,6 +457,10 @@ TEST_F(ExportWorkbook, TheFindingsSheetListsTheChecksThatFailAsThePageShowsThem)
              "selisih belum final."},
         {"Rasio Keuangan", "2026", "Gross Profit Margin",
          "100,00% di atas benchmark 30,00% \xC2\xB1 5,00"},
+        {"Rasio Keuangan", "2026", "Net Profit Margin",
+         "90,00% di bawah benchmark 95,00% (berisiko)"},
+        {"Rasio Keuangan", "2025", "Net Profit Margin",
+         "-0,50% di bawah benchmark 95,00% (berisiko)"},
     };
     const std::string columns = "ABCD";
     for (std::size_t c = 0; c < headings.size(); ++c) {
