@@ -3,7 +3,7 @@ import { useTickerStore } from "@/shell/ticker-store";
 import { FaultScreen } from "@/views/shared/fault-screen";
 import { ViewLoading } from "@/views/shared/view-loading";
 
-// Each view is its own chunk, so the first drawing does not wait for all four.
+// Each view is its own chunk, so the first drawing does not wait for the others.
 const RatioView = lazy(() => import("@/views/ratio/ratio-view").then((m) => ({ default: m.RatioView })));
 const SptMasaPpnView = lazy(() =>
   import("@/views/spt-masa-ppn/spt-masa-ppn-view").then((m) => ({ default: m.SptMasaPpnView })),
