@@ -349,6 +349,10 @@ std::string_view benchmark_side(double value, const Benchmark& benchmark) {
     return distance < 0 ? "below" : "above";
 }
 
+bool benchmark_risky(std::string_view side, bool lower_is_better) {
+    return side == (lower_is_better ? "above" : "below");
+}
+
 double paid_for(const std::vector<Payment>& payments, std::string_view type,
                 std::string_view period) {
     double paid = 0;

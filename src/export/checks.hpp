@@ -113,6 +113,8 @@ LossSchedule loss_schedule(const std::map<int, std::pair<double, double>>& retur
 // Where a ratio lies against its benchmark, compared as shown (two decimals): "below",
 // "above", or "within" the tolerance.
 std::string_view benchmark_side(double value, const Benchmark& benchmark);
+// Whether that side is the risk: below for a ratio where higher is better, above otherwise.
+bool benchmark_risky(std::string_view side, bool lower_is_better);
 
 double paid_for(const std::vector<Payment>& payments, std::string_view type,
                 std::string_view period);

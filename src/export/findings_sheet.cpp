@@ -337,8 +337,7 @@ void ratio_findings(const WorkbookInput& input, std::vector<Finding>& out) {
             if (side == "within") {
                 continue;
             }
-            // Outside on the side that is a risk: below for margins, above for cost shares.
-            const bool risky = (side == "above") == row.lower_is_better;
+            const bool risky = benchmark_risky(side, row.lower_is_better);
             std::string shown = two_decimals(b.value) + unit;
             if (b.tolerance != 0) {
                 shown += " \xC2\xB1 " + two_decimals(b.tolerance);

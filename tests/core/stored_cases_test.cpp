@@ -183,8 +183,10 @@ TEST(StoredCases, BenchmarkSides) {
         const Benchmark benchmark{b.at("nilai").get<double>(),
                                   b.at("toleransi").is_null() ? 0
                                                               : b.at("toleransi").get<double>()};
-        EXPECT_EQ(benchmark_side(c.at("value").get<double>(), benchmark),
-                  c.at("side").get<std::string>())
+        const auto side = benchmark_side(c.at("value").get<double>(), benchmark);
+        EXPECT_EQ(side, c.at("side").get<std::string>()) << c.at("name");
+        EXPECT_EQ(benchmark_risky(side, c.at("lower_is_better").get<bool>()),
+                  c.at("risky").get<bool>())
             << c.at("name");
     }
 }

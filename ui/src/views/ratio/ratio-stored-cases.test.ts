@@ -18,6 +18,8 @@ describe("ratios of the stored statements", () => {
 
 describe("benchmarks, on the side the workbook finds", () => {
   it.each(storedCases.benchmarks)("$name", (c) => {
-    expect(benchmarkStatus(c.value, c.benchmark)?.direction).toBe(c.side);
+    const status = benchmarkStatus(c.value, c.benchmark, c.lower_is_better ? "lower_is_better" : "higher_is_better");
+    expect(status?.direction).toBe(c.side);
+    expect(status?.risk).toBe(c.risky);
   });
 });

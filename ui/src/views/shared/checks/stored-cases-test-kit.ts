@@ -40,7 +40,14 @@ export interface StoredCases {
     settings: { rezim: Record<string, TaxRegime>; final_tahun_pertama: number | null; final_batas_tahun: number };
     expected: { over_turnover: boolean; past_allowed: boolean; first_year: number; last_allowed_year: number } | null;
   }>;
-  benchmarks: Array<{ name: string; value: number; benchmark: { nilai: number; toleransi: number | null }; side: "below" | "above" | "within" }>;
+  benchmarks: Array<{
+    name: string;
+    value: number;
+    benchmark: { nilai: number; toleransi: number | null };
+    lower_is_better: boolean;
+    side: "below" | "above" | "within";
+    risky: boolean;
+  }>;
   payments: Array<
     {
       name: string;
