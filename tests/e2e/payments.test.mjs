@@ -2,10 +2,17 @@
 // a payment of its period and amount is recorded in "Pembayaran Pajak".
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/payments.test.mjs
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { startApp } from './harness.mjs';
 import { chooseYear, KEY, openView, pageText, pressButton, saveAll, stored } from './editing-views-kit.mjs';
 
+const here = path.dirname(fileURLToPath(import.meta.url));
+const MONTHS = ['Januari', 'Februari', 'Maret', 'April', 'Mei', 'Juni', 'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember'];
 const UNPAID = '[data-check="warning"][aria-label^="Kurang bayar 1.100.000 belum dibayar"]';
 const FORM = 'form[aria-label="Tambah pembayaran"]';
 const field = (name) => `${FORM} input[aria-label="${name}"]`;
@@ -85,5 +92,75 @@ describe('tax payments in the real program', () => {
     await openView(app, '/spt-masa-ppn');
     await chooseYear(app, 2024);
     await app.waitFor(() => paidMonthShown(app), { what: 'Maret 2024 without the unpaid marker after a reload' });
+  });
+
+  test('a year that carries an overpayment forward shows no false marker, in the view and in the workbook', async () => {
+    const [ticker] = (await app.invoke('get_tickers', {})).value;
+    // 2025, VAT at 11% of the price: January credits more input VAT than it collects and carries
+    // the 550.000 to February, which credits it; every month that owes VAT has paid it.
+    const month = (i) => {
+      const output = 1100000;
+      const inputDpp = i === 0 ? 15000000 : i === 1 ? 2000000 : 0;
+      const input = inputDpp * 0.11;
+      const broughtForward = i === 1 ? 550000 : 0;
+      const due = output - input - broughtForward;
+      return {
+        masa_pajak: `${MONTHS[i]} 2025`,
+        status_spt: 'NORMAL',
+        data_keuangan: {
+          penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 10000000, ppn: output, ppnbm: 0 } },
+          perolehan_barang_jasa: { pajak_masukan_dapat_dikreditkan: { dpp: inputDpp, ppn: input } },
+          perhitungan_kurang_lebih_bayar: {
+            kompensasi_masa_sebelumnya: broughtForward,
+            ppn_kurang_bayar: Math.max(0, due),
+            ppn_lebih_bayar: Math.max(0, -due),
+            ...(due < 0 ? { lebih_bayar_diminta: 'kompensasi' } : {}),
+          },
+        },
+      };
+    };
+    const months = MONTHS.map((_, i) => month(i));
+    const payments = months
+      .filter((m) => m.data_keuangan.perhitungan_kurang_lebih_bayar.ppn_kurang_bayar > 0)
+      .map((m, i) => ({
+        jenis_pajak: 'PPN',
+        masa_pajak: m.masa_pajak,
+        tanggal_bayar: '2026-01-15',
+        jumlah_bayar: m.data_keuangan.perhitungan_kurang_lebih_bayar.ppn_kurang_bayar,
+        ntb_ntpn: `NTPN2025000000${String(i).padStart(2, '0')}`,
+      }));
+    const saved = await app.invoke('save_entities', {
+      changes: [
+        ...months.map((data) => ({ input: { entity_type: 'spt_ppn', parent_id: ticker.id, data } })),
+        ...payments.map((data) => ({ input: { entity_type: 'pembayaran_pajak', parent_id: ticker.id, data } })),
+      ],
+    });
+    assert.equal(saved.ok, true, saved.error);
+
+    await openView(app, '/spt-masa-ppn');
+    await chooseYear(app, 2025);
+    await app.waitFor(async () => (await pageText(app, '[role="grid"] tbody'))?.includes('1.100.000'), { what: 'the figures of 2025' });
+    const markers = await app.execute(
+      'return [...document.querySelectorAll("[role=grid] [data-check]")].map((m) => m.getAttribute("data-check") + ": " + m.getAttribute("aria-label"))',
+    );
+    assert.deepEqual(markers, []);
+    // The lebih bayar row's total is the overpayment carried out of December: none.
+    const jumlah = await app.execute(
+      'const cells = document.querySelector(`[role=grid] [data-row="25"][data-col="12"]`); return cells ? cells.textContent : null;',
+    );
+    assert.equal(jumlah, '0');
+
+    const out = mkdtempSync(path.join(os.tmpdir(), 'fiskora-payments-'));
+    try {
+      const file = path.join(out, 'FSK-SPT-Masa-PPN-2025.xlsx');
+      const written = await app.invoke('export_workbook', { tickerId: ticker.id, path: file, years: [2025], papers: ['SPT Masa PPN'] });
+      assert.equal(written.ok, true, written.error);
+      const read = spawnSync('/usr/bin/python3', [path.join(here, '../core/read_workbook.py'), file], { encoding: 'utf8' });
+      assert.equal(read.status, 0, read.stderr);
+      const temuan = JSON.parse(read.stdout).cells.Temuan;
+      assert.equal(temuan.A9.stored, 'Tidak ada temuan: semua pemeriksaan sesuai.');
+    } finally {
+      rmSync(out, { recursive: true, force: true });
+    }
   });
 });
