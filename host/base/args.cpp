@@ -299,4 +299,15 @@ Result<const nlohmann::json*> CommandArgs::array(std::string_view key) const {
     return value;
 }
 
+Result<const nlohmann::json*> CommandArgs::optional_array(std::string_view key) const {
+    const auto* value = find(key);
+    if (value == nullptr || value->is_null()) {
+        return static_cast<const nlohmann::json*>(nullptr);
+    }
+    if (!value->is_array()) {
+        return Error{error(key, invalid_type(*value, "a sequence"))};
+    }
+    return value;
+}
+
 } // namespace fiskora::host

@@ -72,6 +72,8 @@ public:
     Result<nlohmann::json> record(std::string_view key, const RecordShape& shape) const;
     // A required array, not copied: the caller converts its items.
     Result<const nlohmann::json*> array(std::string_view key) const;
+    // The same, nullptr when absent or null.
+    Result<const nlohmann::json*> optional_array(std::string_view key) const;
 
     std::string error(std::string_view key, std::string_view reason) const;
 

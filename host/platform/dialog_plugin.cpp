@@ -1,5 +1,6 @@
 #include "dialog_plugin.hpp"
 
+#include "host/base/args.hpp"
 #include "host/base/private_files.hpp"
 
 #include <algorithm>
@@ -18,47 +19,73 @@ std::string lower(std::string text) {
     return text;
 }
 
-// Reads the optional text member `key`; an error text when it is present but no text.
-std::optional<std::string> read_text(const nlohmann::json& args, const char* key,
-                                     const std::string& op, std::string& value) {
-    const auto it = args.find(key);
-    if (it == args.end() || it->is_null()) {
-        return std::nullopt;
+// The plugin's own short refusal for a member of the wrong type.
+constexpr std::string_view expected_text = "expected a string";
+constexpr std::string_view expected_filters = "expected a list of {name, extensions}";
+
+// An optional text member: empty when absent or null.
+Result<std::string> text_or_empty(const CommandArgs& args, std::string_view key) {
+    auto text = args.optional_text(key);
+    if (!text) {
+        return Error{args.error(key, expected_text)};
     }
-    if (!it->is_string()) {
-        return "invalid args `" + std::string(key) + "` for command `" + op +
-               "`: expected a string";
-    }
-    value = it->get<std::string>();
-    return std::nullopt;
+    return text.value().value_or("");
 }
 
-std::optional<std::string> read_filters(const nlohmann::json& args, const std::string& op,
-                                        std::vector<FileFilter>& filters) {
-    const auto it = args.find("filters");
-    if (it == args.end() || it->is_null()) {
-        return std::nullopt;
+constexpr FieldShape filter_fields[] = {{"name", FieldKind::text, true},
+                                        {"extensions", FieldKind::any, true}};
+constexpr RecordShape filter_shape{"FileFilter", filter_fields};
+
+Result<std::vector<FileFilter>> read_filters(const CommandArgs& args) {
+    const Error refused{args.error("filters", expected_filters)};
+    auto list = args.optional_array("filters");
+    if (!list) {
+        return refused;
     }
-    const std::string error =
-        "invalid args `filters` for command `" + op + "`: expected a list of {name, extensions}";
-    if (!it->is_array()) {
-        return error;
+    std::vector<FileFilter> filters;
+    if (list.value() == nullptr) {
+        return filters;
     }
-    for (const auto& entry : *it) {
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
-            !entry.contains("extensions") || !entry["extensions"].is_array()) {
-            return error;
+    for (const auto& entry : *list.value()) {
+        auto record = to_record(entry, filter_shape);
+        if (!record || !record.value()["extensions"].is_array()) {
+            return refused;
         }
-        FileFilter filter{entry["name"].get<std::string>(), {}};
-        for (const auto& extension : entry["extensions"]) {
-            if (!extension.is_string() || extension.get<std::string>().empty()) {
-                return error;
+        FileFilter filter{record.value()["name"].get<std::string>(), {}};
+        for (const auto& item : record.value()["extensions"]) {
+            auto extension = to_text(item);
+            if (!extension || extension.value().empty()) {
+                return refused;
             }
-            filter.extensions.push_back(extension.get<std::string>());
+            filter.extensions.push_back(std::move(extension.value()));
         }
         filters.push_back(std::move(filter));
     }
-    return std::nullopt;
+    return filters;
+}
+
+// The request the page asked for, or the first refusal.
+Result<FileDialogRequest> read_request(FileDialogKind kind, const CommandArgs& args) {
+    FileDialogRequest request;
+    request.kind = kind;
+    auto title = text_or_empty(args, "title");
+    if (!title) {
+        return Error{title.error()};
+    }
+    request.title = std::move(title.value());
+    if (kind == FileDialogKind::save) {
+        auto name = text_or_empty(args, "defaultName");
+        if (!name) {
+            return Error{name.error()};
+        }
+        request.default_name = std::move(name.value());
+    }
+    auto filters = read_filters(args);
+    if (!filters) {
+        return Error{filters.error()};
+    }
+    request.filters = std::move(filters.value());
+    return request;
 }
 
 } // namespace
@@ -118,28 +145,23 @@ void DialogPlugin::remember(std::string folder) {
 }
 
 bool DialogPlugin::handle(OpCall& call) {
-    FileDialogRequest request;
-    std::string op;
+    FileDialogKind kind;
+    std::string_view op;
     if (call.name == "plugin:dialog|save") {
-        request.kind = FileDialogKind::save;
+        kind = FileDialogKind::save;
         op = "save";
     } else if (call.name == "plugin:dialog|open") {
-        request.kind = FileDialogKind::open;
+        kind = FileDialogKind::open;
         op = "open";
     } else {
         return false;
     }
-    auto error = read_text(call.args, "title", op, request.title);
-    if (!error && request.kind == FileDialogKind::save) {
-        error = read_text(call.args, "defaultName", op, request.default_name);
-    }
-    if (!error) {
-        error = read_filters(call.args, op, request.filters);
-    }
-    if (error) {
-        call.respond(Reply::failure(*error));
+    auto read = read_request(kind, CommandArgs(op, call.args));
+    if (!read) {
+        call.respond(Reply::failure(read.error()));
         return true;
     }
+    auto request = std::move(read.value());
     if (request.title.empty()) {
         request.title = request.kind == FileDialogKind::save ? "Simpan" : "Buka";
     }

@@ -1,5 +1,7 @@
 #include "print_plugin.hpp"
 
+#include "host/base/args.hpp"
+
 #include <cmath>
 #include <filesystem>
 
@@ -26,12 +28,13 @@ bool PrintPlugin::handle(OpCall& call) {
         call.respond(Reply::failure("Another print is still running"));
         return true;
     }
+    const CommandArgs args(dialog ? "print" : "to_pdf", call.args);
     if (dialog) {
         std::string default_name;
-        if (const auto name = call.args.find("defaultName");
-            name != call.args.end() && name->is_string()) {
+        // A name of another type is no reason to refuse printing: the dialog offers none.
+        if (const auto name = args.optional_text("defaultName"); name && name.value()) {
             // A file name only: the folder is the user's choice in the dialog.
-            default_name = std::filesystem::path(name->get<std::string>()).filename().string();
+            default_name = std::filesystem::path(*name.value()).filename().string();
         }
         busy_ = true;
         printer_.with_dialog(default_name, [this, respond = std::move(call.respond)](
@@ -42,12 +45,12 @@ bool PrintPlugin::handle(OpCall& call) {
         });
         return true;
     }
-    const auto it = call.args.find("path");
-    if (it == call.args.end() || !it->is_string()) {
-        call.respond(Reply::failure("invalid args `path` for command `to_pdf`: expected a string"));
+    const auto given = args.text("path");
+    if (!given) {
+        call.respond(Reply::failure(args.error("path", "expected a string")));
         return true;
     }
-    const std::filesystem::path path(it->get<std::string>());
+    const std::filesystem::path path(given.value());
     if (!path.is_absolute() || path.filename().empty()) {
         call.respond(
             Reply::failure("The PDF path must be an absolute file path: " + path.string()));
