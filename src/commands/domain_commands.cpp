@@ -51,6 +51,52 @@ nlohmann::json parse_document(const std::string& text) {
     return nlohmann::json::parse(text, nullptr, false);
 }
 
+// A list filter: the optional integer argument `argument` against the stored
+// document's member `member`.
+struct IntegerFilter {
+    const char* argument;
+    const char* member;
+};
+
+// Whether a document that is not JSON is listed.
+enum class Unreadable {
+    listed_when_unfiltered, // listed as long as no filter is given (nothing is parsed then)
+    never_listed,
+};
+
+// The active children of `entity_type` under `tickerId` whose documents hold,
+// for every filter argument given, that integer in the filter's member.
+host::Reply filtered_children(DbState& state, const host::CommandArgs& args,
+                              std::string_view entity_type,
+                              std::initializer_list<IntegerFilter> filters, Unreadable unreadable) {
+    auto ticker = args.text("tickerId");
+    if (!ticker) {
+        return host::Reply::failure(ticker.error());
+    }
+    std::vector<std::pair<const char*, std::int32_t>> wanted;
+    for (const auto& filter : filters) {
+        auto value = args.optional_i32(filter.argument);
+        if (!value) {
+            return host::Reply::failure(value.error());
+        }
+        if (value.value()) {
+            wanted.emplace_back(filter.member, *value.value());
+        }
+    }
+    auto list = active_children(state, ticker.value(), entity_type);
+    if (!list || (wanted.empty() && unreadable == Unreadable::listed_when_unfiltered)) {
+        return to_reply(list);
+    }
+    std::erase_if(list.value(), [&](const Entity& entity) {
+        const auto document = parse_document(entity.data_json);
+        return document.is_discarded() ||
+               !std::all_of(wanted.begin(), wanted.end(), [&](const auto& member) {
+                   return integer_member_equals(document, member.first, member.second);
+               });
+    });
+    return to_reply(list);
+}
+
 } // namespace
 
 host::Reply create_ticker(DbState& state, const host::CommandArgs& args) {
@@ -83,23 +129,12 @@ host::Reply create_spt_tahunan(DbState& state, const host::CommandArgs& args) {
     return create_child(state, args, "spt_tahunan", records::spt_tahunan_data);
 }
 
+// The stored `tahun_pajak` only, and only as a JSON integer (2024.0 does not
+// match): the command's filter, stricter than the workbook's reading of a
+// return's year (exporting::annual_return_year), which follows the page's.
 host::Reply get_spt_tahunan(DbState& state, const host::CommandArgs& args) {
-    auto ticker = args.text("tickerId");
-    if (!ticker) {
-        return host::Reply::failure(ticker.error());
-    }
-    auto year = args.optional_i32("tahun");
-    if (!year) {
-        return host::Reply::failure(year.error());
-    }
-    auto list = active_children(state, ticker.value(), "spt_tahunan");
-    if (list && year.value()) {
-        std::erase_if(list.value(), [&](const Entity& entity) {
-            return !integer_member_equals(parse_document(entity.data_json), "tahun_pajak",
-                                          *year.value());
-        });
-    }
-    return to_reply(list);
+    return filtered_children(state, args, "spt_tahunan", {{"tahun", "tahun_pajak"}},
+                             Unreadable::listed_when_unfiltered);
 }
 
 host::Reply create_spt_ppn(DbState& state, const host::CommandArgs& args) {
@@ -107,34 +142,8 @@ host::Reply create_spt_ppn(DbState& state, const host::CommandArgs& args) {
 }
 
 host::Reply get_spt_ppn(DbState& state, const host::CommandArgs& args) {
-    auto ticker = args.text("tickerId");
-    if (!ticker) {
-        return host::Reply::failure(ticker.error());
-    }
-    auto year = args.optional_i32("tahun");
-    if (!year) {
-        return host::Reply::failure(year.error());
-    }
-    auto month = args.optional_i32("bulan");
-    if (!month) {
-        return host::Reply::failure(month.error());
-    }
-    auto list = active_children(state, ticker.value(), "spt_ppn");
-    if (list) {
-        // Always parsed: a return whose document is not JSON is never listed here.
-        std::erase_if(list.value(), [&](const Entity& entity) {
-            const auto document = parse_document(entity.data_json);
-            if (document.is_discarded()) {
-                return true;
-            }
-            const bool year_ok =
-                !year.value() || integer_member_equals(document, "tahun", *year.value());
-            const bool month_ok =
-                !month.value() || integer_member_equals(document, "bulan", *month.value());
-            return !(year_ok && month_ok);
-        });
-    }
-    return to_reply(list);
+    return filtered_children(state, args, "spt_ppn", {{"tahun", "tahun"}, {"bulan", "bulan"}},
+                             Unreadable::never_listed);
 }
 
 host::Reply create_pembayaran(DbState& state, const host::CommandArgs& args) {
