@@ -7,6 +7,7 @@
 #include "src/commands/dispatcher.hpp"
 #include "src/db/db_state.hpp"
 #include "src/db/store.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -78,14 +79,12 @@ json vat_return(int month, int year) {
 }
 
 struct Client {
-    std::filesystem::path dir;
+    fiskora::testing::TempDir folder;
+    std::filesystem::path dir = folder.path();
     std::unique_ptr<DbState> state;
     std::string ticker;
 
     Client() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fiskora-export-bench-XXXXXX");
-        dir = ::mkdtemp(pattern.data());
         auto connection = fiskora::db::open_store(dir);
         if (!connection) {
             throw std::runtime_error(connection.error());
@@ -112,11 +111,6 @@ struct Client {
                 {{"rasio", "gross_profit_margin"}, {"tahun", year}, {"catatan", "Margin stabil"}});
         }
     }
-    ~Client() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-
     std::string must(const char* name, const json& args) {
         auto reply = dispatch(*state, name, args);
         if (!reply.ok) {

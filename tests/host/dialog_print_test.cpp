@@ -1,12 +1,11 @@
 #include "host/platform/dialog_plugin.hpp"
 #include "host/platform/print_plugin.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace fiskora::host {
 namespace {
@@ -69,9 +68,8 @@ TEST(DialogPlugin, PassesTheRequestAndRemembersTheLastFolder) {
 // "laporan" typed where laporan.xlsx exists: the dialog itself saw no such
 // file, so the question comes once the extension is added.
 TEST(DialogPlugin, AnAddedExtensionThatNamesAnExistingFileAsksFirst) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("fiskora-overwrite-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const fiskora::testing::TempDir temp;
+    const auto& folder = temp.path();
     std::ofstream(folder / "laporan.xlsx") << "figures of last month";
     std::vector<FileDialogRequest> shown;
     std::vector<std::optional<std::string>> answers = {
@@ -109,13 +107,11 @@ TEST(DialogPlugin, AnAddedExtensionThatNamesAnExistingFileAsksFirst) {
     EXPECT_EQ(fresh->body, nlohmann::json((folder / "baru.xlsx").string()).dump());
     EXPECT_EQ(asked.size(), 2U);
     EXPECT_EQ(std::ifstream(folder / "laporan.xlsx").get(), 'f'); // the dialog writes nothing
-    std::filesystem::remove_all(folder);
 }
 
 TEST(DialogPlugin, TheLastFolderOutlivesTheRun) {
-    const auto scratch =
-        std::filesystem::temp_directory_path() / ("fiskora-dialog-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(scratch);
+    const fiskora::testing::TempDir temp;
+    const auto& scratch = temp.path();
     const auto chosen = scratch / "Klien ABC";
     std::filesystem::create_directories(chosen);
     const auto memory = scratch / "state" / "last-folder"; // its folder does not exist yet
@@ -145,7 +141,6 @@ TEST(DialogPlugin, TheLastFolderOutlivesTheRun) {
         ASSERT_EQ(later.shown.size(), 1U);
         EXPECT_EQ(later.shown[0].start_folder, "") << kept;
     }
-    std::filesystem::remove_all(scratch);
 }
 
 TEST(DialogPlugin, RefusesMalformedArgumentsWithoutShowingADialog) {

@@ -6,6 +6,7 @@
 #include "src/config.hpp"
 #include "src/db/backup.hpp"
 #include "src/db/store.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -26,21 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "fiskora-start-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using fiskora::testing::TempDir;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,7 +48,7 @@ std::unique_ptr<StoreInstance> claim_first(const fs::path& folder, std::atomic<i
 }
 
 TEST(StoreInstance, SecondClaimOnTheSameFolderAsksTheFirstToShow) {
-    TempFolder dir;
+    TempDir dir;
     std::atomic<int> shown{0};
     auto first_instance = claim_first(dir.path(), shown);
     ASSERT_NE(first_instance, nullptr);
@@ -74,7 +61,7 @@ TEST(StoreInstance, SecondClaimOnTheSameFolderAsksTheFirstToShow) {
     EXPECT_EQ(shown.load(), 2);
 
     // Another folder is another store.
-    TempFolder other;
+    TempDir other;
     auto elsewhere = StoreInstance::claim(other.path());
     ASSERT_TRUE(elsewhere.ok());
     EXPECT_NE(elsewhere.value(), nullptr);
@@ -87,7 +74,7 @@ TEST(StoreInstance, SecondClaimOnTheSameFolderAsksTheFirstToShow) {
 }
 
 TEST(StoreInstance, SilentClientsDoNotHoldUpTheNextStart) {
-    TempFolder dir;
+    TempDir dir;
     std::atomic<int> shown{0};
     const auto first = claim_first(dir.path(), shown);
     ASSERT_NE(first, nullptr);
@@ -114,7 +101,7 @@ TEST(StoreInstance, SilentClientsDoNotHoldUpTheNextStart) {
 }
 
 TEST(StoreInstance, LongFolderPathsStillWorkAndNobodyListeningIsAnError) {
-    TempFolder dir;
+    TempDir dir;
     const auto deep = dir.path() / std::string(60, 'a') / std::string(60, 'b');
     auto first = StoreInstance::claim(deep);
     ASSERT_TRUE(first.ok()) << first.error();
@@ -124,7 +111,7 @@ TEST(StoreInstance, LongFolderPathsStillWorkAndNobodyListeningIsAnError) {
 }
 
 TEST(AutoBackup, OncePerDayAfterWritesAndAFailureReportedOnce) {
-    TempFolder dir;
+    TempDir dir;
     auto conn = db::open_store(dir.path());
     ASSERT_TRUE(conn.ok());
     DbState state(std::move(conn).value());
@@ -186,7 +173,7 @@ protected:
     }
     fs::path store() const { return dir_.path() / "fsk.db"; }
 
-    TempFolder dir_;
+    TempDir dir_;
     std::string damaged_;
 };
 
@@ -232,7 +219,7 @@ TEST_F(DamagedStore, WithoutABackupOnlyQuitIsOffered) {
 }
 
 TEST(StoreGuard, AHealthyOrNewStoreAsksNothing) {
-    TempFolder dir;
+    TempDir dir;
     auto never = [](const StartupQuestion&) -> int {
         ADD_FAILURE() << "asked";
         return -1;
@@ -268,7 +255,7 @@ unsigned mode_of(const fs::path& path) {
 // The web view's cache and data folders are made by the program before the
 // web view starts, each folder on the way private, under any umask.
 TEST(WebFolders, CacheAndDataFoldersArePrivateWhateverTheUmask) {
-    TempFolder dir;
+    TempDir dir;
     const auto home = dir.path() / "home";
     const auto data = home / ".local" / "share" / std::string(config::identifier);
     const std::string identifier(config::identifier);
