@@ -10,7 +10,7 @@
 namespace fiskora::commands {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Handler>, 31> command_table = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 32> command_table = {{
     {"greet", greet},
     {"create_entity", create_entity},
     {"get_entities", get_entities},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 31> command_table = {
     {"export_workbook", export_workbook},
     {"import_invoices", import_invoices},
     {"undo_invoice_import", undo_invoice_import},
+    {"read_trial_balance", read_trial_balance},
     {"backup_store", backup_store},
     {"list_backups", list_backups},
     {"restore_store", restore_store},

@@ -46,6 +46,7 @@ host::Reply export_workbook(DbState& state, const host::CommandArgs& args);
 // Output invoices of a file into the monthly VAT returns, and taking an import back.
 host::Reply import_invoices(DbState& state, const host::CommandArgs& args);
 host::Reply undo_invoice_import(DbState& state, const host::CommandArgs& args);
+host::Reply read_trial_balance(DbState& state, const host::CommandArgs& args);
 
 // Backups and restore of the whole store.
 host::Reply backup_store(DbState& state, const host::CommandArgs& args);

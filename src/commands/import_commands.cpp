@@ -1,5 +1,6 @@
 #include "src/commands/handlers.hpp"
 #include "src/import/invoice_import.hpp"
+#include "src/import/trial_balance.hpp"
 
 namespace fiskora::commands {
 namespace {
@@ -61,6 +62,18 @@ host::Reply undo_invoice_import(DbState& state, const host::CommandArgs& args) {
         return host::Reply::failure(import_id.error());
     }
     return json_reply(importing::undo_invoice_import(state, ticker_id.value(), import_id.value()));
+}
+
+host::Reply read_trial_balance(DbState& state, const host::CommandArgs& args) {
+    auto ticker_id = args.optional_text("tickerId");
+    if (!ticker_id) {
+        return host::Reply::failure(ticker_id.error());
+    }
+    auto path = args.text("path");
+    if (!path) {
+        return host::Reply::failure(path.error());
+    }
+    return json_reply(importing::read_trial_balance(state, ticker_id.value(), path.value()));
 }
 
 } // namespace fiskora::commands

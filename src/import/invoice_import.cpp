@@ -4,13 +4,13 @@
 #include "src/commands/ids.hpp"
 #include "src/commands/repository.hpp"
 #include "src/export/figures.hpp"
+#include "src/import/import_file.hpp"
 #include "src/import/invoice_file.hpp"
 #include "src/import/invoice_rules.hpp"
 
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -257,38 +257,6 @@ Result<Loaded> load_client(DbState& state, const std::string& ticker_id) {
     return loaded;
 }
 
-Result<std::string> read_file(const std::filesystem::path& path, const std::string& name) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) {
-        return Error{name + ": berkas tidak ditemukan"};
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        return Error{name + ": bukan berkas biasa"};
-    }
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        return Error{name + ": ukuran berkas tidak dapat dibaca"};
-    }
-    if (size > max_import_file) {
-        return Error{name + ": berkas terlalu besar (" + std::to_string(size >> 20) +
-                     " MB); paling besar " + std::to_string(max_import_file >> 20) +
-                     " MB, tidak dibaca"};
-    }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        return Error{name + ": berkas tidak dapat dibuka"};
-    }
-    // Read no more than the limit even when the file grows meanwhile.
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(stream.gcount()));
-    if (bytes.empty()) {
-        return Error{name + ": berkas kosong"};
-    }
-    return bytes;
-}
-
 struct MonthPlan {
     int year = 0, month = 0;
     int new_invoices = 0, duplicates = 0;
@@ -321,7 +289,7 @@ Result<nlohmann::json> import_invoices(DbState& state, const ImportRequest& requ
         return Error{loaded.error()};
     }
     Loaded& client = loaded.value();
-    auto bytes = read_file(path, name);
+    auto bytes = read_import_file(path, name, max_import_file);
     if (!bytes) {
         return Error{bytes.error()};
     }

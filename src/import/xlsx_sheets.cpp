@@ -137,17 +137,24 @@ Result<std::vector<Sheet>> read_sheets(std::string_view bytes,
         targets[relation.attribute("Id").value()] = relation.attribute("Target").value();
     }
     std::map<std::string, std::string> sheet_parts;
+    std::vector<std::string> in_order;
     for (const auto& sheet : workbook.document_element().child("sheets").children("sheet")) {
         const auto id = sheet.attribute("r:id");
         const auto found = targets.find(id.value());
         if (found != targets.end()) {
             sheet_parts[sheet.attribute("name").value()] = part_path(found->second);
+            in_order.emplace_back(sheet.attribute("name").value());
         }
     }
+    if (names.empty() && in_order.empty()) {
+        return Error{"workbook tidak memiliki sheet"};
+    }
+    const std::vector<std::string> wanted =
+        names.empty() ? std::vector<std::string>{in_order.front()} : names;
 
     std::vector<Sheet> sheets;
     std::vector<std::string> missing;
-    for (const auto& name : names) {
+    for (const auto& name : wanted) {
         if (!sheet_parts.contains(name)) {
             missing.push_back(name);
         }
@@ -172,7 +179,7 @@ Result<std::vector<Sheet>> read_sheets(std::string_view bytes,
         }
     }
 
-    for (const auto& name : names) {
+    for (const auto& name : wanted) {
         pugi::xml_document document;
         auto parsed = parse_part(archive.get(), sheet_parts[name], document, true);
         if (!parsed) {

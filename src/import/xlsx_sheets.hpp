@@ -28,8 +28,9 @@ struct Sheet {
 // so a small file that expands enormously cannot exhaust memory.
 inline constexpr std::uint64_t max_workbook_part = 256ull << 20;
 
-// The sheets of `names`, in that order. A sheet missing from the workbook is an
-// error naming it. The texts returned name no file: the caller adds it.
+// The sheets of `names`, in that order; with no names, the workbook's first
+// sheet. A sheet missing from the workbook is an error naming it. The texts returned name no file:
+// the caller adds it.
 Result<std::vector<Sheet>> read_sheets(std::string_view bytes,
                                        const std::vector<std::string>& names);
 

@@ -41,6 +41,7 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "export_workbook",
                                                     "import_invoices",
                                                     "undo_invoice_import",
+                                                    "read_trial_balance",
                                                     "backup_store",
                                                     "list_backups",
                                                     "restore_store",
