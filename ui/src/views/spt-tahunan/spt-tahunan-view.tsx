@@ -1,8 +1,7 @@
 import { useCallback, useMemo, useRef } from "react";
 import { toast } from "sonner";
 import { sptTahunanKey } from "@/data/query-keys";
-import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
-import { gridFindings } from "@/views/shared/findings/findings";
+import { EditingGrid, type CellChange, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
@@ -15,41 +14,12 @@ import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
 import { sptTahunanPrint } from "./tahunan-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
-import { incomeTaxMarker } from "@/views/shared/checks/income-tax";
 import { excessText, lossSchedule } from "@/views/shared/checks/loss-carry-forward";
-import { annualPaymentMarker } from "@/views/shared/checks/annual-markers";
+import { KOMPENSASI_ROW, statementsOf, useTahunanCells } from "./tahunan-cells";
 import { usePayments } from "@/views/shared/payments";
-import type { StatementFigures } from "@/views/shared/financial-statement";
 import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
-import { shownStatement } from "@/views/shared/financial-statement";
 
 const COLUMNS = YEARS.map(String);
-const KOMPENSASI_ROW = "laporan_keuangan.kompensasi_kerugian_fiskal";
-
-function statementsOf(docs: ReadonlyMap<number, unknown>): Map<number, StatementFigures> {
-  const byYear = new Map<number, StatementFigures>();
-  for (const [year, doc] of docs) {
-    const figures = shownStatement(doc);
-    if (figures) byYear.set(year, figures);
-  }
-  return byYear;
-}
-
-/** The loss schedule of a year on its "Kompensasi Kerugian Fiskal" cell: flagged when it claims more than is left. */
-function lossMarker(rowId: string, year: number, figuresByYear: ReadonlyMap<number, StatementFigures>) {
-  if (rowId !== KOMPENSASI_ROW || !figuresByYear.has(year)) return undefined;
-  const schedule = lossSchedule(figuresByYear, year);
-  if (schedule.claimed === 0 && schedule.lines.length === 0) return undefined;
-  const rupiah = new Intl.NumberFormat("id-ID", { maximumFractionDigits: 2 });
-  const lines = schedule.lines.map(
-    (l) =>
-      `Rugi ${l.tahun}: ${rupiah.format(l.rugi)}, dipakai sebelumnya ${rupiah.format(l.dipakaiSebelumnya)}, ` +
-      `tahun ini ${rupiah.format(l.dipakai)}, sisa ${rupiah.format(l.sisa)} (batas ${l.batasTahun})`,
-  );
-  const excess = excessText(schedule);
-  return { text: [excess ?? `Sisa kerugian lima tahun sebelumnya: ${rupiah.format(schedule.available)}`, ...lines].join("\n"), ok: excess === null };
-}
-
 /**
  * A compensation above the losses left is refused when every one of the five preceding years has a
  * return, so the losses are all known; with a year missing it is only flagged, since its loss may
@@ -87,48 +57,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const isEditing = session.isEditing;
   const taxSettings = tax.settings;
   const { payments } = usePayments(tickerId);
-  const figuresByYear = useMemo(() => statementsOf(working), [working]);
-  // The checks of one year's cell; the grid and the findings list read the same ones.
-  const yearCheck = useCallback(
-    (row: RowDefinition, col: number) => {
-      const year = YEARS[col]!;
-      const figures = shownStatement(working.get(year));
-      return (
-        incomeTaxMarker(row.id, year, figures, taxSettings) ??
-        lossMarker(row.id, year, figuresByYear) ??
-        annualPaymentMarker(row.id, year, figures, payments)
-      );
-    },
-    [working, taxSettings, figuresByYear, payments],
-  );
-  const cell = useCallback(
-    (row: RowDefinition, col: number): CellContent => {
-      const year = YEARS[col]!;
-      const doc = working.get(year);
-      // A year without a return reads "-" outside edit mode; in edit mode its cells take input.
-      if (doc === undefined && !isEditing) {
-        return { value: "-", kind: "text", inputs: false, calculated: row.isCalculated ?? false };
-      }
-      const value = tahunanCellValue(doc, row);
-      const older = YEARS[col + 1];
-      const olderDoc = older === undefined ? undefined : working.get(older);
-      // A marker compares two years that both have a return; none in the oldest column.
-      const trendPrevious =
-        doc === undefined || olderDoc === undefined ? undefined : tahunanCellValue(olderDoc, row);
-      const check = yearCheck(row, col);
-      return {
-        value,
-        kind: "number",
-        inputs: !row.isCalculated,
-        calculated: row.isCalculated ?? false,
-        changed: pending.has(year) && value !== tahunanCellValue(stored.get(year), row),
-        trendPrevious,
-        invertPolarity: row.invertPolarity ?? false,
-        ...(check ? { check } : {}),
-      };
-    },
-    [working, pending, stored, isEditing, yearCheck],
-  );
+  const { cell, findings } = useTahunanCells({ working, stored, pending, isEditing, taxSettings, payments });
 
   const onChanges = useCallback(
     (changes: CellChange[]) => {
@@ -161,11 +90,6 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [ids],
   );
 
-  const findings = useMemo(
-    () =>
-      gridFindings(TAHUNAN_ROWS, COLUMNS, yearCheck),
-    [yearCheck],
-  );
   const grid = useRef<EditingGridHandle | null>(null);
   const printModel = useMemo(() => ({ ...sptTahunanPrint(working), findings }), [working, findings]);
   const { save } = session;

@@ -116,15 +116,17 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       data-changed={changed || undefined}
       className={cn(
         // A fixed height and strict containment: what happens inside a cell (a new figure, a
-        // marker, the box) lays out that cell alone, never the rows and columns around it.
+        // marker, the box) lays out that cell alone, never the rows and columns around it. The
+        // cell's own box never changes (no border or padding that comes and goes), since a
+        // change of its size would lay out the whole table again.
         "flex h-7 items-center gap-1 overflow-hidden rounded-sm [contain:strict]",
         // Texts read from the left, amounts line up at the right.
         kind === "text" ? "justify-start" : "justify-end",
         inBlock && "bg-primary/10",
-        // A change not saved yet: a bar at the cell's left edge and a warm tint.
-        changed && "border-l-2 border-amber-500 bg-amber-500/10",
+        // A change not saved yet: a bar at the cell's left edge (a shadow, not a border) and a warm tint.
+        changed && "bg-amber-500/10 shadow-[inset_2px_0_0_var(--color-amber-500)]",
         // The marker sits beside its value, not at the far edge next to the column before.
-        !open && "pl-1",
+        !open && "[&>:first-child]:ml-1",
         editable && !open && "cursor-pointer hover:bg-accent",
         selected && "ring-2 ring-inset ring-primary",
       )}

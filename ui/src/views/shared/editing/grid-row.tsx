@@ -99,18 +99,27 @@ function cellKey(cell: CellContent | null): string {
   return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.changed} ${cell.trendPrevious} ${cell.invertPolarity} ${JSON.stringify(cell.check ?? null)}`;
 }
 
+function sameCells(a: readonly (CellContent | null)[], b: readonly (CellContent | null)[]): boolean {
+  return a.length === b.length && a.every((c, i) => c === b[i]);
+}
+
 /**
  * Keeps each row's cell array while its content stays the same, so that a
- * change redraws only the rows it touches.
+ * change redraws only the rows it touches. A view that hands out the same cell
+ * objects again for what did not change is answered without comparing contents.
  */
 export class RowCellsCache {
-  private readonly entries = new Map<string, { key: string; cells: readonly (CellContent | null)[] }>();
+  private readonly entries = new Map<string, { key: string; cells: readonly (CellContent | null)[]; seen: readonly (CellContent | null)[] }>();
 
   get(rowId: string, cells: readonly (CellContent | null)[]): readonly (CellContent | null)[] {
-    const key = cells.map(cellKey).join("|");
     const previous = this.entries.get(rowId);
-    if (previous && previous.key === key) return previous.cells;
-    this.entries.set(rowId, { key, cells });
+    if (previous && sameCells(previous.seen, cells)) return previous.cells;
+    const key = cells.map(cellKey).join("|");
+    if (previous && previous.key === key) {
+      previous.seen = cells;
+      return previous.cells;
+    }
+    this.entries.set(rowId, { key, cells, seen: cells });
     return cells;
   }
 }
