@@ -61,3 +61,16 @@ export const PengaturanPphSchema = z.object({
   final_batas_tahun: z._default(z.number(), 3),
 });
 export type PengaturanPph = z.output<typeof PengaturanPphSchema>;
+
+export const PEMETAAN_NERACA_SALDO_TYPE = "pemetaan_neraca_saldo";
+
+/**
+ * How a client's trial balance maps to the SPT Tahunan: by the row id (the statement's document
+ * path), the accounts and account ranges written as the user typed them ("4000-4999, 7100"), and
+ * the last year it was applied to, so the next year starts from it.
+ */
+export const PemetaanNeracaSaldoSchema = z.object({
+  baris: z._default(z.record(z.string(), z.string()), () => ({})),
+  tahun_terakhir: z._default(z.nullable(z.number()), null),
+});
+export type PemetaanNeracaSaldo = z.output<typeof PemetaanNeracaSaldoSchema>;

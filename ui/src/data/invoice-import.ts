@@ -72,7 +72,8 @@ export interface ImportInvoicesInput {
   sha256?: string;
 }
 
-async function checked<S extends z.ZodMiniType>(schema: S, raw: Promise<unknown>): Promise<z.infer<S>> {
+/** The answer of a command checked against its schema. */
+export async function checked<S extends z.ZodMiniType>(schema: S, raw: Promise<unknown>): Promise<z.infer<S>> {
   const parsed = z.safeParse(schema, await raw);
   if (!parsed.success) throw new Error(`Unexpected answer: ${z.prettifyError(parsed.error)}`);
   return parsed.data;

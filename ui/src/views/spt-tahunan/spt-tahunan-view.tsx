@@ -18,6 +18,8 @@ import { excessText, lossSchedule } from "@/views/shared/checks/loss-carry-forwa
 import { KOMPENSASI_ROW, statementsOf, useTahunanCells } from "./tahunan-cells";
 import { usePayments } from "@/views/shared/payments";
 import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
+import { TrialBalanceImport } from "./trial-balance-import";
+import type { SptTahunan } from "@/data/schemas";
 
 const COLUMNS = YEARS.map(String);
 /**
@@ -92,7 +94,15 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
 
   const grid = useRef<EditingGridHandle | null>(null);
   const printModel = useMemo(() => ({ ...sptTahunanPrint(working), findings }), [working, findings]);
-  const { save } = session;
+  const { save, toggleEdit } = session;
+  // An imported year is one pending change, saved (and undone) as typed figures are.
+  const applyImport = useCallback(
+    (year: number, doc: SptTahunan) => {
+      commitDocs([[year, doc]]);
+      if (!isEditing) toggleEdit();
+    },
+    [commitDocs, isEditing, toggleEdit],
+  );
   const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
 
   return (
@@ -107,6 +117,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       failureText="Terjadi kesalahan saat mengambil data SPT Tahunan dari database."
       actions={
         <>
+          <TrialBalanceImport tickerId={tickerId} stored={stored} working={working} onApply={applyImport} />
           <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
           <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />
         </>

@@ -78,26 +78,35 @@ function setInput(lk: DocumentFields, rowId: string, value: number): void {
 }
 
 /**
- * Applies a committed amount to a year: copy (or a new document), set the
- * input, recompute the derived items, validate. A stored document that failed
+ * Applies committed amounts to a year: copy (or a new document), set the
+ * inputs, recompute the derived items, validate. A stored document that failed
  * its check is converted on the way: it takes the year it is shown under as
  * `tahun` and a statement object if it had none, and the schema fills the
  * rest, so the edit is kept. When the copy still does not pass (an unreadable
  * stored amount elsewhere), the change is refused with the reason.
  */
+export function applyTahunanChanges(
+  stored: TahunanDocument | undefined,
+  year: number,
+  changes: ReadonlyArray<readonly [rowId: string, value: number]>,
+): ChangeResult {
+  const copy: DocumentFields = stored === undefined ? { tahun: year, laporan_keuangan: {} } : structuredClone(stored);
+  copy.tahun = year;
+  const lk: DocumentFields = isRecord(copy.laporan_keuangan) ? copy.laporan_keuangan : {};
+  for (const [rowId, value] of changes) setInput(lk, rowId, value);
+  copy.laporan_keuangan = recalculate(lk);
+  const checked = SptTahunanSchema.safeParse(copy);
+  if (checked.success) return { ok: true, doc: checked.data };
+  const fields = checked.error.issues.map((issue) => issue.path.join(".")).join(", ");
+  return { ok: false, reason: fields };
+}
+
+/** One committed amount: see applyTahunanChanges. */
 export function applyTahunanChange(
   stored: TahunanDocument | undefined,
   year: number,
   rowId: string,
   value: number,
 ): ChangeResult {
-  const copy: DocumentFields = stored === undefined ? { tahun: year, laporan_keuangan: {} } : structuredClone(stored);
-  copy.tahun = year;
-  const lk: DocumentFields = isRecord(copy.laporan_keuangan) ? copy.laporan_keuangan : {};
-  setInput(lk, rowId, value);
-  copy.laporan_keuangan = recalculate(lk);
-  const checked = SptTahunanSchema.safeParse(copy);
-  if (checked.success) return { ok: true, doc: checked.data };
-  const fields = checked.error.issues.map((issue) => issue.path.join(".")).join(", ");
-  return { ok: false, reason: fields };
+  return applyTahunanChanges(stored, year, [[rowId, value]]);
 }
