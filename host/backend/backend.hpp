@@ -6,12 +6,10 @@
 // (webkitgtk/ today) and CMake builds the one that FISKORA_BACKEND names.
 // That folder defines make_backend().
 
+#include "host/backend/desktop_services.hpp"
+#include "host/backend/window_setup.hpp"
 #include "host/base/reply.hpp"
 #include "host/base/result.hpp"
-#include "host/platform/dialog_plugin.hpp"
-#include "host/platform/host_config.hpp"
-#include "host/platform/opener_plugin.hpp"
-#include "host/platform/print_plugin.hpp"
 
 #include <chrono>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/backend/window_setup.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -8,12 +10,6 @@
 #include <string_view>
 
 namespace fiskora::host {
-
-// One embedded file: its request path ("/index.html") and its Brotli bytes.
-struct EmbeddedAsset {
-    std::string_view path;
-    std::span<const std::uint8_t> brotli;
-};
 
 struct ServedAsset {
     std::string path; // the table entry that answered

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/backend/desktop_services.hpp"
 #include "host/base/host_op.hpp"
 
 #include <filesystem>
@@ -9,28 +10,6 @@
 #include <vector>
 
 namespace fiskora::host {
-
-// One entry of a dialog's type list: "Excel" with {"xlsx"}.
-struct FileFilter {
-    std::string name;
-    std::vector<std::string> extensions; // without the dot
-};
-
-enum class FileDialogKind { save, open };
-
-struct FileDialogRequest {
-    FileDialogKind kind = FileDialogKind::open;
-    std::string title;
-    std::string default_name; // save only
-    std::string start_folder; // empty: the dialog's own choice
-    std::vector<FileFilter> filters;
-};
-
-// Shows the desktop's file dialog without blocking the event loop and calls
-// `done` once on the main thread: the chosen absolute path, or nothing when
-// the user cancelled. The backend supplies it.
-using FileDialogRunner = std::function<void(const FileDialogRequest& request,
-                                            std::function<void(std::optional<std::string>)> done)>;
 
 // "plugin:dialog|save" {title?, defaultName?, filters?: [{name, extensions}]} and
 // "plugin:dialog|open" {title?, filters?}: the chosen path, or null when cancelled.

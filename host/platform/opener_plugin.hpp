@@ -1,22 +1,12 @@
 #pragma once
 
+#include "host/backend/desktop_services.hpp"
 #include "host/base/host_op.hpp"
-#include "host/base/result.hpp"
 
 #include <filesystem>
 #include <string>
 
 namespace fiskora::host {
-
-// The system's default handlers, as the backend reaches them.
-class SystemOpener {
-public:
-    virtual ~SystemOpener() = default;
-    // "" on success, else the failure text.
-    virtual std::string open_uri(const std::string& uri) = 0;
-    // The escaped file: address of an absolute path.
-    virtual Result<std::string> file_uri(const std::filesystem::path& path) const = 0;
-};
 
 // "plugin:opener|open_url" {url} for http, https, mailto and tel addresses, and
 // "plugin:opener|reveal_item_in_dir" {path} (opens the folder that holds it).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/db/schema.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -13,11 +15,8 @@ namespace fiskora::commands {
 // form that reads back to the same double, always with a point or an exponent.
 std::string stored_document(const nlohmann::json& document);
 
-// The largest stored text of one document (data or metadata). Far above any
-// return the page writes, while every update of a document keeps its old text
-// in the history, so one oversized paste would grow the store by its size
-// again at every save.
-inline constexpr std::size_t max_document_bytes = 8 * 1024 * 1024;
+// The largest stored text of one document, as the store keeps it.
+using db::max_document_bytes;
 
 // The refusal of a stored text over max_document_bytes, none when it fits.
 std::optional<std::string> document_size_error(std::size_t stored_bytes);

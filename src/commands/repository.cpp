@@ -4,7 +4,7 @@
 #include "host/base/logger.hpp"
 #include "host/base/utf8.hpp"
 #include "src/commands/document.hpp"
-#include "src/commands/ids.hpp"
+#include "src/db/ids.hpp"
 #include "src/db/transaction.hpp"
 
 #include <array>
@@ -113,11 +113,14 @@ void log_created(const Entity& entity) {
 // A new active row; the reply keeps an empty parent id, the row stores NULL.
 Result<Entity> insert_row(const db::Connection& conn, std::string_view entity_type,
                           std::optional<std::string_view> parent_id, const std::string& data_json) {
-    Entity entity{
-        new_entity_id(), std::string(entity_type),
-        "active",        parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
-        data_json,       std::nullopt,
-        timestamp_now(), {}};
+    Entity entity{db::new_entity_id(),
+                  std::string(entity_type),
+                  "active",
+                  parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
+                  data_json,
+                  std::nullopt,
+                  db::timestamp_now(),
+                  {}};
     entity.updated_at = entity.created_at;
 
     auto stmt = Statement::prepare(
@@ -152,7 +155,7 @@ Result<Entity> insert_row(const db::Connection& conn, std::string_view entity_ty
 Result<Unit> replace_documents(const db::Connection& conn, std::string_view id,
                                const std::optional<std::string>& data_json,
                                const std::optional<std::string>& metadata_json) {
-    const std::string now = timestamp_now();
+    const std::string now = db::timestamp_now();
     if (data_json) {
         auto done =
             execute(conn, "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3",
@@ -233,7 +236,7 @@ oversized(std::initializer_list<const std::optional<std::string>*> texts) {
 Result<Entity> soft_delete_row(const db::Connection& conn, std::string_view id) {
     auto done = execute(
         conn, "UPDATE entities SET entity_status = 'deleted', updated_at = ?1 WHERE id = ?2",
-        timestamp_now(), id);
+        db::timestamp_now(), id);
     if (!done) {
         return Error{done.error()};
     }
@@ -460,7 +463,7 @@ Result<bool> mark_entity_deleted(DbState& state, std::string_view id) {
     return state.with_connection([&](db::Connection& conn) -> Result<bool> {
         auto done = execute(
             conn, "UPDATE entities SET entity_status = 'deleted', updated_at = ?1 WHERE id = ?2",
-            timestamp_now(), id);
+            db::timestamp_now(), id);
         if (!done) {
             return Error{done.error()};
         }
@@ -476,7 +479,7 @@ Result<bool> mark_entity_active(DbState& state, std::string_view id) {
         auto done = execute(conn,
                             "UPDATE entities SET entity_status = 'active', updated_at = ?1 "
                             "WHERE id = ?2 AND entity_status <> 'active'",
-                            timestamp_now(), id);
+                            db::timestamp_now(), id);
         if (!done) {
             return Error{done.error()};
         }

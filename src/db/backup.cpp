@@ -2,9 +2,8 @@
 
 #include "host/base/logger.hpp"
 #include "host/base/utf8.hpp"
-#include "src/commands/document.hpp"
-#include "src/commands/ids.hpp"
 #include "src/db/history.hpp"
+#include "src/db/ids.hpp"
 #include "src/db/schema.hpp"
 #include "src/db/store.hpp"
 
@@ -235,7 +234,7 @@ std::string file_time_text(const fs::path& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return {};
     }
-    return commands::format_timestamp(info.st_mtim.tv_sec, 0);
+    return format_timestamp(info.st_mtim.tv_sec, 0);
 }
 
 fs::path store_path(const Connection& conn) {
@@ -632,12 +631,12 @@ std::optional<std::string> entity_row_fault(sqlite3_stmt* row) {
         return std::string("a parent_id that is not text");
     }
     const auto data = column_text_view(row, 4);
-    if (!data || !json_text(*data, commands::max_document_bytes, true)) {
+    if (!data || !json_text(*data, max_document_bytes, true)) {
         return std::string("a document that is not a JSON object of at most 8 MiB");
     }
     const auto metadata = column_text_view(row, 5);
     if (sqlite3_column_type(row, 5) != SQLITE_NULL &&
-        (!metadata || !json_text(*metadata, commands::max_document_bytes, false))) {
+        (!metadata || !json_text(*metadata, max_document_bytes, false))) {
         return std::string("metadata that is not JSON of at most 8 MiB");
     }
     for (const int column : {6, 7}) {
@@ -672,7 +671,7 @@ std::optional<std::string> history_row_fault(sqlite3_stmt* row) {
     for (const int column : {4, 5}) {
         const auto version = column_text_view(row, column);
         if (sqlite3_column_type(row, column) != SQLITE_NULL &&
-            (!version || !json_text(*version, 4 * commands::max_document_bytes, true))) {
+            (!version || !json_text(*version, 4 * max_document_bytes, true))) {
             return std::string("a version that is not a JSON object");
         }
     }

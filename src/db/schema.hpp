@@ -1,8 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace fiskora::db {
+
+// The largest stored text of one document (data or metadata). Far above any
+// return the page writes, while every update of a document keeps its old text
+// in the history, so one oversized paste would grow the store by its size
+// again at every save.
+inline constexpr std::size_t max_document_bytes = 8 * 1024 * 1024;
 
 // Run as one batch on every start; every statement is idempotent.
 inline constexpr std::string_view schema_sql = R"sql(

@@ -1,8 +1,8 @@
 #include "src/import/invoice_import.hpp"
 
 #include "host/base/logger.hpp"
-#include "src/commands/ids.hpp"
 #include "src/commands/repository.hpp"
+#include "src/db/ids.hpp"
 #include "src/export/figures.hpp"
 #include "src/import/import_file.hpp"
 #include "src/import/invoice_file.hpp"
@@ -459,8 +459,8 @@ Result<nlohmann::json> import_invoices(DbState& state, const ImportRequest& requ
                      "\"replace\" (ganti)"};
     }
 
-    const std::string import_id = commands::new_entity_id();
-    const std::string imported_at = commands::timestamp_now();
+    const std::string import_id = db::new_entity_id();
+    const std::string imported_at = db::timestamp_now();
     nlohmann::json paths = nlohmann::json::array();
     for (std::size_t f = 0; f < used_fields; ++f) {
         paths.push_back(field_path(fields[f]));

@@ -1,6 +1,6 @@
 #include "server_store.hpp"
 
-#include "src/commands/ids.hpp"
+#include "src/db/ids.hpp"
 #include "src/server/schema.hpp"
 
 #include <nlohmann/json.hpp>
@@ -48,13 +48,13 @@ pg::Param param(const std::optional<std::string>& text) {
 
 Result<Entity> insert_row(const pg::Connection& conn, std::string_view entity_type,
                           std::optional<std::string_view> parent_id, const std::string& data_json) {
-    Entity entity{commands::new_entity_id(),
+    Entity entity{db::new_entity_id(),
                   std::string(entity_type),
                   "active",
                   parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
                   data_json,
                   std::nullopt,
-                  commands::timestamp_now(),
+                  db::timestamp_now(),
                   {}};
     entity.updated_at = entity.created_at;
     const bool has_parent = parent_id && !parent_id->empty();
@@ -81,7 +81,7 @@ Result<Entity> update_row(const pg::Connection& conn, std::string_view id,
         return Error{std::string(commands::missing_base_message)};
     }
     if (data_json || metadata_json) {
-        const std::string now = commands::timestamp_now();
+        const std::string now = db::timestamp_now();
         auto rows = conn.exec(
             fmt::format("UPDATE entities SET data_json = coalesce($1, data_json), metadata_json "
                         "= CASE WHEN $2::text IS NULL THEN metadata_json ELSE $2 END, updated_at "
@@ -310,11 +310,10 @@ Result<Unit> ServerStore::replace(std::string_view id, const std::optional<std::
         return Unit{};
     }
     return with_connection([&](const pg::Connection& conn) -> Result<Unit> {
-        auto done =
-            conn.exec("UPDATE entities SET data_json = coalesce($1, data_json), "
-                      "metadata_json = CASE WHEN $2::text IS NULL THEN metadata_json "
-                      "ELSE $2 END, updated_at = $3 WHERE id = $4",
-                      {param(data_json), param(metadata_json), commands::timestamp_now(), id});
+        auto done = conn.exec("UPDATE entities SET data_json = coalesce($1, data_json), "
+                              "metadata_json = CASE WHEN $2::text IS NULL THEN metadata_json "
+                              "ELSE $2 END, updated_at = $3 WHERE id = $4",
+                              {param(data_json), param(metadata_json), db::timestamp_now(), id});
         if (!done) {
             return Error{done.error()};
         }
@@ -356,7 +355,7 @@ Result<std::vector<Entity>> ServerStore::apply(const std::vector<commands::Store
                 auto rows = conn.exec(fmt::format("UPDATE entities SET entity_status = 'deleted', "
                                                   "updated_at = $1 WHERE id = $2 RETURNING {}",
                                                   columns),
-                                      {commands::timestamp_now(), removal.id});
+                                      {db::timestamp_now(), removal.id});
                 if (!rows) {
                     return Error{rows.error()};
                 }
@@ -383,7 +382,7 @@ Result<bool> ServerStore::mark_deleted(std::string_view id) {
     return with_connection([&](const pg::Connection& conn) -> Result<bool> {
         auto done = conn.exec(
             "UPDATE entities SET entity_status = 'deleted', updated_at = $1 WHERE id = $2",
-            {commands::timestamp_now(), id});
+            {db::timestamp_now(), id});
         if (!done) {
             return Error{done.error()};
         }
@@ -395,7 +394,7 @@ Result<bool> ServerStore::mark_active(std::string_view id) {
     return with_connection([&](const pg::Connection& conn) -> Result<bool> {
         auto done = conn.exec("UPDATE entities SET entity_status = 'active', updated_at = $1 "
                               "WHERE id = $2 AND entity_status <> 'active'",
-                              {commands::timestamp_now(), id});
+                              {db::timestamp_now(), id});
         if (!done) {
             return Error{done.error()};
         }
@@ -410,8 +409,8 @@ Result<bool> ServerStore::remove(std::string_view id) {
             return Error{transaction.error()};
         }
         // The history row of a removal takes its time from the program, like every other.
-        if (auto now = conn.exec("SELECT set_config('fiskora.now', $1, true)",
-                                 {commands::timestamp_now()});
+        if (auto now =
+                conn.exec("SELECT set_config('fiskora.now', $1, true)", {db::timestamp_now()});
             !now) {
             return Error{now.error()};
         }

@@ -1,7 +1,7 @@
 #include "support.hpp"
 
-#include "src/commands/ids.hpp"
 #include "src/commands/repository.hpp"
+#include "src/db/ids.hpp"
 
 #include <future>
 #include <regex>
@@ -281,12 +281,12 @@ TEST(Timestamp, FractionUsesTheFewestOfThreeSixOrNineDigits) {
         {100, "2026-04-10T02:13:23.000000100+00:00"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(commands::format_timestamp(1775787203, c.nanos), c.expected);
+        EXPECT_EQ(db::format_timestamp(1775787203, c.nanos), c.expected);
     }
 }
 
 TEST(Timestamp, NowIsWholeHundredsOfNanoseconds) {
-    const auto now = commands::timestamp_now();
+    const auto now = db::timestamp_now();
     std::smatch match;
     ASSERT_TRUE(std::regex_match(now, match, std::regex(R"(.*T\d\d:\d\d:\d\d(\.(\d+))?\+00:00)")));
     if (match[2].length() == 9) {
@@ -297,7 +297,7 @@ TEST(Timestamp, NowIsWholeHundredsOfNanoseconds) {
 TEST(EntityId, VersionFourFromTheRandomSource) {
     std::set<std::string> ids;
     for (int i = 0; i < 1000; ++i) {
-        const auto id = commands::new_entity_id();
+        const auto id = db::new_entity_id();
         ASSERT_EQ(id.size(), 36u);
         ASSERT_EQ(id[14], '4') << id;
         ASSERT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/platform/dialog_plugin.hpp"
+#include "host/backend/desktop_services.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,5 +1,6 @@
 // The WebKitGTK backend: every GTK/WebKit call of the host lives in this folder.
 #include "host/backend/backend.hpp"
+#include "host/platform/host_config.hpp"
 
 #include "channel_scripts.hpp"
 #include "file_dialog.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/platform/host_config.hpp"
+#include "host/backend/window_setup.hpp"
 
 #include <gtk/gtk.h>
 

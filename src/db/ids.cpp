@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <stdexcept>
 
-namespace fiskora::commands {
+namespace fiskora::db {
 
 std::string new_entity_id() {
     std::array<unsigned char, 16> bytes{};
@@ -68,4 +68,4 @@ std::string timestamp_now() {
     return format_timestamp(now.tv_sec, nanos);
 }
 
-} // namespace fiskora::commands
+} // namespace fiskora::db

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace fiskora::commands {
+namespace fiskora::db {
 
 // A random UUID of version 4 from the system's random source, lower-case
 // hyphenated. Throws when the random source fails (an unrecoverable fault).
@@ -16,4 +16,4 @@ std::string format_timestamp(std::int64_t unix_seconds, std::uint32_t nanosecond
 // Now, from the system clock truncated to 100 nanoseconds.
 std::string timestamp_now();
 
-} // namespace fiskora::commands
+} // namespace fiskora::db
