@@ -128,7 +128,8 @@ try {
     );
     const bigFile = path.join(work, 'big.json');
     writeFileSync(bigFile, bigText);
-    const bareApp = await startApp({ executable: bare, env: { BARE_BIG_FILE: bigFile } });
+    // The bare window has no page of ours, so no first-start guide either.
+    const bareApp = await startApp({ executable: bare, env: { BARE_BIG_FILE: bigFile }, client: null });
     try {
       tiny = await compare(
         { app, call: `() => window.__FISKORA__.invoke('greet', { name: 'x' })` },

@@ -108,7 +108,7 @@ function clientSwitch(app, wanted) {
 async function measure(label, clients) {
   const app = await startApp({ executable });
   try {
-    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default client' });
+    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
     const built = Date.now();
     await fill(app, clients);
     const entities = clients * (1 + YEARS.length * 13);

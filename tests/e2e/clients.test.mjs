@@ -1,7 +1,7 @@
 // Several clients in the real program: two added through "Tambah Klien", a
 // figure saved for each in SPT Tahunan, switching back and forth, a restart
 // that keeps every figure under its own client and the last active client
-// active, archiving without losing documents, and one default client only.
+// active, archiving without losing documents, and the first start's guide making one client only.
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/clients.test.mjs
 import assert from 'node:assert/strict';
 import os from 'node:os';
@@ -90,13 +90,16 @@ async function tickersByCode(app) {
 describe('clients in the real program', () => {
   let app;
   before(async () => {
-    app = await startApp({ screen: '1366x768x24' });
+    app = await startApp({ screen: '1366x768x24', client: null });
   });
   after(async () => {
     await app?.stop();
   });
 
-  test('the window fits the laptop screen and a first start makes FSK once', async () => {
+  test('the window fits the laptop screen and the first start\'s guide makes FSK once', async () => {
+    await app.waitFor(async () => (await app.startState()) === 'guide', { what: 'the first-start guide' });
+    await app.displayShot(path.join(artifacts, 'clients-first-start-1366.png'));
+    await app.addFirstClient();
     await waitForRail(app, ['FSK']);
     const rect = await app.windowRect();
     assert.ok(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= 1366 && rect.y + rect.height <= 768, JSON.stringify(rect));

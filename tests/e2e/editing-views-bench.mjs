@@ -113,7 +113,7 @@ async function realProgram(executable, rounds) {
       if (result?.error) throw new Error(result.error);
       return result;
     };
-    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
     for (const route of ['/spt-tahunan', '/spt-masa-ppn']) {
       await openView(app, route);
       // In batches, so that no single script runs into the driver's time limit.

@@ -40,7 +40,7 @@ export async function pressButton(app, label) {
  * replaces it, so it is marked first and the wait holds until the mark is gone.
  */
 export async function openView(app, route) {
-  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
   await app.execute('window.__leftBehind = true; location.href = arguments[0]', `fiskora://localhost${route}`);
   await app.waitFor(
     () =>

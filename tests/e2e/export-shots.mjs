@@ -25,7 +25,7 @@ for (const [width, height] of [[1366, 768], [1920, 1080]]) {
   const app = await startApp({ screen: `${width}x${height}x24` });
   try {
     await app.webdriver.request('POST', `${app.session}/window/rect`, { x: 0, y: 0, width, height });
-    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
     const [ticker] = await ok(app, 'get_tickers', {});
     const identity = { ...JSON.parse(ticker.data_json), nama_perusahaan: 'PT Sumber Makmur Abadi', npwp: '01.234.567.8-901.000', ticker: 'SMA' };
     await ok(app, 'update_entity', { id: ticker.id, input: { data: identity } });

@@ -10,6 +10,9 @@
 //   options.home        reuse this folder as HOME (default: a new temp folder, deleted at stop)
 //   options.env         extra environment variables for the program
 //   options.screen      Xvfb screen, default '1600x1000x24'
+//   options.client      the first client, typed into the first-start guide when the store has none:
+//                       {ticker, nama_perusahaan, npwp?}, default FIRST_CLIENT (FSK — PT Fiskora, no
+//                       NPWP); null leaves the guide on screen
 //
 // App
 //   home, display                 the temp HOME (XDG_DATA/STATE/CACHE/CONFIG_HOME live inside) and DISPLAY
@@ -32,6 +35,8 @@
 //   windowOpen(title)             whether a window titled title (default "Fiskora") is mapped now
 //   output()                      what the program (and the driver) wrote to stdout/stderr so far
 //   windowShownAt                 Date.now() when the window was first seen mapped (polled), or null
+//   addFirstClient(client)        fills in and sends the first-start guide, as a user does, and waits for
+//                                 the client to be active in the rail
 //   restart()                     ends the program and starts it again on the same folders
 //   stop()                        ends the program, the driver and Xvfb; deletes the temp folder
 //
@@ -400,6 +405,30 @@ class App {
     }
   }
 
+  /** The page's start-up state: 'guide' (first start), 'client' (a client is active) or null (not yet). */
+  async startState() {
+    return this.execute(`
+      if (document.querySelector('form[aria-label="Klien pertama"]')) return 'guide';
+      return document.querySelector('nav[aria-label="Klien"] [aria-current="true"]') ? 'client' : null;`);
+  }
+
+  async addFirstClient(client = FIRST_CLIENT) {
+    await waitFor(async () => (await this.startState()) === 'guide', { what: 'the first-start guide', timeout: 30000 });
+    for (const [field, value] of [
+      ['ticker', client.ticker],
+      ['nama_perusahaan', client.nama_perusahaan],
+      ['npwp', client.npwp ?? ''],
+    ]) {
+      if (value) await this.sendKeys(`form[aria-label="Klien pertama"] #client-${field}`, value);
+    }
+    await this.click('form[aria-label="Klien pertama"] button[type=submit]');
+    const code = client.ticker.trim().toUpperCase();
+    await waitFor(
+      () => this.execute(`return document.querySelector('nav[aria-label="Klien"] [aria-current="true"]')?.dataset.clientCode === arguments[0]`, code),
+      { what: `${code} active after the guide`, timeout: 30000 },
+    );
+  }
+
   async restart() {
     await this.closeSession();
     await this.openSession();
@@ -413,6 +442,9 @@ class App {
   }
 }
 
+/** The client that startApp types into the first-start guide unless told otherwise. */
+export const FIRST_CLIENT = Object.freeze({ ticker: 'FSK', nama_perusahaan: 'PT Fiskora' });
+
 export async function startApp(options = {}) {
   const executable = options.executable ?? process.env.FISKORA_E2E_APP;
   if (!executable) throw new Error('no executable: set FISKORA_E2E_APP or pass options.executable');
@@ -425,7 +457,6 @@ export async function startApp(options = {}) {
   for (let attempt = 1; ; attempt++) {
     try {
       await app.launch();
-      return app;
     } catch (error) {
       const output = app.output();
       await app.stop({ keepHome: true });
@@ -434,7 +465,20 @@ export async function startApp(options = {}) {
         if (ownsHome) rmSync(home, { recursive: true, force: true });
         throw new Error(`${error.message}\n--- program output ---\n${output}`);
       }
+      continue;
     }
+    const client = options.client === undefined ? FIRST_CLIENT : options.client;
+    if (client) {
+      try {
+        // A store with a client already starts on it; a fresh one shows the guide.
+        const state = await waitFor(() => app.startState(), { what: 'the guide or an active client', timeout: 30000 });
+        if (state === 'guide') await app.addFirstClient(client);
+      } catch (error) {
+        await app.stop();
+        throw error;
+      }
+    }
+    return app;
   }
 }
 

@@ -4,13 +4,13 @@
 // the import taken back in one step.
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/invoice-import.test.mjs
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startApp } from './harness.mjs';
 import { cellCss, chooseYear, openView, pageText, pressButton, PPN } from './editing-views-kit.mjs';
+import { chooseInOpenDialog } from './file-dialog-kit.mjs';
 
 const NPWP = '01.234.567.8-901.000';
 const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
@@ -40,7 +40,7 @@ before(async () => {
   file = path.join(folder, 'faktur-2025.xml');
   writeFileSync(file, yearOfInvoices());
   app = await startApp();
-  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
   const [ticker] = (await app.invoke('get_tickers', {})).value;
   const identity = { ...JSON.parse(ticker.data_json), npwp: NPWP };
   assert.ok((await app.invoke('update_entity', { id: ticker.id, input: { data: identity } })).ok);
@@ -52,34 +52,9 @@ after(async () => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-const xdotool = (...args) => spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: app.display }, encoding: 'utf8', timeout: 10000 });
-
-// Clicks "Impor Faktur" and answers the desktop's open dialog by typing the path.
+// Clicks "Impor Faktur", answers the desktop's open dialog and waits for the preview.
 async function chooseFile(target) {
-  await pressButton(app, 'Impor Faktur');
-  let id = '';
-  await app.waitFor(
-    () => {
-      id = xdotool('search', '--onlyvisible', '--name', '^Impor Faktur$').stdout.trim().split('\n')[0];
-      return id !== '';
-    },
-    { what: 'the open dialog', timeout: 30000 },
-  );
-  xdotool('windowfocus', '--sync', id);
-  // Ctrl+L opens the chooser's location entry, where a path is typed.
-  xdotool('key', '--clearmodifiers', 'ctrl+l');
-  xdotool('type', '--clearmodifiers', '--delay', '30', target);
-  // The location entry may first take Return for its completion: press again only while the dialog is up.
-  const dialogUp = () => xdotool('search', '--onlyvisible', '--name', '^Impor Faktur$').stdout.trim() !== '';
-  for (let attempt = 0; dialogUp(); attempt++) {
-    if (attempt === 3) {
-      spawnSync('import', ['-display', app.display, '-window', 'root', path.join(artifacts, 'invoice-import-dialog-stuck.png')]);
-      assert.fail('the open dialog did not take the path');
-    }
-    xdotool('windowfocus', '--sync', id);
-    xdotool('key', '--clearmodifiers', 'Return');
-    await app.waitFor(() => !dialogUp(), { what: 'the dialog to close', timeout: 5000 }).catch(() => {});
-  }
+  await chooseInOpenDialog(app, { button: 'Impor Faktur', title: 'Impor Faktur', target, shot: 'invoice-import-dialog-stuck.png' });
   await app.waitFor(() => app.execute('return !!document.querySelector("[role=dialog] table[aria-label=\'Pratinjau per masa\']")'), {
     what: 'the preview',
     timeout: 30000,

@@ -77,8 +77,13 @@ test("first start, restart, reload on a settings page, theme key", async () => {
 
   await page.goto(`${base}/`);
   await page.getByText("Menyiapkan data WP Anda...").waitFor();
-  await page.getByText("Klien awal dibuat").waitFor();
-  await page.getByText("Klien FSK siap digunakan.").waitFor();
+  // An empty store: the guide adds the first client, then the page lands on its ratio view.
+  await page.getByRole("heading", { name: "Tambahkan klien pertama Anda" }).waitFor();
+  assert.equal(await tickerCount(page), 0);
+  await page.getByLabel("Kode Klien").fill("fsk");
+  await page.getByLabel("Nama Perusahaan").fill("PT Fiskora");
+  await page.getByRole("button", { name: "Tambah Klien" }).click();
+  await page.getByText("Klien ditambahkan").waitFor();
   await page.waitForURL(`${base}/ratio`);
   await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   assert.equal(await page.title(), "Fiskora");

@@ -1,5 +1,5 @@
-// The page shell in the real program: first start on an empty store creates the default ticker and
-// lands on /ratio, a restart keeps that one ticker, a reload on a settings page stays there, and the
+// The page shell in the real program: first start on an empty store shows the guide, which adds the
+// first client and lands on its /ratio, a restart keeps that one client, a reload on a settings page stays there, and the
 // "d" key toggles the theme for good. Screenshots of the layout in light and dark.
 // Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/page-shell.test.mjs
 import assert from 'node:assert/strict';
@@ -43,15 +43,33 @@ async function pressKey(app, key) {
 describe('page shell in the real program', () => {
   let app;
   before(async () => {
-    app = await startApp();
+    app = await startApp({ client: null });
   });
   after(async () => {
     await app?.stop();
   });
 
-  test('first start creates the default ticker, toasts and lands on /ratio', async () => {
+  test('first start shows the guide, which checks, adds the first client, toasts and lands on /ratio', async () => {
+    await app.waitFor(async () => (await app.startState()) === 'guide', { what: 'the first-start guide' });
+    assert.ok((await bodyText(app)).includes('Tambahkan klien pertama Anda'));
+    assert.equal(await railButton(app), null, 'no rail before the first client');
+    assert.deepEqual(await tickers(app), []);
+
+    // The guide's checks are those of "Tambah Klien": nothing is created while one fails.
+    await app.sendKeys('#client-npwp', '01.234.567');
+    await app.click('form[aria-label="Klien pertama"] button[type=submit]');
+    await app.waitFor(async () => (await bodyText(app)).includes('NPWP harus 15 atau 16 digit.'), { what: 'the NPWP message' });
+    const refused = await bodyText(app);
+    assert.ok(refused.includes('Kode klien wajib diisi.') && refused.includes('Nama perusahaan wajib diisi.'), refused);
+    assert.deepEqual(await tickers(app), []);
+    await app.execute(`
+      const npwp = document.querySelector('#client-npwp');
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(npwp, '');
+      npwp.dispatchEvent(new Event('input', { bubbles: true }));`);
+
+    await app.addFirstClient({ ticker: 'fsk', nama_perusahaan: 'PT Fiskora', npwp: '01.234.567.8-901.000' });
     await waitForLayout(app, '/ratio');
-    await app.waitFor(async () => (await bodyText(app)).includes('Klien FSK siap digunakan.'), {
+    await app.waitFor(async () => (await bodyText(app)).includes('FSK · PT Fiskora'), {
       what: 'the success toast',
       timeout: 4000,
     });
@@ -60,8 +78,8 @@ describe('page shell in the real program', () => {
     assert.equal(list.length, 1);
     const doc = JSON.parse(list[0].data_json);
     assert.deepEqual(
-      { ticker: doc.ticker, nama_perusahaan: doc.nama_perusahaan, status_pkp: doc.status_pkp, user_id: doc.user_id },
-      { ticker: 'FSK', nama_perusahaan: 'PT Fiskora', status_pkp: 'non_pkp', user_id: 'local-user' },
+      { ticker: doc.ticker, nama_perusahaan: doc.nama_perusahaan, npwp: doc.npwp, status_pkp: doc.status_pkp, user_id: doc.user_id },
+      { ticker: 'FSK', nama_perusahaan: 'PT Fiskora', npwp: '01.234.567.8-901.000', status_pkp: 'non_pkp', user_id: 'local-user' },
     );
     // The id-ID formats as the engine draws them.
     const formats = await app.execute(

@@ -38,7 +38,7 @@ describe('tax payments in the real program', () => {
   });
 
   test('a payment recorded in Pembayaran Pajak clears the unpaid marker of its VAT month', async () => {
-    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
     const [ticker] = (await app.invoke('get_tickers', {})).value;
     const month = {
       masa_pajak: 'Maret 2024',

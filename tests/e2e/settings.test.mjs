@@ -25,7 +25,7 @@ const valueOf = (app, css) => app.execute('return document.querySelector(argumen
 const statusShown = (app) => app.execute('return document.querySelector("#ticker-status").textContent');
 
 async function openSettings(app) {
-  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+  await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
   await app.execute('location.href = arguments[0]', 'fiskora://localhost/settings/ticker');
   await app.waitFor(() => app.execute('return !!document.querySelector("#ticker-nama")'), { what: 'the ticker form' });
   // The form takes the store's values once the active ticker is there.

@@ -44,7 +44,7 @@ describe('the shell fits the screen', () => {
     test(`${width}x${height}: one vertical scroll bar at most, labels whole, screenshots light and dark`, async () => {
       const app = await startApp({ screen: `${width}x${height}x24` });
       try {
-        await app.waitFor(async () => (await activeCode(app)) === 'FSK', { what: 'the default client' });
+        await app.waitFor(async () => (await activeCode(app)) === 'FSK', { what: 'the first client' });
         // The configured 1400x918 fits a 1920x1080 screen; look at the page at the full screen too.
         await app.webdriver.request('POST', `${app.session}/window/rect`, { x: 0, y: 0, width, height });
         await app.waitFor(async () => (await app.execute('return [innerWidth, innerHeight]')).join() === `${width},${height}`, {

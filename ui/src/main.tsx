@@ -13,7 +13,7 @@ startSilentUpdateCheck();
 automaticBackupFailures.start();
 const queryClient = createQueryClient();
 // The views' loaders come with the first view; a client switch finds them there.
-const store = createTickerStore(queryClient, {
+const store = createTickerStore({
   prepareSwitch: (id) => import("@/views/shared/loaders").then((m) => m.prefetchClientDocuments(queryClient, id)),
 });
 

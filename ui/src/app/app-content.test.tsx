@@ -44,21 +44,36 @@ const readsFor = (parentId: string) =>
   bridge.calls.some((c) => c.cmd === "get_entities" && (c.args.query as { parent_id?: string }).parent_id === parentId);
 
 describe("AppContent", () => {
-  it("first start: loading screen, default ticker, toast, then /ratio for the new ticker", async () => {
+  it("first start: loading screen, then the guide; its checks, then the new client's /ratio", async () => {
     const success = vi.spyOn(notify, "success");
     renderApp("/");
     expect(screen.getByText("Menyiapkan data WP Anda...")).toBeTruthy();
     expect(screen.getByText("FSK Desktop")).toBeTruthy();
 
-    await screen.findByRole("button", { name: "FSK — PT Fiskora" });
+    await screen.findByRole("heading", { name: "Tambahkan klien pertama Anda" });
+    expect(document.querySelector('nav[aria-label="Klien"]')).toBeNull();
+    expect(bridge.calls.some((c) => c.cmd === "create_ticker")).toBe(false);
+
+    const field = (label: string) => screen.getByLabelText(label);
+    fireEvent.change(field("NPWP (15/16 Digit)"), { target: { value: "01.234.567" } });
+    fireEvent.click(screen.getByRole("button", { name: "Tambah Klien" }));
+    expect(await screen.findByText("Kode klien wajib diisi.")).toBeTruthy();
+    expect(screen.getByText("Nama perusahaan wajib diisi.")).toBeTruthy();
+    expect(screen.getByText("NPWP harus 15 atau 16 digit.")).toBeTruthy();
+    expect(bridge.calls.some((c) => c.cmd === "create_ticker")).toBe(false);
+
+    fireEvent.change(field("Kode Klien"), { target: { value: "sma" } });
+    fireEvent.change(field("Nama Perusahaan"), { target: { value: "PT Sinar Mas Abadi" } });
+    fireEvent.change(field("NPWP (15/16 Digit)"), { target: { value: "01.234.567.8-901.000" } });
+    fireEvent.click(screen.getByRole("button", { name: "Tambah Klien" }));
+
+    await screen.findByRole("button", { name: "SMA — PT Sinar Mas Abadi" });
     expect(path()).toBe("/ratio");
-    expect(success).toHaveBeenCalledWith(
-      "Klien awal dibuat",
-      expect.objectContaining({ description: "Klien FSK siap digunakan." }),
-    );
-    const fsk = bridge.entities.find((e) => e.entity_type === "ticker")!;
-    await waitFor(() => expect(readsFor(fsk.id)).toBe(true));
-    expect(panelHead()).toContain("FSK");
+    expect(success).toHaveBeenCalledWith("Klien ditambahkan", { description: "SMA · PT Sinar Mas Abadi" });
+    const sma = bridge.entities.find((e) => e.entity_type === "ticker")!;
+    expect(JSON.parse(sma.data_json)).toMatchObject({ ticker: "SMA", npwp: "01.234.567.8-901.000", status_pkp: "non_pkp" });
+    await waitFor(() => expect(readsFor(sma.id)).toBe(true));
+    expect(panelHead()).toContain("SMA");
   });
 
   it("with three tickers the newest is active and the rail lists all three, oldest first", async () => {

@@ -32,7 +32,7 @@ describe("switching clients with pending changes", { timeout: 30_000 }, () => {
     const b = seed("BBB");
     seed("AAA"); // newest: active at start
     const queryClient = createQueryClient({ retry: false });
-    const store = createTickerStore(queryClient);
+    const store = createTickerStore();
     await store.load();
     const router = createMemoryRouter(
       [{ path: "*", element: <UnsavedChangesProvider><GuardedView /></UnsavedChangesProvider> }],

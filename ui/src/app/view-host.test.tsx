@@ -33,7 +33,7 @@ vi.mock("@/views/spt-tahunan/spt-tahunan-view", async () => {
 });
 
 function storeWith(state: Partial<TickerState>): TickerStore {
-  const store = createTickerStore(createQueryClient({ retry: false }));
+  const store = createTickerStore();
   const fixed = { ...store.getState(), ...state };
   return { ...store, getState: () => fixed };
 }

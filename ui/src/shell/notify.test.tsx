@@ -6,16 +6,16 @@ import { Toaster } from "./toaster";
 
 describe("notify", () => {
   it("keeps the toasts asked for before the toaster is up and shows them once it is", async () => {
-    notify.success("Klien awal dibuat", { description: "Klien FSK siap digunakan." });
+    notify.success("Klien ditambahkan", { description: "FSK · PT Fiskora" });
     notify.warning("Cadangan otomatis gagal");
     const { unmount } = render(
       <ThemeProvider>
         <Toaster />
       </ThemeProvider>,
     );
-    expect(await screen.findByText("Klien FSK siap digunakan.")).toBeTruthy();
+    expect(await screen.findByText("FSK · PT Fiskora")).toBeTruthy();
     const titles = [...document.querySelectorAll("[data-sonner-toast] [data-title]")].map((t) => t.textContent);
-    expect(titles).toEqual(expect.arrayContaining(["Klien awal dibuat", "Cadangan otomatis gagal"]));
+    expect(titles).toEqual(expect.arrayContaining(["Klien ditambahkan", "Cadangan otomatis gagal"]));
 
     // One asked for while it is up shows at once.
     notify.error("Gagal menambah klien");

@@ -1,6 +1,4 @@
-import { notify } from "./notify";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createQueryClient } from "@/data/query-client";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { emptyNewClientForm } from "./client-rules";
 import { createTickerStore, PREPARE_LIMIT_MS } from "./ticker-store";
@@ -20,44 +18,46 @@ afterEach(() => {
 const ticker = (code: string) => ({ user_id: "local-user", ticker: code, nama_perusahaan: `PT ${code}`, status_pkp: "pkp" });
 
 describe("active-ticker store", () => {
-  it("creates the default ticker on an empty store, renews the cache and toasts", async () => {
-    const success = vi.spyOn(notify, "success");
-    const queryClient = createQueryClient({ retry: false });
-    const invalidate = vi.spyOn(queryClient, "invalidateQueries");
-    const store = createTickerStore(queryClient);
+  it("an empty store is a first start: nothing is created until the first client is added", async () => {
+    const store = createTickerStore();
     const seen: boolean[] = [];
     store.subscribe(() => seen.push(store.getState().loading));
 
     await store.load();
 
-    const created = bridge.calls.find((c) => c.cmd === "create_ticker")!;
-    expect(created.args).toEqual({
-      data: { user_id: "local-user", ticker: "FSK", nama_perusahaan: "PT Fiskora", status_pkp: "non_pkp" },
-    });
-    const s = store.getState();
-    expect(s.tickers).toHaveLength(1);
-    expect(s.activeTicker).toMatchObject({ ticker: "FSK", nama_perusahaan: "PT Fiskora", status_pkp: "non_pkp" });
-    expect(s.loading).toBe(false);
-    expect(s.error).toBeNull();
+    expect(bridge.calls.some((c) => c.cmd === "create_ticker")).toBe(false);
+    expect(store.getState()).toMatchObject({ tickers: [], activeTicker: null, loading: false, error: null, firstStart: true });
     expect(seen[0]).toBe(true);
-    expect(invalidate).toHaveBeenCalledWith();
-    expect(success).toHaveBeenCalledWith("Klien awal dibuat", {
-      description: "Klien FSK siap digunakan.",
-      duration: 4000,
-    });
 
-    // A second start finds the ticker and creates nothing more.
-    const again = createTickerStore(queryClient);
+    const { created, errors } = await store.addClient({
+      ...emptyNewClientForm,
+      ticker: "sma",
+      nama_perusahaan: "PT Sinar Mas Abadi",
+      npwp: "01.234.567.8-901.000",
+    });
+    expect(errors).toEqual({});
+    expect(store.getState()).toMatchObject({ firstStart: false, activeTicker: { id: created!.id, ticker: "SMA" } });
+
+    // A second start finds the client and is no first start.
+    const again = createTickerStore();
     await again.load();
+    expect(again.getState()).toMatchObject({ firstStart: false, activeTicker: { id: created!.id } });
     expect(bridge.calls.filter((c) => c.cmd === "create_ticker")).toHaveLength(1);
-    expect(again.getState().activeTicker!.id).toBe(s.activeTicker!.id);
+  });
+
+  it("a store whose clients are all archived is no first start", async () => {
+    bridge.seed("ticker", null, ticker("OLD"));
+    bridge.entities[0]!.entity_status = "deleted";
+    const store = createTickerStore();
+    await store.load();
+    expect(store.getState()).toMatchObject({ tickers: [], activeTicker: null, firstStart: false });
   });
 
   it("picks the newest of several tickers and keeps an active ticker on a later load", async () => {
     bridge.seed("ticker", null, ticker("AAA"));
     bridge.seed("ticker", null, ticker("BBB"));
     bridge.seed("ticker", null, ticker("CCC"));
-    const store = createTickerStore(createQueryClient({ retry: false }));
+    const store = createTickerStore();
     await store.load();
     expect(store.getState().activeTicker!.ticker).toBe("CCC");
     bridge.seed("ticker", null, ticker("DDD"));
@@ -73,7 +73,7 @@ describe("active-ticker store", () => {
     ["an error object", new Error("bridge broken"), "bridge broken"],
   ])("a failed get_tickers with %s sets the error", async (_name, failure, message) => {
     bridge.failNext("get_tickers", failure);
-    const store = createTickerStore(createQueryClient({ retry: false }));
+    const store = createTickerStore();
     await store.load();
     expect(store.getState()).toMatchObject({ error: message, loading: false, activeTicker: null });
   });
@@ -84,7 +84,7 @@ describe("active-ticker store", () => {
       { entity_type: "ticker", data_json: "{}" },
     ];
     bridge.replyWith("get_tickers", raw);
-    const store = createTickerStore(createQueryClient({ retry: false }));
+    const store = createTickerStore();
     await store.load();
     const t1 = {
       id: "t1",
@@ -103,7 +103,7 @@ describe("active-ticker store", () => {
 
   it("a ticker reply that is no list at all is a load failure", async () => {
     bridge.replyWith("get_tickers", { rows: [] });
-    const store = createTickerStore(createQueryClient({ retry: false }));
+    const store = createTickerStore();
     await store.load();
     expect(store.getState()).toMatchObject({
       tickers: [],
@@ -113,33 +113,9 @@ describe("active-ticker store", () => {
     });
   });
 
-  it.each([
-    ["a plain-text failure", "constraint failed", "Klien awal tidak dapat dibuat di berkas data. Periksa folder data aplikasi, lalu mulai ulang aplikasi."],
-    ["a known refusal of the core", "attempt to write a readonly database", "Berkas data tidak dapat ditulisi. Periksa izin folder data aplikasi, lalu coba lagi."],
-    ["an error object", new Error("boom"), "boom"],
-  ])("a failed default ticker with %s shows the error toast", async (_name, failure, message) => {
-    const error = vi.spyOn(notify, "error");
-    bridge.failNext("create_ticker", failure);
-    const store = createTickerStore(createQueryClient({ retry: false }));
-    await store.load();
-    expect(store.getState()).toMatchObject({ error: message, loading: false, activeTicker: null });
-    expect(error).toHaveBeenCalledWith("Klien awal tidak dapat dibuat", {
-      description: "Berkas data tidak dapat ditulisi. Periksa folder data aplikasi, lalu mulai ulang aplikasi.",
-    });
-    expect(console.error).toHaveBeenCalledWith("Auto-initialization fallback failed:", failure);
-  });
-
-  it("createDefaultTicker does nothing while tickers exist", async () => {
-    bridge.seed("ticker", null, ticker("AAA"));
-    const store = createTickerStore(createQueryClient({ retry: false }));
-    await store.load();
-    await store.createDefaultTicker();
-    expect(bridge.calls.some((c) => c.cmd === "create_ticker")).toBe(false);
-  });
-
   it("reload after a ticker change replaces the active ticker by its fresh record", async () => {
     const e = bridge.seed("ticker", null, ticker("AAA"));
-    const store = createTickerStore(createQueryClient({ retry: false }));
+    const store = createTickerStore();
     await store.load();
     bridge.entities[0]!.data_json = JSON.stringify({ ...ticker("AAA"), alamat: "Jl. Baru 1" });
     await store.reloadAfterTickerChange();
@@ -155,8 +131,9 @@ describe("clients in the active-ticker store", () => {
   const form = (code: string, name = `PT ${code}`) => ({ ...emptyNewClientForm, ticker: code, nama_perusahaan: name });
 
   it("adds clients in rail order, switches, and remembers the active one for the next start", async () => {
-    const store = createTickerStore(createQueryClient({ retry: false }));
-    await store.load(); // first start: FSK
+    const store = createTickerStore();
+    await store.load(); // first start
+    await store.addClient(form("FSK", "PT Fiskora"));
     const a = await store.addClient({ ...form("abc", "PT Abadi"), npwp: "01.234.567.8-901.000" });
     expect(a.errors).toEqual({});
     const b = await store.addClient(form("XYZ"));
@@ -169,24 +146,24 @@ describe("clients in the active-ticker store", () => {
     });
 
     expect(await store.switchTo(a.created!.id)).toBe(true);
-    const next = createTickerStore(createQueryClient({ retry: false }));
+    const next = createTickerStore();
     await next.load();
     expect(next.getState().activeTicker!.id).toBe(a.created!.id);
 
     // A remembered client that is gone falls back to the newest.
     await next.archiveClient(a.created!.id);
-    const third = createTickerStore(createQueryClient({ retry: false }));
+    const third = createTickerStore();
     await third.load();
     expect(third.getState().activeTicker!.ticker).toBe("FSK"); // handed over to the first left
     window.localStorage.clear();
-    const fourth = createTickerStore(createQueryClient({ retry: false }));
+    const fourth = createTickerStore();
     await fourth.load();
     expect(fourth.getState().activeTicker!.ticker).toBe("XYZ");
   });
 
   it("refuses a bad client with messages per field and creates nothing", async () => {
     bridge.seed("ticker", null, ticker("SMK"));
-    const store = createTickerStore(createQueryClient({ retry: false }));
+    const store = createTickerStore();
     await store.load();
     const { created, errors } = await store.addClient({ ...form("smk", ""), npwp: "123" });
     expect(created).toBeNull();
@@ -202,7 +179,7 @@ describe("clients in the active-ticker store", () => {
     const a = bridge.seed("ticker", null, ticker("AAA"));
     const b = bridge.seed("ticker", null, ticker("BBB"));
     const doc = bridge.seed("spt_tahunan", a.id, { tahun: 2024 });
-    const store = createTickerStore(createQueryClient({ retry: false }));
+    const store = createTickerStore();
     await store.load();
     await store.switchTo(a.id);
 
@@ -216,7 +193,7 @@ describe("clients in the active-ticker store", () => {
     // Archiving every client and starting again does not make the default client.
     await store.archiveClient(b.id);
     expect(store.getState().activeTicker).toBeNull();
-    const next = createTickerStore(createQueryClient({ retry: false }));
+    const next = createTickerStore();
     await next.load();
     expect(bridge.calls.some((c) => c.cmd === "create_ticker")).toBe(false);
     expect(next.getState()).toMatchObject({ tickers: [], activeTicker: null, error: null });
@@ -233,7 +210,7 @@ describe("clients in the active-ticker store", () => {
   it("a switch guard that says no keeps the active client", async () => {
     const a = bridge.seed("ticker", null, ticker("AAA"));
     bridge.seed("ticker", null, ticker("BBB"));
-    const store = createTickerStore(createQueryClient({ retry: false }));
+    const store = createTickerStore();
     await store.load();
     let allow = false;
     store.setSwitchGuard(async () => allow);
@@ -249,7 +226,7 @@ describe("clients in the active-ticker store", () => {
     const b = bridge.seed("ticker", null, ticker("BBB"));
     const c = bridge.seed("ticker", null, ticker("CCC"));
     const pending = new Map<string, () => void>();
-    const store = createTickerStore(createQueryClient({ retry: false }), {
+    const store = createTickerStore({
       prepareSwitch: (id) => new Promise<void>((resolve) => pending.set(id, resolve)),
     });
     await store.load();

@@ -1,5 +1,4 @@
 import { createContext, createElement, useContext, useMemo, useSyncExternalStore, type ReactNode } from "react";
-import type { QueryClient } from "@tanstack/react-query";
 import { notify } from "./notify";
 import {
   createTicker,
@@ -11,7 +10,7 @@ import {
   validReply,
   type CommandReply,
 } from "@/data/commands";
-import { LOCAL_USER_ID, readUncheckedTicker, type UserTicker } from "@/data/schemas";
+import { readUncheckedTicker, type UserTicker } from "@/data/schemas";
 import { readRememberedClient, rememberClient } from "./active-client-memory";
 import { errorText, plainError } from "@/data/error-text";
 import { clientOrder, normalCode, restoreConflict, validateNewClient, type NewClientErrors, type NewClientForm } from "./client-rules";
@@ -22,13 +21,13 @@ export interface TickerState {
   activeTicker: UserTicker | null;
   loading: boolean;
   error: string | null;
+  /** The store never had a client (none active, none archived): the first-start guide adds one. */
+  firstStart: boolean;
 }
 
 export interface TickerActions {
-  /** Reads the tickers and picks the active one; creates the default ticker on an empty store. */
+  /** Reads the tickers and picks the active one; an empty store is a first start. */
   load(): Promise<void>;
-  /** Creates the default ticker (only when there is none) and makes it active. */
-  createDefaultTicker(): Promise<void>;
   /** Reads the tickers again and replaces the active ticker by its fresh record. */
   reloadAfterTickerChange(): Promise<void>;
   /**
@@ -56,8 +55,6 @@ export interface TickerStore extends TickerActions {
   subscribe(listener: () => void): () => void;
 }
 
-export const DEFAULT_TICKER = { ticker: "FSK", nama_perusahaan: "PT Fiskora", status_pkp: "non_pkp" } as const;
-
 /**
  * The tickers of a reply. A list that failed its check is read ticker by ticker, so that the page keeps
  * working with the stored records (their ids, and every field that holds text); a reply that is no list
@@ -80,7 +77,7 @@ function startupError(e: unknown, fallback: string): string {
   return plain === errorText(e) ? fallback : plain;
 }
 
-const INITIAL: TickerState = { tickers: [], activeTicker: null, loading: false, error: null };
+const INITIAL: TickerState = { tickers: [], activeTicker: null, loading: false, error: null, firstStart: false };
 
 export interface TickerStoreOptions {
   /**
@@ -94,8 +91,8 @@ export interface TickerStoreOptions {
 /** How long a switch waits for `prepareSwitch` before it goes ahead. */
 export const PREPARE_LIMIT_MS = 150;
 
-/** The page's active-ticker store; the query client is renewed after the default ticker is made. */
-export function createTickerStore(queryClient: QueryClient, options: TickerStoreOptions = {}): TickerStore {
+/** The page's active-ticker store. */
+export function createTickerStore(options: TickerStoreOptions = {}): TickerStore {
   let state = INITIAL;
   const listeners = new Set<() => void>();
   const set = (patch: Partial<TickerState>) => {
@@ -112,39 +109,14 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
     rememberClient(ticker?.id ?? null);
   };
 
-  const createDefaultTicker = async () => {
-    if (state.tickers.length > 0) return;
-    set({ loading: true });
-    try {
-      const created = await createTicker({ user_id: LOCAL_USER_ID, ...DEFAULT_TICKER });
-      // The core made the ticker even when its reply fails the check; the list read then finds it.
-      const made = created.valid ? created.value : readUncheckedTicker(created.raw);
-      const tickers = tickersOf(await getTickers());
-      const active = tickers.find((t) => t.id === made?.id) ?? tickers[0] ?? null;
-      set({ tickers: clientOrder(tickers) });
-      activate(active);
-      await queryClient.invalidateQueries();
-      notify.success("Klien awal dibuat", {
-        description: `Klien ${made?.ticker || DEFAULT_TICKER.ticker} siap digunakan.`,
-        duration: 4000,
-      });
-    } catch (e) {
-      console.error("Auto-initialization fallback failed:", e);
-      set({ error: startupError(e, "Klien awal tidak dapat dibuat di berkas data. Periksa folder data aplikasi, lalu mulai ulang aplikasi.") });
-      notify.error("Klien awal tidak dapat dibuat", { description: "Berkas data tidak dapat ditulisi. Periksa folder data aplikasi, lalu mulai ulang aplikasi." });
-    } finally {
-      set({ loading: false });
-    }
-  };
-
   const load = async () => {
     set({ loading: true });
     try {
       const tickers = tickersOf(await getTickers());
       set({ tickers: clientOrder(tickers) });
       if (tickers.length === 0) {
-        // Only a store that never had a client gets the default one; archived clients count.
-        if (tickersOf(await getArchivedTickers()).length === 0) await createDefaultTicker();
+        // Only a store that never had a client is a first start; archived clients count.
+        set({ firstStart: tickersOf(await getArchivedTickers()).length === 0 });
         return;
       }
       if (!state.activeTicker) {
@@ -215,6 +187,7 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
     const tickers = await refreshList();
     const fresh = tickers.find((t) => t.id === created.id);
     if (fresh && (await mayLeave())) activate(fresh);
+    if (state.firstStart) set({ firstStart: false });
     notify.success("Klien ditambahkan", { description: `${normalCode(created.ticker)} · ${created.nama_perusahaan}` });
     return { created, errors };
   };
@@ -246,7 +219,6 @@ export function createTickerStore(queryClient: QueryClient, options: TickerStore
       return () => listeners.delete(listener);
     },
     load,
-    createDefaultTicker,
     reloadAfterTickerChange,
     switchTo,
     addClient,
@@ -274,7 +246,6 @@ export function useTickerStore(): TickerState & TickerActions {
     () => ({
       ...state,
       load: store.load,
-      createDefaultTicker: store.createDefaultTicker,
       reloadAfterTickerChange: store.reloadAfterTickerChange,
       switchTo: store.switchTo,
       addClient: store.addClient,

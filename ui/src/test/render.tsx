@@ -21,7 +21,7 @@ export interface AppRender extends RenderResult {
 /** Renders with a query cache (no retries), a memory router, the tooltip provider and a ticker store. */
 export function renderWithApp(ui: ReactElement, options: RenderOptions = {}): AppRender {
   const queryClient = options.queryClient ?? createQueryClient({ retry: false });
-  const store = options.store ?? createTickerStore(queryClient);
+  const store = options.store ?? createTickerStore();
   const result = render(
     <QueryClientProvider client={queryClient}>
       <TickerStoreProvider store={store}>

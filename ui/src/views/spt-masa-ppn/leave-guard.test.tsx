@@ -36,7 +36,7 @@ function renderGuarded() {
   const queryClient = createQueryClient({ retry: false });
   render(
     <QueryClientProvider client={queryClient}>
-      <TickerStoreProvider store={createTickerStore(queryClient)}>
+      <TickerStoreProvider store={createTickerStore()}>
         <RouterProvider router={router} />
       </TickerStoreProvider>
     </QueryClientProvider>,
