@@ -12,7 +12,6 @@ import { startApp } from './harness.mjs';
 const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
 const YEARS = [2026, 2025, 2024, 2023, 2022, 2021];
 const ENTER = '\uE007';
-const RP = (digits) => `Rp\u00a0${digits}`;
 
 // Grid rows of the editing views (section headers do not count).
 const TAHUNAN = { peredaran: 0, pembelian: 1, gaji: 3, persediaanAwal: 13, persediaanAkhir: 14 };
@@ -71,7 +70,7 @@ describe('analysis views in the real program', () => {
   let app;
   before(async () => {
     app = await startApp();
-    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the default ticker' });
+    await app.waitFor(async () => (await app.invoke('get_tickers', {})).value?.length > 0, { what: 'the first client' });
     // Survives only as long as the page is not loaded again.
     await app.execute('window.__analysisPageMark = true');
   });
@@ -115,12 +114,14 @@ describe('analysis views in the real program', () => {
     await saveAll(app);
 
     await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
-    await app.waitFor(async () => (await cells(app, 'spt_masa_ppn'))?.[y2026] === RP('1.200.000'), { what: 'the VAT turnover of 2026' });
-    assert.deepEqual(await cells(app, 'spt_tahunan'), [RP('1.000.000'), RP('800.000'), '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'spt_masa_ppn'), [RP('1.200.000'), RP('1.000.000'), '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'ppn_jun'), [RP('500.000'), '-', '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'ppn_des'), ['-', RP('1.000.000'), '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'selisih_plus'), [RP('200.000'), RP('200.000'), '-', '-', '-', '-']);
+    await app.waitFor(async () => (await cells(app, 'spt_masa_ppn'))?.[y2026] === '1.200.000', { what: 'the VAT turnover of 2026' });
+    // The unit is named once, in the heading; the figures carry no "Rp", as in the other views.
+    assert.equal(await app.execute('return document.querySelector("thead th")?.textContent'), 'Uraian (dalam Rupiah)');
+    assert.deepEqual(await cells(app, 'spt_tahunan'), ['1.000.000', '800.000', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'spt_masa_ppn'), ['1.200.000', '1.000.000', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'ppn_jun'), ['500.000', '-', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'ppn_des'), ['-', '1.000.000', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'selisih_plus'), ['200.000', '200.000', '-', '-', '-', '-']);
     assert.deepEqual(await cells(app, 'selisih_minus'), Array(6).fill('-'));
     assert.deepEqual(await cells(app, 'yoy_ppn'), ['20,00%', '-', '-', '-', '-', '-']);
     screenshot(app, 'equalisasi.png');
@@ -141,7 +142,7 @@ describe('analysis views in the real program', () => {
   test('two reconciling items shrink the unexplained difference of 2026 and survive a restart', async () => {
     const y2026 = YEARS.indexOf(2026);
     await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
-    await app.waitFor(async () => (await cells(app, 'selisih_belum_dijelaskan'))?.[y2026] === RP('200.000'), {
+    await app.waitFor(async () => (await cells(app, 'selisih_belum_dijelaskan'))?.[y2026] === '200.000', {
       what: 'the unexplained difference of 2026',
     });
     await app.clickButton('Ubah');
@@ -159,7 +160,7 @@ describe('analysis views in the real program', () => {
     await add(1, 'Uang muka proyek A', '120.000'); // Uang muka diterima
     await add(5, 'Penyerahan DPP nilai lain', '30000'); // DPP nilai lain (11/12)
     await saveAll(app);
-    assert.deepEqual((await cells(app, 'selisih_belum_dijelaskan'))?.[y2026], RP('50.000'));
+    assert.deepEqual((await cells(app, 'selisih_belum_dijelaskan'))?.[y2026], '50.000');
 
     await app.restart();
     // The start route first, with the active client in its title bar, before a link is followed.
@@ -168,9 +169,9 @@ describe('analysis views in the real program', () => {
       { what: 'the start view' },
     );
     await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
-    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === RP('150.000'), { what: 'the items after the restart' });
-    assert.deepEqual(await cells(app, 'selisih_omset'), [RP('200.000'), RP('200.000'), '-', '-', '-', '-']);
-    assert.deepEqual(await cells(app, 'selisih_belum_dijelaskan'), [RP('50.000'), RP('200.000'), '-', '-', '-', '-']);
+    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === '150.000', { what: 'the items after the restart' });
+    assert.deepEqual(await cells(app, 'selisih_omset'), ['200.000', '200.000', '-', '-', '-', '-']);
+    assert.deepEqual(await cells(app, 'selisih_belum_dijelaskan'), ['50.000', '200.000', '-', '-', '-', '-']);
     const state = await app.execute(
       'return document.querySelector(`tr[data-row-id="selisih_belum_dijelaskan"] td[data-year="2026"]`).dataset.state',
     );
@@ -189,7 +190,7 @@ describe('analysis views in the real program', () => {
   test('a removed item and a new one are saved together, the removal by its stored id', async () => {
     const y2026 = YEARS.indexOf(2026);
     await go(app, '/equalisasi', 'Equalisasi PPh vs PPN (Omzet)');
-    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === RP('150.000'), { what: 'the stored items' });
+    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === '150.000', { what: 'the stored items' });
     const before = (await app.invoke('get_all_entities_by_type', { entityType: 'equalisasi_item' })).value;
     const removed = before.find((e) => JSON.parse(e.data_json).kategori === 'dpp_nilai_lain');
     await app.clickButton('Ubah');
@@ -200,7 +201,7 @@ describe('analysis views in the real program', () => {
     await app.sendKeys('input[aria-label="Keterangan"]', 'PEB Desember');
     await app.sendKeys('input[aria-label="Jumlah"]', '80.000');
     await app.clickButton('Tambah Pos');
-    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === RP('200.000'), {
+    await app.waitFor(async () => (await cells(app, 'jumlah_pos'))?.[y2026] === '200.000', {
       what: 'the removal and the new item to count',
     });
     await saveAll(app);
@@ -212,7 +213,7 @@ describe('analysis views in the real program', () => {
     ]);
     // The removed item is the stored entity itself, not another one found by its key.
     assert.equal(after.some((e) => e.id === removed.id && e.entity_status === 'active'), false);
-    assert.equal((await cells(app, 'jumlah_pos'))?.[y2026], RP('200.000'));
+    assert.equal((await cells(app, 'jumlah_pos'))?.[y2026], '200.000');
   });
 
   test('a month with a wrong "PPN Kurang Bayar" shows the marker', async () => {

@@ -6,7 +6,6 @@ import {
   type EqualisasiMaps,
 } from "./equalisasi-formulas";
 
-const NBSP = "\u00a0";
 
 function ppnDoc(masa: string, dpp: unknown, tidakTerutang: unknown, extra: Record<string, unknown> = {}) {
   return {
@@ -78,17 +77,17 @@ describe("equalisation of one year", () => {
     [
       "VAT turnover above the annual return",
       { tahunan: tahunanMap({ 2024: 1_000_000 }), ppn: ppnMap(...vatYear(2024, 1_200_000)) },
-      [`Rp${NBSP}1.000.000`, `Rp${NBSP}1.200.000`, `Rp${NBSP}200.000`, "-", `Rp${NBSP}1.200.000`],
+      ["1.000.000", "1.200.000", "200.000", "-", "1.200.000"],
     ],
     [
       "annual return above the VAT turnover",
       { tahunan: tahunanMap({ 2024: 1_200_000 }), ppn: ppnMap(...vatYear(2024, 1_000_000)) },
-      [`Rp${NBSP}1.200.000`, `Rp${NBSP}1.000.000`, "-", `Rp${NBSP}200.000`, `Rp${NBSP}1.000.000`],
+      ["1.200.000", "1.000.000", "-", "200.000", "1.000.000"],
     ],
     [
       "both sides equal",
       { tahunan: tahunanMap({ 2024: 800_000 }), ppn: ppnMap(...vatYear(2024, 800_000)) },
-      [`Rp${NBSP}800.000`, `Rp${NBSP}800.000`, "-", "-", `Rp${NBSP}800.000`],
+      ["800.000", "800.000", "-", "-", "800.000"],
     ],
     [
       "a year with no documents at all",
@@ -98,12 +97,12 @@ describe("equalisation of one year", () => {
     [
       "an annual turnover that is not a number counts as 0",
       { tahunan: tahunanMap({ 2024: "satu juta" }), ppn: ppnMap(...vatYear(2024, 300)) },
-      ["-", `Rp${NBSP}300`, `Rp${NBSP}300`, "-", `Rp${NBSP}300`],
+      ["-", "300", "300", "-", "300"],
     ],
     [
       "fractions are rounded to whole rupiah only on screen",
       { tahunan: tahunanMap({ 2024: 1000.4 }), ppn: ppnMap(...vatYear(2024, 1000)) },
-      [`Rp${NBSP}1.000`, `Rp${NBSP}1.000`, "-", `Rp${NBSP}0`, `Rp${NBSP}1.000`],
+      ["1.000", "1.000", "-", "0", "1.000"],
     ],
   ])("%s", (_name, maps, expected) => {
     expect(rows.map((formula) => cell(formula, 2024, maps))).toEqual(expected);

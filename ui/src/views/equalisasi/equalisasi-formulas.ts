@@ -1,5 +1,5 @@
 import { periodKey } from "@/data/periods";
-import { formatCurrency } from "@/views/shared/formats";
+import { formatRupiah } from "@/views/shared/formats";
 import { vatFigures, vatTurnover } from "@/views/shared/vat-return";
 import { shownStatement } from "@/views/shared/financial-statement";
 
@@ -90,5 +90,5 @@ export function formatEqualisasiCell(value: number, isPercentage: boolean): stri
   if (!Number.isFinite(value)) return "-";
   if (isPercentage) return `${twoDecimals.format(value)}%`;
   if (value === 0) return "-";
-  return formatCurrency(value);
+  return formatRupiah(value);
 }

@@ -1,6 +1,6 @@
 // The equalisation working paper for print, with its reconciliation.
 import { YEARS } from "@/data/periods";
-import { formatCurrency } from "@/views/shared/formats";
+import { formatRupiah, RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 import type { PrintModel, PrintRow } from "@/views/shared/print/print-model";
 import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
 import { equalisasiValue, formatEqualisasiCell, type EqualisasiMaps } from "./equalisasi-formulas";
@@ -12,7 +12,7 @@ function reconciliationRows(
   items: readonly ItemDraft[],
   reconciliations: ReadonlyMap<number, YearReconciliation>,
 ): PrintRow[] {
-  const amount = (n: number) => (n === 0 ? "-" : formatCurrency(n));
+  const amount = (n: number) => (n === 0 ? "-" : formatRupiah(n));
   const each = (value: (r: YearReconciliation, year: number) => string) =>
     YEARS.map((year) => {
       const r = reconciliations.get(year);
@@ -26,7 +26,7 @@ function reconciliationRows(
         label: item.uraian ? `${categoryLabel(item.kategori)}: ${item.uraian}` : categoryLabel(item.kategori),
         level: 2,
         kind: "row",
-        cells: YEARS.map((year) => (year === item.tahun ? formatCurrency(item.jumlah) : "")),
+        cells: YEARS.map((year) => (year === item.tahun ? formatRupiah(item.jumlah) : "")),
       }),
     ),
     { label: "Jumlah Pos Rekonsiliasi", level: 1, kind: "row", cells: each((r) => amount(r.itemsTotal)) },
@@ -42,7 +42,7 @@ function reconciliationRows(
             ? NO_ANNUAL_RETURN
             : r.reconciled
               ? "Sesuai"
-              : formatCurrency(r.unexplained),
+              : formatRupiah(r.unexplained),
       ),
     },
     { label: "Kelengkapan data", level: 1, kind: "row", cells: each(completenessText) },
@@ -57,7 +57,7 @@ export function equalisasiPrint(
   return {
     title: "Equalisasi PPh vs PPN (Omzet)",
     period: YEAR_SPAN,
-    labelHeader: "Uraian",
+    labelHeader: RUPIAH_LABEL_HEADER,
     labelWidth: 360,
     blocks: [
       {

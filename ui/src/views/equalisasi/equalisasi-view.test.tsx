@@ -8,7 +8,6 @@ import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";
 import { EqualisasiView } from "./equalisasi-view";
 
 const TICKER = "ticker-1";
-const rp = (digits: string) => `Rp\u00a0${digits}`;
 
 function vatMonth(masa: string, dpp: number, tidakTerutang = 0) {
   return {
@@ -49,7 +48,7 @@ describe("equalisation view", () => {
 
     await screen.findByText("Equalisasi PPh vs PPN (Omzet)");
     const headers = screen.getAllByRole("columnheader").map((th) => th.textContent);
-    expect(headers).toEqual(["Uraian", "2026", "2025", "2024", "2023", "2022", "2021"]);
+    expect(headers).toEqual(["Uraian (dalam Rupiah)", "2026", "2025", "2024", "2023", "2022", "2021"]);
 
     const rows = [...document.querySelectorAll<HTMLElement>("tbody:first-of-type tr")];
     expect(rows.map((tr) => tr.getAttribute("data-row-id"))).toEqual([
@@ -63,18 +62,18 @@ describe("equalisation view", () => {
     expect(within(rows[8]).getByText("6 Juni")).toBeTruthy();
 
     // 2024 sits in the third year column.
-    expect(rowCells("spt_tahunan")[2]).toBe(rp("1.000.000"));
-    expect(rowCells("spt_masa_ppn")[2]).toBe(rp("1.200.000"));
-    expect(rowCells("ppn_jan")[2]).toBe(rp("700.000"));
-    expect(rowCells("ppn_jun")[2]).toBe(rp("500.000"));
+    expect(rowCells("spt_tahunan")[2]).toBe("1.000.000");
+    expect(rowCells("spt_masa_ppn")[2]).toBe("1.200.000");
+    expect(rowCells("ppn_jan")[2]).toBe("700.000");
+    expect(rowCells("ppn_jun")[2]).toBe("500.000");
     expect(rowCells("ppn_feb")[2]).toBe("-");
-    expect(rowCells("selisih_plus")[2]).toBe(rp("200.000"));
+    expect(rowCells("selisih_plus")[2]).toBe("200.000");
     expect(rowCells("selisih_minus")[2]).toBe("-");
-    expect(rowCells("akumulasi_ppn")[2]).toBe(rp("1.200.000"));
+    expect(rowCells("akumulasi_ppn")[2]).toBe("1.200.000");
     // A year without returns, or against a year without them, has no change: "-", never 0 or -100 %.
     expect(rowCells("yoy_ppn")).toEqual(["-", "-", "20,00%", "-", "-", "-"]);
     expect(rowCells("selisih_minus")[3]).toBe("-");
-    expect(rowCells("spt_masa_ppn")[3]).toBe(rp("1.000.000"));
+    expect(rowCells("spt_masa_ppn")[3]).toBe("1.000.000");
 
     // A year without any document is "-" throughout.
     for (const id of ["spt_tahunan", "spt_masa_ppn", "ppn_mar", "selisih_plus", "selisih_minus", "akumulasi_ppn"]) {
@@ -85,13 +84,13 @@ describe("equalisation view", () => {
   it("recomputes when a save renews either map, without a reload", async () => {
     bridge.seed("spt_tahunan", TICKER, { tahun: 2025, laporan_keuangan: { peredaran_usaha: 300_000 } });
     const { queryClient } = renderWithApp(<EqualisasiView tickerId={TICKER} />);
-    await waitFor(() => expect(rowCells("selisih_minus")[1]).toBe(rp("300.000")));
+    await waitFor(() => expect(rowCells("selisih_minus")[1]).toBe("300.000"));
 
     bridge.seed("spt_ppn", TICKER, vatMonth("Mei 2025", 450_000));
     await queryClient.invalidateQueries({ queryKey: sptPpnKey(TICKER) });
-    await waitFor(() => expect(rowCells("selisih_plus")[1]).toBe(rp("150.000")));
+    await waitFor(() => expect(rowCells("selisih_plus")[1]).toBe("150.000"));
     expect(rowCells("selisih_minus")[1]).toBe("-");
-    expect(rowCells("ppn_mei")[1]).toBe(rp("450.000"));
+    expect(rowCells("ppn_mei")[1]).toBe("450.000");
 
     const stored = bridge.entities.find((e) => e.entity_type === "spt_tahunan")!;
     stored.data_json = JSON.stringify({ tahun: 2025, laporan_keuangan: { peredaran_usaha: 450_000 } });
@@ -127,7 +126,7 @@ describe("equalisation view", () => {
     const first = renderWithApp(<EqualisasiView tickerId={TICKER} />);
     expect(screen.getByText("Memuat data equalisasi...")).toBeTruthy();
     // The annual returns arrive: the table is drawn although the VAT read still runs.
-    await waitFor(() => expect(rowCells("spt_tahunan")[0]).toBe(rp("42")));
+    await waitFor(() => expect(rowCells("spt_tahunan")[0]).toBe("42"));
     first.unmount();
 
     // With the VAT map cached, a fresh mount draws at once.
@@ -135,7 +134,7 @@ describe("equalisation view", () => {
     queryClient.setQueryData(sptPpnKey("other"), { docs: new Map([["Juli 2026", vatMonth("Juli 2026", 9)]]), ids: new Map() });
     renderWithApp(<EqualisasiView tickerId="other" />, { queryClient });
     expect(screen.queryByText("Memuat data equalisasi...")).toBeNull();
-    expect(rowCells("ppn_jul")[0]).toBe(rp("9"));
+    expect(rowCells("ppn_jul")[0]).toBe("9");
   });
   it("records reconciling items in place, refuses bad input beside the field, and saves them in one batch", { timeout: 90_000 }, async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
@@ -145,8 +144,8 @@ describe("equalisation view", () => {
       kunci: "old", tahun: 2025, kategori: "lainnya", uraian: "salah catat", jumlah: 5, referensi: "",
     });
     renderWithApp(<EqualisasiView tickerId={TICKER} />);
-    await waitFor(() => expect(rowCells("selisih_omset")[1]).toBe(rp("200.000")));
-    expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("199.995"));
+    await waitFor(() => expect(rowCells("selisih_omset")[1]).toBe("200.000"));
+    expect(rowCells("selisih_belum_dijelaskan")[1]).toBe("199.995");
     expect(rowCells("selisih_belum_dijelaskan")[0]).toBe("-");
     // The year with a difference left is the one whose items are shown.
     expect(screen.getByRole("combobox", { name: "Tahun pos" }).textContent).toBe("2025");
@@ -172,14 +171,14 @@ describe("equalisation view", () => {
     expect(within(form).queryByRole("alert")).toBeNull();
     // The stored item is removed and the new ones counted, all still pending.
     fireEvent.click(screen.getByRole("button", { name: "Hapus pos Lainnya: salah catat" }));
-    await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("60.000")));
+    await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe("60.000"));
     expect(screen.getByText("3 perubahan belum disimpan")).toBeTruthy();
 
     // The amount of an item is edited in the grid like any other amount.
     const grid = screen.getByRole("grid");
     const koreksi = [...grid.querySelectorAll("tbody tr")].findIndex((tr) => tr.textContent?.includes("koreksi"));
     typeInto(grid.querySelector<HTMLElement>(`[data-row="${koreksi}"][data-col="1"]`)!, "-50000");
-    await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("100.000")));
+    await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe("100.000"));
 
     // A failed save leaves the store as it was and every edit pending.
     const storedBefore = structuredClone(bridge.entities);
@@ -210,8 +209,8 @@ describe("equalisation view", () => {
       expect.objectContaining({ parent: TICKER, tahun: 2025, kategori: "uang_muka", uraian: "DP proyek A", jumlah: 150_000, referensi: "" }),
       expect.objectContaining({ parent: TICKER, tahun: 2025, kategori: "lainnya", uraian: "koreksi", jumlah: -50_000 }),
     ]);
-    expect(rowCells("selisih_belum_dijelaskan")[1]).toBe(rp("100.000"));
-    expect(rowCells("jumlah_pos")[1]).toBe(rp("100.000"));
+    expect(rowCells("selisih_belum_dijelaskan")[1]).toBe("100.000");
+    expect(rowCells("jumlah_pos")[1]).toBe("100.000");
   });
 
   it("says what a year lacks instead of calling its whole VAT turnover unexplained", async () => {
@@ -222,7 +221,7 @@ describe("equalisation view", () => {
     bridge.seed("spt_ppn", TICKER, vatMonth("Februari 2024", 300_000));
     renderWithApp(<EqualisasiView tickerId={TICKER} />);
     await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[1]).toBe("SPT Tahunan belum ada"));
-    expect(rowCells("selisih_belum_dijelaskan")[2]).toBe("-Rp\u00a0100.000");
+    expect(rowCells("selisih_belum_dijelaskan")[2]).toBe("-100.000");
     expect(rowCells("kelengkapan_data").slice(0, 3)).toEqual(["-", "SPT Tahunan belum ada; 11 bulan belum diisi", "10 bulan belum diisi"]);
     fireEvent.click(screen.getByRole("button", { name: /Temuan/ }));
     const list = await screen.findByTestId("findings-list");
@@ -235,7 +234,7 @@ describe("equalisation view", () => {
     bridge.seed("equalisasi_item", TICKER, { kunci: "a", tahun: 2024, kategori: "ekspor", uraian: "", jumlah: -100_000, referensi: "PEB 1" });
     renderWithApp(<EqualisasiView tickerId={TICKER} />);
     await waitFor(() => expect(rowCells("selisih_belum_dijelaskan")[2]).toBe("Sesuai"));
-    expect(rowCells("selisih_omset")[2]).toBe("-Rp\u00a0100.000");
+    expect(rowCells("selisih_omset")[2]).toBe("-100.000");
     expect(document.querySelector('tr[data-row-id="pos_a"]')?.textContent).toContain("Ekspor");
   });
 });

@@ -22,7 +22,7 @@ import { equalisasiPrint } from "./equalisasi-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import type { Finding } from "@/views/shared/findings/findings";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
-import { formatCurrency } from "@/views/shared/formats";
+import { formatCurrency, RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 import { itemSavePlan } from "./item-save";
 import { CATEGORIES, NO_ANNUAL_RETURN, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
 import { ReconciliationRows } from "./reconciliation-rows";
@@ -160,7 +160,7 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
       />
       <ViewTable minColumnWidth={140}>
         <ViewTableHead>
-          <ViewLabelHeaderCell>Uraian</ViewLabelHeaderCell>
+          <ViewLabelHeaderCell>{RUPIAH_LABEL_HEADER}</ViewLabelHeaderCell>
           {YEARS.map((year) => (
             <ViewValueHeaderCell key={year}>{year}</ViewValueHeaderCell>
           ))}

@@ -1,10 +1,10 @@
 import { CircleCheck } from "lucide-react";
-import { formatCurrency } from "@/views/shared/formats";
+import { formatCurrency, formatRupiah } from "@/views/shared/formats";
 import { YEARS } from "@/data/periods";
 import { ViewLabelCell, ViewRow, ViewValueCell } from "@/views/shared/view-table";
 import { categoryLabel, completenessText, NO_ANNUAL_RETURN, type ItemDraft, type YearReconciliation } from "./reconciliation";
 
-const amountText = (n: number) => (n === 0 ? "-" : formatCurrency(n));
+const amountText = (n: number) => (n === 0 ? "-" : formatRupiah(n));
 
 function itemLabel(item: ItemDraft): string {
   return item.uraian ? `${categoryLabel(item.kategori)}: ${item.uraian}` : categoryLabel(item.kategori);
@@ -48,7 +48,7 @@ function UnexplainedCell({ year, r }: { year: number; r: YearReconciliation }) {
       data-year={year}
       data-state="unexplained"
     >
-      {formatCurrency(r.unexplained)}
+      {formatRupiah(r.unexplained)}
     </ViewValueCell>
   );
 }
@@ -85,7 +85,7 @@ export function ReconciliationRows({
             row={{ uraian: itemLabel(item), indent: 2 }}
             title={item.referensi ? `${itemLabel(item)} (bukti: ${item.referensi})` : itemLabel(item)}
           />
-          {cells((year) => (year === item.tahun ? formatCurrency(item.jumlah) : ""))}
+          {cells((year) => (year === item.tahun ? formatRupiah(item.jumlah) : ""))}
         </ViewRow>
       ))}
       <ViewRow data-row-id="jumlah_pos">

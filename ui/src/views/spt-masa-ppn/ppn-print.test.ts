@@ -11,6 +11,8 @@ describe("SPT Masa PPN as printed", () => {
     ]);
     const model = sptMasaPpnPrint(working, 2026);
     expect(model.period).toBe("Masa Januari – Desember 2026");
+    // The unit once, in the heading; the figures carry no "Rp".
+    expect(model.labelHeader).toBe("Uraian (dalam Rupiah)");
     expect(model.blocks.map((b) => b.caption)).toEqual(["Januari – Juni 2026", "Juli – Desember 2026"]);
     expect(model.blocks[0]!.columns).toEqual(["Januari 2026", "Februari 2026", "Maret 2026", "April 2026", "Mei 2026", "Juni 2026"]);
     expect(model.blocks[1]!.columns.at(-1)).toBe("Jumlah");

@@ -1,6 +1,6 @@
 // The SPT Masa PPN working paper for print.
 import { MONTH_NAMES, periodKey } from "@/data/periods";
-import { formatAmount } from "@/views/shared/formats";
+import { formatAmount, RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 import type { PrintModel } from "@/views/shared/print/print-model";
 import { printRow } from "@/views/shared/print/print-row";
 import { ppnCellValue, type PpnDocument } from "./ppn-document";
@@ -33,7 +33,7 @@ export function sptMasaPpnPrint(working: ReadonlyMap<string, PpnDocument>, year:
   return {
     title: "SPT Masa PPN",
     period: `Masa Januari – Desember ${year}`,
-    labelHeader: "Uraian",
+    labelHeader: RUPIAH_LABEL_HEADER,
     labelWidth: 240,
     blocks: [half(0), half(6)],
   };

@@ -20,6 +20,7 @@ import { sptMasaPpnPrint } from "./ppn-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import { annualTotal, vatCellMarker } from "./vat-check";
 import { InvoiceImport } from "./invoice-import";
+import { RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -175,6 +176,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
         rows={PPN_ROWS}
         columns={columns}
         minColumnWidth={104}
+        labelHeader={RUPIAH_LABEL_HEADER}
         isEditing={session.isEditing}
         cell={cell}
         onChanges={onChanges}

@@ -42,7 +42,7 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     await openView();
     await waitFor(() => expect(textOf(cell("pembelian", 2024))).toContain("150"));
     expect(within(gridOf()).getAllByRole("columnheader").map((h) => h.textContent)).toEqual([
-      "Uraian", "2026", "2025", "2024", "2023", "2022", "2021",
+      "Uraian (dalam Rupiah)", "2026", "2025", "2024", "2023", "2022", "2021",
     ]);
     // Calculated at display time, unrounded: 150 + 0.004 + 100.
     expect(textOf(cell("harga_pokok_penjualan", 2024))).toContain("250,004");

@@ -20,6 +20,7 @@ import { usePayments } from "@/views/shared/payments";
 import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
 import { TrialBalanceImport } from "./trial-balance-import";
 import type { SptTahunan } from "@/data/schemas";
+import { RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 
 const COLUMNS = YEARS.map(String);
 /**
@@ -128,6 +129,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         rows={TAHUNAN_ROWS}
         columns={COLUMNS}
         minColumnWidth={120}
+        labelHeader={RUPIAH_LABEL_HEADER}
         isEditing={session.isEditing}
         cell={cell}
         onChanges={onChanges}

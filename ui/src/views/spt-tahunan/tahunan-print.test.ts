@@ -6,6 +6,8 @@ describe("SPT Tahunan as printed", () => {
     const model = sptTahunanPrint(
       new Map([[2026, { tahun: 2026, laporan_keuangan: { peredaran_usaha: 1000000, pembelian: 400000.125, persediaan_awal: 0, persediaan_akhir: 0 } }]]),
     );
+    // The unit once, in the heading; the figures carry no "Rp".
+    expect(model.labelHeader).toBe("Uraian (dalam Rupiah)");
     const rows = model.blocks[0]!.rows;
     expect(rows).toHaveLength(53);
     expect(rows[0]).toMatchObject({ label: "I. PENGHASILAN NETTO", kind: "section" });

@@ -1,6 +1,6 @@
 // The SPT Tahunan working paper for print.
 import { YEARS } from "@/data/periods";
-import { formatAmount } from "@/views/shared/formats";
+import { formatAmount, RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 import type { PrintModel } from "@/views/shared/print/print-model";
 import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-row";
 import { tahunanCellValue, type TahunanDocument } from "./tahunan-document";
@@ -10,7 +10,7 @@ export function sptTahunanPrint(working: ReadonlyMap<number, TahunanDocument>): 
   return {
     title: "SPT Tahunan PPh Badan",
     period: YEAR_SPAN,
-    labelHeader: "Uraian",
+    labelHeader: RUPIAH_LABEL_HEADER,
     labelWidth: 300,
     blocks: [
       {
