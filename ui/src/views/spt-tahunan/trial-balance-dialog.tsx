@@ -71,7 +71,7 @@ function MappingTable({
               </td>
               <td>
                 <Input
-                  className="h-7"
+                  className="h-7 min-w-36"
                   aria-label={`Akun ${target.label}`}
                   value={rules[target.rowId] ?? ""}
                   onChange={(e) => setRule(target.rowId, e.target.value)}
@@ -157,7 +157,7 @@ export function TrialBalanceBody({ balance, year, setYear, rules, setRule, resul
           ))}
         </ul>
       )}
-      <div className="grid gap-4 lg:grid-cols-2">
+      <div className="grid items-start gap-4 lg:grid-cols-2">
         <MappingTable rules={rules} setRule={setRule} result={result} />
         <PreviewTable year={year} stored={stored} next={next} />
       </div>
