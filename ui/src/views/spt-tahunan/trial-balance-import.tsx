@@ -16,11 +16,41 @@ import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { analysisKey, useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
 import type { TahunanDocument } from "./tahunan-document";
-import { TrialBalanceBody } from "./trial-balance-dialog";
+import { TrialBalanceBody, type TrialBalanceBodyProps } from "./trial-balance-dialog";
 import { cleanRules, mapAccounts, mappedDocument, offeredYear } from "./trial-balance-mapping";
 
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
+}
+
+interface ImportDialogProps {
+  body: TrialBalanceBodyProps;
+  busy: boolean;
+  blocked: boolean;
+  onClose: () => void;
+  onApply: () => void;
+}
+
+function ImportDialog({ body, busy, blocked, onClose, onApply }: ImportDialogProps) {
+  return (
+    <Dialog open onOpenChange={(open) => !open && !busy && onClose()}>
+      <DialogContent style={{ maxWidth: "min(72rem, calc(100vw - 2rem))" }}>
+        <DialogHeader>
+          <DialogTitle>Impor Neraca Saldo</DialogTitle>
+          <DialogDescription>Petakan akun ke baris SPT Tahunan. Belum ada yang disimpan sebelum "Terapkan".</DialogDescription>
+        </DialogHeader>
+        <TrialBalanceBody {...body} />
+        <DialogFooter>
+          <Button variant="outline" onClick={onClose} disabled={busy}>
+            Batal
+          </Button>
+          <Button onClick={onApply} disabled={busy || blocked}>
+            Terapkan ke {body.year}
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  );
 }
 
 export interface TrialBalanceImportProps {
@@ -40,10 +70,7 @@ export function TrialBalanceImport({ tickerId, stored, working, onApply }: Trial
   const [year, setYear] = useState<number>(offeredYear(null));
   const [busy, setBusy] = useState(false);
 
-  const result = useMemo(
-    () => (balance ? mapAccounts(balance.accounts, rules, balance.file.name) : null),
-    [balance, rules],
-  );
+  const result = useMemo(() => (balance ? mapAccounts(balance.accounts, rules, balance.file.name) : null), [balance, rules]);
   const next = useMemo(() => (result ? mappedDocument(working.get(year), year, result) : null), [result, working, year]);
 
   const choose = async () => {
@@ -85,42 +112,31 @@ export function TrialBalanceImport({ tickerId, stored, working, onApply }: Trial
     }
   };
 
-  const blocked =
-    result === null || balance === null || balance.refused_count > 0 || result.errors.length > 0 || result.rows.length === 0;
+  const blocked = balance === null || result === null || balance.refused_count > 0 || result.errors.length > 0 || result.rows.length === 0;
   return (
     <>
       <Button variant="outline" size="sm" onClick={() => void choose()} disabled={busy || mappings.isLoading}>
         <FileSpreadsheet className="size-4" aria-hidden="true" />
         Impor Neraca Saldo
       </Button>
-      <Dialog open={balance !== null} onOpenChange={(open) => !open && !busy && setBalance(null)}>
-        <DialogContent style={{ maxWidth: "min(72rem, calc(100vw - 2rem))" }}>
-          <DialogHeader>
-            <DialogTitle>Impor Neraca Saldo</DialogTitle>
-            <DialogDescription>Petakan akun ke baris SPT Tahunan. Belum ada yang disimpan sebelum "Terapkan".</DialogDescription>
-          </DialogHeader>
-          {balance !== null && result !== null && (
-            <TrialBalanceBody
-              balance={balance}
-              year={year}
-              setYear={setYear}
-              rules={rules}
-              setRule={(rowId, text) => setRules((r) => ({ ...r, [rowId]: text }))}
-              result={result}
-              stored={stored.get(year)}
-              next={next?.ok ? next.doc : undefined}
-            />
-          )}
-          <DialogFooter>
-            <Button variant="outline" onClick={() => setBalance(null)} disabled={busy}>
-              Batal
-            </Button>
-            <Button onClick={() => void apply()} disabled={busy || blocked}>
-              Terapkan ke {year}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+      {balance !== null && result !== null && (
+        <ImportDialog
+          body={{
+            balance,
+            year,
+            setYear,
+            rules,
+            setRule: (rowId, text) => setRules((r) => ({ ...r, [rowId]: text })),
+            result,
+            stored: stored.get(year),
+            next: next?.ok ? next.doc : undefined,
+          }}
+          busy={busy}
+          blocked={blocked}
+          onClose={() => setBalance(null)}
+          onApply={() => void apply()}
+        />
+      )}
     </>
   );
 }
