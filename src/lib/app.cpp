@@ -34,109 +34,110 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace fiskora::app {
+namespace {
 
-int run(int argc, char** argv) {
-    // Read once, now: after a self-update /proc/self/exe names a deleted file.
-    const auto executable = host::current_executable_path();
-    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    const auto& build = build_config();
-    // Answered before anything is opened, so that scripts and support can ask any copy.
-    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
-        std::cout << config::product_name << ' ' << build.version << '\n';
-        return 0;
-    }
-    const bool automation =
-        build.automation && std::find(args.begin(), args.end(), "--automation") != args.end();
+namespace fs = std::filesystem;
 
-    const auto log_dir = host::app_log_dir(config::identifier);
+bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
+    return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+// The log folder, or why there is none (the log goes to standard output then).
+Result<fs::path> start_logging() {
+    auto log_dir = host::app_log_dir(config::identifier);
     if (log_dir) {
         host::init_logging(log_dir.value(), config::product_name);
     } else {
         std::cerr << "Logging to standard output only: " << log_dir.error() << '\n';
     }
+    return log_dir;
+}
 
-    // Kept until the process ends, like the host built on it: worker threads
-    // (the logger's, the updater's) may still post to it while the process winds down.
-    auto& backend = *host::make_backend().release();
-
-    // One program per store, and a damaged store is never written.
+// This start's hold on the store: the instance that keeps the store's lock
+// (none: running without it), or the exit code when the start ends here.
+struct StoreClaim {
     std::unique_ptr<StoreInstance> instance;
-    if (auto folder = host::app_data_dir(config::identifier)) {
-        auto claimed = StoreInstance::claim(folder.value());
-        if (!claimed) {
-            host::logger("fiskora_core")
-                ->warn("Running without the store's lock: {}", claimed.error());
-        } else if (!claimed.value()) {
-            auto asked = StoreInstance::ask_first_to_show(folder.value(), std::chrono::seconds(10));
-            std::cerr << "Fiskora already runs on " << folder.value().string() << ": "
-                      << (asked ? std::string("its window was brought to the front")
-                                : asked.error())
-                      << '\n';
-            return EXIT_SUCCESS;
-        } else {
-            instance = std::move(claimed).value();
-            // Holding the lock, nothing staged in the store's folders is still being written.
-            db::remove_stale_temporaries(folder.value(), true);
-        }
-        const auto stop =
-            guard_store_at_start(folder.value(), [&backend](const StartupQuestion& q) {
-                return backend.ask_question(q.title, q.text, q.buttons);
-            });
-        if (stop) {
-            return *stop;
-        }
-    }
+    std::optional<int> exit_code;
+};
 
-    // Plugins in their order: logger, opener, updater, process, external navigation.
-    host::PluginRegistry plugins;
+// One program per store, and a damaged store is never written.
+StoreClaim claim_store(host::Backend& backend) {
+    StoreClaim claim;
+    auto folder = host::app_data_dir(config::identifier);
+    if (!folder) {
+        return claim;
+    }
+    auto claimed = StoreInstance::claim(folder.value());
+    if (!claimed) {
+        host::logger("fiskora_core")->warn("Running without the store's lock: {}", claimed.error());
+    } else if (!claimed.value()) {
+        auto asked = StoreInstance::ask_first_to_show(folder.value(), std::chrono::seconds(10));
+        std::cerr << "Fiskora already runs on " << folder.value().string() << ": "
+                  << (asked ? std::string("its window was brought to the front") : asked.error())
+                  << '\n';
+        claim.exit_code = EXIT_SUCCESS;
+        return claim;
+    } else {
+        claim.instance = std::move(claimed).value();
+        // Holding the lock, nothing staged in the store's folders is still being written.
+        db::remove_stale_temporaries(folder.value(), true);
+    }
+    claim.exit_code = guard_store_at_start(folder.value(), [&backend](const StartupQuestion& q) {
+        return backend.ask_question(q.title, q.text, q.buttons);
+    });
+    return claim;
+}
+
+// Plugins in their order: logger, opener, updater, process, external
+// navigation, then the host's own operation groups and the store's. The
+// store's plugin is returned: the automatic backup reports through it.
+StorePlugin& add_plugins(host::PluginRegistry& plugins, host::Backend& backend,
+                         const fs::path& executable, const std::vector<std::string>& args,
+                         StoreInstance* instance) {
+    const auto& build = build_config();
     plugins.add(std::make_unique<LogPlugin>());
     auto opener_owned = std::make_unique<host::OpenerPlugin>(backend);
     auto& opener = *opener_owned;
     plugins.add(std::move(opener_owned));
 #if FISKORA_HAS_UPDATER
-    plugins.add(updater::make_updater_plugin(
-        updater::UpdaterSettings{std::string(build.update_endpoint),
-                                 std::string(build.update_public_key), std::string(build.version),
-                                 executable, std::filesystem::path(build.update_extra_ca_file)}));
+    plugins.add(updater::make_updater_plugin(updater::UpdaterSettings{
+        std::string(build.update_endpoint), std::string(build.update_public_key),
+        std::string(build.version), executable, fs::path(build.update_extra_ca_file)}));
 #endif
     plugins.add(std::make_unique<host::ProcessPlugin>(executable, args));
     plugins.add(std::make_unique<ExternalNavigationPlugin>(opener));
-    // The host's own operation groups.
     plugins.add(std::make_unique<host::AppPlugin>(std::string(build.version),
                                                   std::string(config::identifier)));
     plugins.add(std::make_unique<host::EventPlugin>());
-    auto store_plugin_owned = std::make_unique<StorePlugin>(instance.get());
+    auto store_plugin_owned = std::make_unique<StorePlugin>(instance);
     auto& store_plugin = *store_plugin_owned;
     plugins.add(std::move(store_plugin_owned));
+    return store_plugin;
+}
 
-    // The set-up hook runs before the window exists. Its fatal failure goes
-    // to standard error and, when there is a display, to an error dialog.
-    host::AppState state;
-    if (auto failure = run_setup(state)) {
-        std::cerr << *failure << '\n';
-        host::logger("fiskora_core")->error("{}", *failure);
-        if (backend.init()) {
-            const auto log_file =
-                log_dir ? log_dir.value() / (std::string(config::product_name) + ".log")
-                        : std::filesystem::path();
-            backend.show_error("Error", startup_failure_text(*failure, log_file));
-        }
-        return EXIT_FAILURE;
+// A fatal failure of the set-up hook: to standard error and, when there is a
+// display, to an error dialog that names the log file.
+int report_setup_failure(host::Backend& backend, const std::string& failure,
+                         const Result<fs::path>& log_dir) {
+    std::cerr << failure << '\n';
+    host::logger("fiskora_core")->error("{}", failure);
+    if (backend.init()) {
+        const auto log_file =
+            log_dir ? log_dir.value() / (std::string(config::product_name) + ".log") : fs::path();
+        backend.show_error("Error", startup_failure_text(failure, log_file));
     }
-    auto* db = state.try_get<DbState>();
-    if (db == nullptr) {
-        std::cerr << "Failed to initialize database: no store after set-up\n";
-        return EXIT_FAILURE;
-    }
-    auto auto_backup = std::make_shared<AutoBackup>(
-        [&store_plugin](const std::string& message) { store_plugin.backup_failed(message); });
-    auto_backup->at_start(*db);
+    return EXIT_FAILURE;
+}
 
-    std::map<std::string, std::filesystem::path> directories{
-        {"temp", std::filesystem::temp_directory_path()}};
-    const std::pair<const char*, Result<std::filesystem::path>> known[] = {
+// The folders the page may name through the path plugin, those that exist.
+std::map<std::string, fs::path> known_directories(const Result<fs::path>& log_dir) {
+    std::map<std::string, fs::path> directories{{"temp", fs::temp_directory_path()}};
+    const std::pair<const char*, Result<fs::path>> known[] = {
         {"appData", host::app_data_dir(config::identifier)},
         {"appCache", host::app_cache_dir(config::identifier)},
         {"appLog", log_dir},
@@ -147,8 +148,11 @@ int run(int argc, char** argv) {
             directories.emplace(name, folder.value());
         }
     }
-    plugins.add(std::make_unique<host::PathPlugin>(directories));
+    return directories;
+}
 
+// The window, the embedded page and the web view's folders under `app_data`.
+host::HostConfig window_config(const fs::path& app_data, bool automation) {
     host::HostConfig host_config;
     host_config.app_name = std::string(config::product_name);
     host_config.window.label = "main";
@@ -163,16 +167,62 @@ int run(int argc, char** argv) {
     host_config.window.background_rgb[2] = 0.984;
     host_config.window.icon_png = window_icon_png();
     host_config.assets = embedded_page();
-    // The set-up hook has made the data folder, so appData is known here.
-    const auto web_folders = make_web_folders(directories["appData"]);
+    const auto web_folders = make_web_folders(app_data);
     host_config.web_data_dir = web_folders.data;
     host_config.web_cache_dir = web_folders.cache;
-    host_config.dialog_folder_file = directories["appData"] / "last-folder";
+    host_config.dialog_folder_file = app_data / "last-folder";
     host_config.automation = automation;
     host_config.on_page_load = page_load_hook;
     host_config.on_asset_miss = [](const std::string& message) {
         host::logger("fiskora_host")->debug("{}", message);
     };
+    return host_config;
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    // Read once, now: after a self-update /proc/self/exe names a deleted file.
+    const auto executable = host::current_executable_path();
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const auto& build = build_config();
+    // Answered before anything is opened, so that scripts and support can ask any copy.
+    if (has_flag(args, "--version")) {
+        std::cout << config::product_name << ' ' << build.version << '\n';
+        return 0;
+    }
+    const bool automation = build.automation && has_flag(args, "--automation");
+    const auto log_dir = start_logging();
+
+    // Kept until the process ends, like the host built on it: worker threads
+    // (the logger's, the updater's) may still post to it while the process winds down.
+    auto& backend = *host::make_backend().release();
+
+    auto store = claim_store(backend);
+    if (store.exit_code) {
+        return *store.exit_code;
+    }
+    host::PluginRegistry plugins;
+    auto& store_plugin = add_plugins(plugins, backend, executable, args, store.instance.get());
+
+    // The set-up hook runs before the window exists.
+    host::AppState state;
+    if (auto failure = run_setup(state)) {
+        return report_setup_failure(backend, *failure, log_dir);
+    }
+    auto* db = state.try_get<DbState>();
+    if (db == nullptr) {
+        std::cerr << "Failed to initialize database: no store after set-up\n";
+        return EXIT_FAILURE;
+    }
+    auto auto_backup = std::make_shared<AutoBackup>(
+        [&store_plugin](const std::string& message) { store_plugin.backup_failed(message); });
+    auto_backup->at_start(*db);
+
+    auto directories = known_directories(log_dir);
+    // The set-up hook has made the data folder, so appData is known here.
+    auto host_config = window_config(directories["appData"], automation);
+    plugins.add(std::make_unique<host::PathPlugin>(directories));
 
     // The command table: every call goes to the core's dispatcher with
     // DbState, on the host's one command worker.
