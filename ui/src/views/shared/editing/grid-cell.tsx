@@ -39,12 +39,9 @@ function rawText(value: string | number): string {
   return String(value);
 }
 
-/**
- * One cell of an editing grid: the editable cell's display and box, driven by
- * the grid's selection so that keys can open, commit and move.
- */
-export const GridCell = memo(function GridCell(props: GridCellProps) {
-  const { row, col, value, kind, editable, calculated, selected, inBlock, changed, open, openText } = props;
+/** The open box's text, its focus on opening, and its keys: commit, cancel, a block pasted into it. */
+function useCellBox(props: GridCellProps) {
+  const { row, col, value, open, openText } = props;
   const [text, setText] = useState(() => rawText(value));
   const [wasOpen, setWasOpen] = useState(open);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -98,6 +95,17 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
     props.onPasteBlock(row, col, pasted);
   };
 
+  return { text, setText, inputRef, onKeyDown, onPaste, onBlur: () => close(true) };
+}
+
+/**
+ * One cell of an editing grid: the editable cell's display and box, driven by
+ * the grid's selection so that keys can open, commit and move.
+ */
+export const GridCell = memo(function GridCell(props: GridCellProps) {
+  const { row, col, value, kind, editable, calculated, selected, inBlock, changed, open } = props;
+  const { text, setText, inputRef, onKeyDown, onPaste, onBlur } = useCellBox(props);
+
   const marker =
     props.trendPrevious === undefined ? null : (
       <TrendMarker
@@ -142,7 +150,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
           value={text}
           onChange={(e) => setText(e.target.value)}
           onKeyDown={onKeyDown}
-          onBlur={() => close(true)}
+          onBlur={onBlur}
           onPaste={onPaste}
           // A one-character intrinsic width keeps the open box from widening its column, which
           // would lay out the whole table again on every open and close.

@@ -1,0 +1,22 @@
+import type { ReactNode } from "react";
+import type { CellContent } from "./grid-row";
+
+/**
+ * Below the table: the selected cell's check, so what a marker says is read
+ * from the keyboard too (the marker's tooltip needs a pointer).
+ */
+export function SelectedCellNote({ label, column, content }: { label?: string; column?: ReactNode; content: CellContent | null }) {
+  const check = content?.check;
+  return (
+    <div className="min-h-8 border-t px-4 py-1.5 text-xs text-muted-foreground" role="status" data-testid="cell-note">
+      {label !== undefined && check && (
+        <p className={check.ok ? undefined : "text-amber-700 dark:text-amber-300"}>
+          <span className="font-semibold">
+            {column} · {label}:
+          </span>{" "}
+          <span className="whitespace-pre-line">{check.text}</span>
+        </p>
+      )}
+    </div>
+  );
+}
