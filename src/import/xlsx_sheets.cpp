@@ -99,14 +99,54 @@ std::string part_path(std::string target) {
     return "xl/" + target;
 }
 
-} // namespace
-
-bool looks_like_zip(std::string_view bytes) {
-    return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0;
+// The rows of one sheet's part, its shared strings resolved.
+Result<Sheet> sheet_of(const pugi::xml_document& document, const std::string& name,
+                       const std::vector<std::string>& strings) {
+    Sheet sheet{name, {}};
+    int next_row = 1;
+    for (const auto& row : document.document_element().child("sheetData").children("row")) {
+        SheetRow out;
+        out.number = row.attribute("r").as_int(next_row);
+        next_row = out.number + 1;
+        int next_column = 0;
+        for (const auto& cell : row.children("c")) {
+            const auto reference = cell.attribute("r");
+            int column = reference ? column_of(reference.value()) : next_column;
+            if (column < 0) {
+                column = next_column;
+            }
+            next_column = column + 1;
+            const std::string_view type = cell.attribute("t").value();
+            Cell value;
+            if (type == "s") {
+                const auto index = cell.child("v").text().as_ullong(~0ull);
+                if (index >= strings.size()) {
+                    return Error{"sheet " + name + " baris " + std::to_string(out.number) +
+                                 ": rujukan teks tidak ada"};
+                }
+                value.text = strings[index];
+            } else if (type == "inlineStr") {
+                value.text = string_item(cell.child("is"));
+            } else {
+                value.text = cell.child("v").text().get();
+                value.number = type.empty() || type == "n";
+            }
+            if (value.text.empty()) {
+                continue;
+            }
+            if (out.cells.size() <= static_cast<std::size_t>(column)) {
+                out.cells.resize(static_cast<std::size_t>(column) + 1);
+            }
+            out.cells[static_cast<std::size_t>(column)] = std::move(value);
+        }
+        if (!out.cells.empty()) {
+            sheet.rows.push_back(std::move(out));
+        }
+    }
+    return sheet;
 }
 
-Result<std::vector<Sheet>> read_sheets(std::string_view bytes,
-                                       const std::vector<std::string>& names) {
+Result<Archive> open_archive(std::string_view bytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -122,111 +162,101 @@ Result<std::vector<Sheet>> read_sheets(std::string_view bytes,
         return Error{"bukan workbook xlsx yang dapat dibuka (" + reason + ")"};
     }
     zip_error_fini(&error);
+    return archive;
+}
 
+struct SheetParts {
+    std::map<std::string, std::string> by_name; // sheet name -> its part
+    std::vector<std::string> in_order;          // the names, as the workbook lists them
+};
+
+Result<SheetParts> sheet_parts_of(zip_t* archive) {
     pugi::xml_document workbook;
-    if (auto parsed = parse_part(archive.get(), "xl/workbook.xml", workbook, true); !parsed) {
+    if (auto parsed = parse_part(archive, "xl/workbook.xml", workbook, true); !parsed) {
         return Error{parsed.error()};
     }
     pugi::xml_document relations;
-    if (auto parsed = parse_part(archive.get(), "xl/_rels/workbook.xml.rels", relations, true);
-        !parsed) {
+    if (auto parsed = parse_part(archive, "xl/_rels/workbook.xml.rels", relations, true); !parsed) {
         return Error{parsed.error()};
     }
     std::map<std::string, std::string> targets;
     for (const auto& relation : relations.document_element().children("Relationship")) {
         targets[relation.attribute("Id").value()] = relation.attribute("Target").value();
     }
-    std::map<std::string, std::string> sheet_parts;
-    std::vector<std::string> in_order;
+    SheetParts parts;
     for (const auto& sheet : workbook.document_element().child("sheets").children("sheet")) {
         const auto id = sheet.attribute("r:id");
         const auto found = targets.find(id.value());
         if (found != targets.end()) {
-            sheet_parts[sheet.attribute("name").value()] = part_path(found->second);
-            in_order.emplace_back(sheet.attribute("name").value());
+            parts.by_name[sheet.attribute("name").value()] = part_path(found->second);
+            parts.in_order.emplace_back(sheet.attribute("name").value());
         }
     }
-    if (names.empty() && in_order.empty()) {
-        return Error{"workbook tidak memiliki sheet"};
-    }
-    const std::vector<std::string> wanted =
-        names.empty() ? std::vector<std::string>{in_order.front()} : names;
+    return parts;
+}
 
-    std::vector<Sheet> sheets;
-    std::vector<std::string> missing;
-    for (const auto& name : wanted) {
-        if (!sheet_parts.contains(name)) {
-            missing.push_back(name);
-        }
-    }
-    if (!missing.empty()) {
-        std::string list;
-        for (const auto& name : missing) {
-            list += (list.empty() ? "" : ", ") + name;
-        }
-        return Error{"workbook tidak memiliki sheet " + list};
-    }
-
-    pugi::xml_document shared_document;
-    auto shared = parse_part(archive.get(), "xl/sharedStrings.xml", shared_document, false);
+Result<std::vector<std::string>> shared_strings(zip_t* archive) {
+    pugi::xml_document document;
+    auto shared = parse_part(archive, "xl/sharedStrings.xml", document, false);
     if (!shared) {
         return Error{shared.error()};
     }
     std::vector<std::string> strings;
     if (shared.value()) {
-        for (const auto& item : shared_document.document_element().children("si")) {
+        for (const auto& item : document.document_element().children("si")) {
             strings.push_back(string_item(item));
         }
     }
+    return strings;
+}
 
+} // namespace
+
+bool looks_like_zip(std::string_view bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0;
+}
+
+Result<std::vector<Sheet>> read_sheets(std::string_view bytes,
+                                       const std::vector<std::string>& names) {
+    auto archive = open_archive(bytes);
+    if (!archive) {
+        return Error{archive.error()};
+    }
+    auto parts = sheet_parts_of(archive.value().get());
+    if (!parts) {
+        return Error{parts.error()};
+    }
+    if (names.empty() && parts.value().in_order.empty()) {
+        return Error{"workbook tidak memiliki sheet"};
+    }
+    const std::vector<std::string> wanted =
+        names.empty() ? std::vector<std::string>{parts.value().in_order.front()} : names;
+    std::string missing;
+    for (const auto& name : wanted) {
+        if (!parts.value().by_name.contains(name)) {
+            missing += (missing.empty() ? "" : ", ") + name;
+        }
+    }
+    if (!missing.empty()) {
+        return Error{"workbook tidak memiliki sheet " + missing};
+    }
+    auto strings = shared_strings(archive.value().get());
+    if (!strings) {
+        return Error{strings.error()};
+    }
+    std::vector<Sheet> sheets;
     for (const auto& name : wanted) {
         pugi::xml_document document;
-        auto parsed = parse_part(archive.get(), sheet_parts[name], document, true);
+        auto parsed =
+            parse_part(archive.value().get(), parts.value().by_name[name], document, true);
         if (!parsed) {
             return Error{"sheet " + name + ": " + parsed.error()};
         }
-        Sheet sheet{name, {}};
-        int next_row = 1;
-        for (const auto& row : document.document_element().child("sheetData").children("row")) {
-            SheetRow out;
-            out.number = row.attribute("r").as_int(next_row);
-            next_row = out.number + 1;
-            int next_column = 0;
-            for (const auto& cell : row.children("c")) {
-                const auto reference = cell.attribute("r");
-                int column = reference ? column_of(reference.value()) : next_column;
-                if (column < 0) {
-                    column = next_column;
-                }
-                next_column = column + 1;
-                const std::string_view type = cell.attribute("t").value();
-                Cell value;
-                if (type == "s") {
-                    const auto index = cell.child("v").text().as_ullong(~0ull);
-                    if (index >= strings.size()) {
-                        return Error{"sheet " + name + " baris " + std::to_string(out.number) +
-                                     ": rujukan teks tidak ada"};
-                    }
-                    value.text = strings[index];
-                } else if (type == "inlineStr") {
-                    value.text = string_item(cell.child("is"));
-                } else {
-                    value.text = cell.child("v").text().get();
-                    value.number = type.empty() || type == "n";
-                }
-                if (value.text.empty()) {
-                    continue;
-                }
-                if (out.cells.size() <= static_cast<std::size_t>(column)) {
-                    out.cells.resize(static_cast<std::size_t>(column) + 1);
-                }
-                out.cells[static_cast<std::size_t>(column)] = std::move(value);
-            }
-            if (!out.cells.empty()) {
-                sheet.rows.push_back(std::move(out));
-            }
+        auto sheet = sheet_of(document, name, strings.value());
+        if (!sheet) {
+            return Error{sheet.error()};
         }
-        sheets.push_back(std::move(sheet));
+        sheets.push_back(std::move(sheet.value()));
     }
     return sheets;
 }
