@@ -5,8 +5,9 @@
 
 namespace fiskora::host {
 
-CallOrder::CallOrder(PostToMain post_to_main)
-    : post_to_main_(std::move(post_to_main)), worker_([this] { run(); }) {}
+CallOrder::CallOrder(PostToMain post_to_main, PostToMain post_reply)
+    : post_to_main_(std::move(post_to_main)),
+      post_reply_(post_reply ? std::move(post_reply) : post_to_main_), worker_([this] { run(); }) {}
 
 CallOrder::~CallOrder() {
     stop();
@@ -17,18 +18,17 @@ void CallOrder::command(std::function<Reply()> work, std::function<void(Reply)> 
     if (stopping_) {
         return;
     }
-    queue_.push_back([this, work = std::move(work), respond = std::move(respond)]() mutable {
+    push([this, work = std::move(work), respond = std::move(respond)]() mutable {
         Reply reply;
         try {
             reply = work();
         } catch (const std::exception& e) {
             reply = Reply::failure(e.what());
         }
-        post_to_main_([respond = std::move(respond), reply = std::move(reply)]() mutable {
+        post_reply_([respond = std::move(respond), reply = std::move(reply)]() mutable {
             respond(std::move(reply));
         });
     });
-    wake_.notify_one();
 }
 
 void CallOrder::on_main(std::function<void()> fn) {
@@ -38,7 +38,7 @@ void CallOrder::on_main(std::function<void()> fn) {
     }
     // The worker waits until fn has run, so a later command sees what it did
     // (a listener registered, say), as when every call ran on the main thread.
-    queue_.push_back([this, fn = std::move(fn)]() mutable {
+    push([this, fn = std::move(fn)]() mutable {
         auto done = std::make_shared<bool>(false);
         post_to_main_([this, fn = std::move(fn), done]() mutable {
             fn();
@@ -49,6 +49,12 @@ void CallOrder::on_main(std::function<void()> fn) {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this, &done] { return *done || stopping_; });
     });
+}
+
+// Called with mutex_ held.
+void CallOrder::push(std::function<void()> task) {
+    queue_.push_back(std::move(task));
+    work_or_stop_.store(true, std::memory_order_release);
     wake_.notify_one();
 }
 
@@ -57,6 +63,7 @@ void CallOrder::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         queue_.clear();
+        work_or_stop_.store(true, std::memory_order_release);
     }
     wake_.notify_all();
     if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) {
@@ -66,6 +73,13 @@ void CallOrder::stop() {
 
 void CallOrder::run() {
     for (;;) {
+        // Awake for a moment first; a call that comes meanwhile is taken
+        // without the sleep and wake-up.
+        const auto until = std::chrono::steady_clock::now() + idle_spin;
+        while (!work_or_stop_.load(std::memory_order_acquire) &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
@@ -75,6 +89,7 @@ void CallOrder::run() {
             }
             task = std::move(queue_.front());
             queue_.pop_front();
+            work_or_stop_.store(!queue_.empty(), std::memory_order_relaxed);
         }
         task();
     }

@@ -2,6 +2,8 @@
 
 #include "host/base/reply.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,8 +24,10 @@ class CallOrder {
 public:
     using PostToMain = std::function<void(std::function<void()>)>;
 
-    // `post_to_main` must run its functions on the main thread in the order posted.
-    explicit CallOrder(PostToMain post_to_main);
+    // `post_to_main` must run its functions on the main thread in the order
+    // posted. A command's reply goes to `post_reply` when given: the same
+    // order, but the main thread may run it as soon as it is at the front.
+    explicit CallOrder(PostToMain post_to_main, PostToMain post_reply = nullptr);
     ~CallOrder(); // stop()
     CallOrder(const CallOrder&) = delete;
     CallOrder& operator=(const CallOrder&) = delete;
@@ -39,14 +43,22 @@ public:
     // worker. Nothing runs on the worker afterwards.
     void stop();
 
+    // How long the worker stays awake for the next call before it sleeps:
+    // the page's calls come in runs, and waking a sleeping thread takes
+    // longer than a small command.
+    static constexpr std::chrono::microseconds idle_spin{1000};
+
 private:
     void run();
+    void push(std::function<void()> task);
 
     PostToMain post_to_main_;
+    PostToMain post_reply_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
+    std::atomic<bool> work_or_stop_{false}; // queue_ not empty, or stopping_
     std::thread worker_;
 };
 

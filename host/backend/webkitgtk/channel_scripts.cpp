@@ -20,31 +20,46 @@ std::string with_origin(std::string script) {
 
 } // namespace
 
+// Calls and replies cross between the page's world and the bridge world as
+// CustomEvents on the top window, each a string "<id>\n<text>" (a reply:
+// "<id>\n<1 or 0><text>", 1 for a result, 0 for an error text). An event is
+// dispatched at once, in the order sent: a call reaches the handler in the
+// order the page made it, and a reply reaches the page before anything the
+// host sent after it. Only scripts that can reach the top window can
+// dispatch there: the page, and frames of its own origin, which can reach
+// window.__FISKORA__ as well. A frame of another origin, or a sandboxed one,
+// cannot touch the window (postMessage to it is ignored).
 std::string page_channel_script() {
     return with_origin(R"JS((function () {
   var ORIGIN = @ORIGIN@;
   var pending = new Map();
   var next = 1;
   var foreign = location.origin !== ORIGIN;
-  window.addEventListener("message", function (event) {
-    var data = event.data;
-    if (event.source !== window || event.origin !== ORIGIN || !data || data.fiskora !== "reply") return;
-    var call = pending.get(data.id);
-    if (!call) return;
-    pending.delete(data.id);
-    if (data.ok) call.resolve(data.text); else call.reject(new Error(data.text));
+  window.addEventListener("fiskora:reply", function (event) {
+    var data = event.detail;
+    if (typeof data !== "string") return;
+    var cut = data.indexOf("\n");
+    var id = Number(data.slice(0, cut));
+    var call = pending.get(id);
+    if (cut < 0 || !call) return;
+    pending.delete(id);
+    var text = data.slice(cut + 2);
+    if (data.charAt(cut + 1) === "1") call.resolve(text); else call.reject(new Error(text));
   });
+  var send = function (detail) {
+    window.dispatchEvent(new CustomEvent("fiskora:call", { detail: detail }));
+  };
   return {
     post: function (text) {
       if (foreign) return Promise.reject(new Error("Commands are accepted only from the application's page"));
       return new Promise(function (resolve, reject) {
         var id = next++;
         pending.set(id, { resolve: resolve, reject: reject });
-        window.postMessage({ fiskora: "call", id: id, text: text }, ORIGIN);
+        send(id + "\n" + text);
       });
     },
     ready: function () {
-      if (!foreign) window.postMessage({ fiskora: "ready" }, ORIGIN);
+      if (!foreign) send("ready");
     }
   };
 })())JS");
@@ -57,20 +72,19 @@ std::string bridge_world_script() {
   if (location.origin !== ORIGIN) return;
   var handlers = window.webkit.messageHandlers;
   var answer = function (id, ok, text) {
-    window.postMessage({ fiskora: "reply", id: id, ok: ok, text: text }, ORIGIN);
+    window.dispatchEvent(new CustomEvent("fiskora:reply", { detail: id + "\n" + (ok ? "1" : "0") + (text == null ? "" : text) }));
   };
-  window.addEventListener("message", function (event) {
-    // Only the top frame's own window: a subframe posting to its parent is
-    // another source, whatever its origin.
-    var data = event.data;
-    if (event.source !== window || event.origin !== ORIGIN || !data) return;
-    if (data.fiskora === "ready") {
+  window.addEventListener("fiskora:call", function (event) {
+    var data = event.detail;
+    if (typeof data !== "string") return;
+    if (data === "ready") {
       handlers.fiskora_ready.postMessage("ready");
       return;
     }
-    if (data.fiskora !== "call" || typeof data.text !== "string") return;
-    var id = data.id;
-    handlers.fiskora.postMessage(data.text).then(function (result) {
+    var cut = data.indexOf("\n");
+    if (cut <= 0) return;
+    var id = data.slice(0, cut);
+    handlers.fiskora.postMessage(data.slice(cut + 1)).then(function (result) {
       answer(id, true, result);
     }, function (error) {
       answer(id, false, error && typeof error.message === "string" ? error.message : String(error));

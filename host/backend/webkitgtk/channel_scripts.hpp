@@ -10,13 +10,13 @@ inline constexpr const char* bridge_world = "fiskora-bridge";
 inline constexpr const char* call_handler = "fiskora";
 inline constexpr const char* ready_handler = "fiskora_ready";
 
-// The page's side of the channel (Backend::channel_script): posts each call
-// to the page's own window, where the bridge world picks it up.
+// The page's side of the channel (Backend::channel_script): dispatches each
+// call on the page's own window, where the bridge world picks it up.
 std::string page_channel_script();
 
 // Runs in the bridge world of the top frame at document start: takes calls
-// only from the top frame's own window on the application's origin, hands
-// them to the call handler and posts the reply back.
+// dispatched on the top frame's window on the application's origin, hands
+// them to the call handler and dispatches the reply back.
 std::string bridge_world_script();
 
 } // namespace fiskora::host::webkitgtk

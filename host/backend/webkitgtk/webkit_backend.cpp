@@ -13,7 +13,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -32,6 +36,71 @@ gboolean run_task(gpointer data) {
 void delete_task(gpointer data) {
     delete static_cast<Task*>(data);
 }
+
+// What other threads hand the main thread, run there in the order posted:
+// by the main loop, and a reply at the front also by the bridge's handler
+// while it waits briefly for that reply (see on_bridge_message).
+class MainQueue {
+public:
+    // From any thread; `reply`: the delivery of a command's reply.
+    void post(Task fn, bool reply = false) {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back({std::move(fn), reply});
+        if (!scheduled_) {
+            scheduled_ = true;
+            g_idle_add_full(G_PRIORITY_DEFAULT, &MainQueue::run_all, this, nullptr);
+        }
+    }
+
+    // Main thread: runs the front task if it delivers a reply.
+    bool run_reply() {
+        Task fn;
+        {
+            std::lock_guard lock(mutex_);
+            if (tasks_.empty() || !tasks_.front().reply) {
+                return false;
+            }
+            fn = std::move(tasks_.front().fn);
+            tasks_.pop_front();
+        }
+        fn();
+        return true;
+    }
+
+private:
+    struct Entry {
+        Task fn;
+        bool reply;
+    };
+
+    // One at a time: a task that runs a nested main loop (a modal dialog)
+    // sees the later ones run in order meanwhile, as with one source each.
+    static gboolean run_all(gpointer data) {
+        auto* self = static_cast<MainQueue*>(data);
+        for (;;) {
+            Task fn;
+            {
+                std::lock_guard lock(self->mutex_);
+                if (self->tasks_.empty()) {
+                    self->scheduled_ = false;
+                    return G_SOURCE_REMOVE;
+                }
+                fn = std::move(self->tasks_.front().fn);
+                self->tasks_.pop_front();
+            }
+            fn();
+        }
+    }
+
+    std::mutex mutex_;
+    std::deque<Entry> tasks_;
+    bool scheduled_ = false;
+};
+
+// How long the bridge's handler waits for the worker's answer to a lone
+// call before it leaves the answer to the main loop: a small command is
+// answered within it, and the main thread's sleep and wake-up are saved.
+constexpr std::chrono::microseconds reply_wait{60};
 
 class WebKitBackend final : public Backend {
 public:
@@ -68,8 +137,9 @@ public:
     void run() override { gtk_main(); }
     void quit() override { gtk_main_quit(); }
 
-    void post_to_main(std::function<void()> fn) override {
-        g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, new Task(std::move(fn)), &delete_task);
+    void post_to_main(std::function<void()> fn) override { main_queue_.post(std::move(fn)); }
+    void post_reply_to_main(std::function<void()> fn) override {
+        main_queue_.post(std::move(fn), true);
     }
 
     void post_delayed(std::chrono::milliseconds delay, std::function<void()> fn) override {
@@ -147,13 +217,6 @@ public:
 private:
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
-    // The parts of create_window, in their order.
-    void make_web_context(const HostConfig& config);
-    GObjectPtr<WebKitUserContentManager>
-    make_content_manager(const std::vector<std::string>& start_scripts);
-    void make_view(WebKitUserContentManager* content, const HostConfig& config);
-    void make_window(const WindowConfig& window);
-
     static void serve_asset(WebKitURISchemeRequest* request, gpointer self);
     static gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message,
                                       WebKitScriptMessageReply* reply, gpointer self);
@@ -167,6 +230,8 @@ private:
                                       gpointer self);
 
     std::thread::id main_thread_;
+    MainQueue main_queue_;
+    int unanswered_ = 0; // bridge messages without their answer yet (main thread)
     BackendClient* client_ = nullptr;
     std::string app_name_;
     std::string page_prefix_ = page_origin() + "/";
@@ -177,15 +242,8 @@ private:
 
 void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
     client_ = &client;
-    app_name_ = setup.config.app_name;
-    make_web_context(setup.config);
-    const auto content = make_content_manager(setup.start_scripts);
-    make_view(content.get(), setup.config);
-    make_window(setup.config.window);
-}
-
-// The web context with its own data folders, serving the page's scheme.
-void WebKitBackend::make_web_context(const HostConfig& config) {
+    const auto& config = setup.config;
+    app_name_ = config.app_name;
     auto* manager = webkit_website_data_manager_new(
         "base-data-directory", config.web_data_dir.c_str(), "base-cache-directory",
         config.web_cache_dir.c_str(), nullptr);
@@ -205,16 +263,11 @@ void WebKitBackend::make_web_context(const HostConfig& config) {
         g_signal_connect(context_.get(), "automation-started",
                          G_CALLBACK(&WebKitBackend::on_automation_started), this);
     }
-}
 
-// The message channel's handlers and the scripts that run before the page's own.
-GObjectPtr<WebKitUserContentManager>
-WebKitBackend::make_content_manager(const std::vector<std::string>& start_scripts) {
     // The handlers live in a script world of their own: a handler of the
     // page's world would answer every frame, and its signal cannot tell
     // which one called.
-    GObjectPtr<WebKitUserContentManager> owned(webkit_user_content_manager_new());
-    auto* content = owned.get();
+    auto* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, call_handler,
                                                                            bridge_world);
     g_signal_connect(content,
@@ -230,18 +283,14 @@ WebKitBackend::make_content_manager(const std::vector<std::string>& start_script
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, world_script);
     webkit_user_script_unref(world_script);
-    for (const auto& source : start_scripts) {
+    for (const auto& source : setup.start_scripts) {
         auto* script =
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
     }
-    return owned;
-}
 
-// The web view of the page, its background painted before the first frame.
-void WebKitBackend::make_view(WebKitUserContentManager* content, const HostConfig& config) {
     auto* settings = webkit_settings_new();
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -252,6 +301,7 @@ void WebKitBackend::make_view(WebKitUserContentManager* content, const HostConfi
                                          "user-content-manager", content, "settings", settings,
                                          "is-controlled-by-automation",
                                          config.automation ? TRUE : FALSE, nullptr));
+    g_object_unref(content);
     g_object_unref(settings);
 
     const GdkRGBA background{config.window.background_rgb[0], config.window.background_rgb[1],
@@ -260,37 +310,30 @@ void WebKitBackend::make_view(WebKitUserContentManager* content, const HostConfi
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBackend::on_decide_policy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitBackend::on_create), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBackend::on_load_changed), this);
-}
 
-// An installed program takes the theme's icon, the one its menu entry shows;
-// a program run from the build folder falls back to the embedded one.
-void set_window_icon(GtkWindow* gtk_window, const WindowConfig& window) {
-    if (!window.app_id.empty() &&
-        gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), window.app_id.c_str())) {
-        gtk_window_set_icon_name(gtk_window, window.app_id.c_str());
-    } else if (!window.icon_png.empty()) {
-        auto* stream = g_memory_input_stream_new_from_data(window.icon_png.data(),
-                                                           window.icon_png.size(), nullptr);
+    if (!config.window.app_id.empty()) {
+        // Both halves of WM_CLASS (and the Wayland app id) name the desktop entry.
+        g_set_prgname(config.window.app_id.c_str());
+        gdk_set_program_class(config.window.app_id.c_str());
+    }
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), config.window.title.c_str());
+    place_window(GTK_WINDOW(window_), config.window);
+    gtk_window_set_resizable(GTK_WINDOW(window_), config.window.resizable ? TRUE : FALSE);
+    // An installed program takes the theme's icon, the one its menu entry shows;
+    // a program run from the build folder falls back to the embedded one.
+    if (!config.window.app_id.empty() &&
+        gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), config.window.app_id.c_str())) {
+        gtk_window_set_icon_name(GTK_WINDOW(window_), config.window.app_id.c_str());
+    } else if (!config.window.icon_png.empty()) {
+        auto* stream = g_memory_input_stream_new_from_data(config.window.icon_png.data(),
+                                                           config.window.icon_png.size(), nullptr);
         if (auto* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) {
-            gtk_window_set_icon(gtk_window, icon);
+            gtk_window_set_icon(GTK_WINDOW(window_), icon);
             g_object_unref(icon);
         }
         g_object_unref(stream);
     }
-}
-
-// The top-level window around the view; closing it ends the main loop.
-void WebKitBackend::make_window(const WindowConfig& window) {
-    if (!window.app_id.empty()) {
-        // Both halves of WM_CLASS (and the Wayland app id) name the desktop entry.
-        g_set_prgname(window.app_id.c_str());
-        gdk_set_program_class(window.app_id.c_str());
-    }
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window_), window.title.c_str());
-    place_window(GTK_WINDOW(window_), window);
-    gtk_window_set_resizable(GTK_WINDOW(window_), window.resizable ? TRUE : FALSE);
-    set_window_icon(GTK_WINDOW(window_), window);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
     // The window manager's close request asks the host first.
@@ -416,8 +459,13 @@ gboolean WebKitBackend::on_bridge_message(WebKitUserContentManager*, JSCValue* m
     GCharPtr text(jsc_value_to_string(message));
     webkit_script_message_reply_ref(reply);
     auto* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-    auto respond = [backend, reply, js](Reply result) {
-        auto deliver = [reply, js, result = std::move(result)] {
+    // Set once the page has its answer (main thread).
+    auto answered = std::make_shared<bool>(false);
+    ++backend->unanswered_;
+    auto respond = [backend, reply, js, answered](Reply result) {
+        auto deliver = [backend, reply, js, answered, result = std::move(result)] {
+            *answered = true;
+            --backend->unanswered_;
             if (result.ok) {
                 // The result's JSON text goes through untouched; the page parses it once.
                 auto* bytes = g_bytes_new_static(result.body.data(), result.body.size());
@@ -439,6 +487,18 @@ gboolean WebKitBackend::on_bridge_message(WebKitUserContentManager*, JSCValue* m
         }
     };
     backend->client_->on_message(text.get(), std::move(respond));
+    // A lone call (nothing else waits for an answer) is often answered by the
+    // worker within moments: wait that long and deliver the reply from here,
+    // as the main loop would have done next. Only replies at the front of the
+    // queue are run, so everything keeps its order.
+    if (backend->unanswered_ == 1 && !*answered) {
+        const auto until = std::chrono::steady_clock::now() + reply_wait;
+        while (!*answered && std::chrono::steady_clock::now() < until) {
+            if (!backend->main_queue_.run_reply()) {
+                std::this_thread::yield();
+            }
+        }
+    }
     return TRUE;
 }
 
