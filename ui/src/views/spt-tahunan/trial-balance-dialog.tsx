@@ -52,26 +52,33 @@ function MappingTable({
 }) {
   const mapped = new Map(result.rows.map((r) => [r.target.rowId, r]));
   return (
-    <table className="w-full text-sm [&_td]:px-2 [&_th]:px-2" aria-label="Pemetaan akun">
+    <table className="w-full table-fixed text-sm [&_td]:px-2 [&_th]:px-2" aria-label="Pemetaan akun">
+      <colgroup>
+        <col className="w-[38%]" />
+        <col className="w-[32%]" />
+        <col className="w-[8%]" />
+        <col className="w-[22%]" />
+      </colgroup>
       <thead>
         <tr className="border-b text-muted-foreground">
           <th className="py-1 text-left font-medium">Baris SPT Tahunan</th>
-          <th className="text-left font-medium">Akun atau rentang (mis. 4000-4999, 7100)</th>
+          <th className="text-left font-medium">Akun atau rentang</th>
           <th className="text-right font-medium">Akun</th>
           <th className="text-right font-medium">Jumlah</th>
         </tr>
       </thead>
       <tbody>
-        {MAPPING_TARGETS.map((target) => {
+        {MAPPING_TARGETS.map((target, i) => {
           const row = mapped.get(target.rowId);
           return (
             <tr key={target.rowId} data-row={target.rowId}>
-              <td className="whitespace-nowrap py-0.5">
+              <td className="py-0.5">
                 {target.label} <span className="text-xs text-muted-foreground">(normal {target.side})</span>
               </td>
               <td>
                 <Input
-                  className="h-7 min-w-36"
+                  className="h-7 w-full min-w-28"
+                  placeholder={i === 0 ? "mis. 4000-4999, 7100" : undefined}
                   aria-label={`Akun ${target.label}`}
                   value={rules[target.rowId] ?? ""}
                   onChange={(e) => setRule(target.rowId, e.target.value)}
@@ -157,7 +164,7 @@ export function TrialBalanceBody({ balance, year, setYear, rules, setRule, resul
           ))}
         </ul>
       )}
-      <div className="grid items-start gap-4 lg:grid-cols-2">
+      <div className="grid items-start gap-4 lg:grid-cols-[minmax(0,3fr)_minmax(0,2fr)]">
         <MappingTable rules={rules} setRule={setRule} result={result} />
         <PreviewTable year={year} stored={stored} next={next} />
       </div>
