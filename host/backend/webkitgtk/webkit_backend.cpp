@@ -217,6 +217,13 @@ public:
 private:
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
+    // The parts of create_window, in their order.
+    void make_web_context(const HostConfig& config);
+    GObjectPtr<WebKitUserContentManager>
+    make_content_manager(const std::vector<std::string>& start_scripts);
+    void make_view(WebKitUserContentManager* content, const HostConfig& config);
+    void make_window(const WindowConfig& window);
+
     static void serve_asset(WebKitURISchemeRequest* request, gpointer self);
     static gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message,
                                       WebKitScriptMessageReply* reply, gpointer self);
@@ -242,8 +249,15 @@ private:
 
 void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
     client_ = &client;
-    const auto& config = setup.config;
-    app_name_ = config.app_name;
+    app_name_ = setup.config.app_name;
+    make_web_context(setup.config);
+    const auto content = make_content_manager(setup.start_scripts);
+    make_view(content.get(), setup.config);
+    make_window(setup.config.window);
+}
+
+// The web context with its own data folders, serving the page's scheme.
+void WebKitBackend::make_web_context(const HostConfig& config) {
     auto* manager = webkit_website_data_manager_new(
         "base-data-directory", config.web_data_dir.c_str(), "base-cache-directory",
         config.web_cache_dir.c_str(), nullptr);
@@ -263,11 +277,16 @@ void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
         g_signal_connect(context_.get(), "automation-started",
                          G_CALLBACK(&WebKitBackend::on_automation_started), this);
     }
+}
 
+// The message channel's handlers and the scripts that run before the page's own.
+GObjectPtr<WebKitUserContentManager>
+WebKitBackend::make_content_manager(const std::vector<std::string>& start_scripts) {
     // The handlers live in a script world of their own: a handler of the
     // page's world would answer every frame, and its signal cannot tell
     // which one called.
-    auto* content = webkit_user_content_manager_new();
+    GObjectPtr<WebKitUserContentManager> owned(webkit_user_content_manager_new());
+    auto* content = owned.get();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, call_handler,
                                                                            bridge_world);
     g_signal_connect(content,
@@ -283,14 +302,18 @@ void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, world_script);
     webkit_user_script_unref(world_script);
-    for (const auto& source : setup.start_scripts) {
+    for (const auto& source : start_scripts) {
         auto* script =
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
     }
+    return owned;
+}
 
+// The web view of the page, its background painted before the first frame.
+void WebKitBackend::make_view(WebKitUserContentManager* content, const HostConfig& config) {
     auto* settings = webkit_settings_new();
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -301,7 +324,6 @@ void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
                                          "user-content-manager", content, "settings", settings,
                                          "is-controlled-by-automation",
                                          config.automation ? TRUE : FALSE, nullptr));
-    g_object_unref(content);
     g_object_unref(settings);
 
     const GdkRGBA background{config.window.background_rgb[0], config.window.background_rgb[1],
@@ -310,30 +332,37 @@ void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBackend::on_decide_policy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitBackend::on_create), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBackend::on_load_changed), this);
+}
 
-    if (!config.window.app_id.empty()) {
-        // Both halves of WM_CLASS (and the Wayland app id) name the desktop entry.
-        g_set_prgname(config.window.app_id.c_str());
-        gdk_set_program_class(config.window.app_id.c_str());
-    }
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window_), config.window.title.c_str());
-    place_window(GTK_WINDOW(window_), config.window);
-    gtk_window_set_resizable(GTK_WINDOW(window_), config.window.resizable ? TRUE : FALSE);
-    // An installed program takes the theme's icon, the one its menu entry shows;
-    // a program run from the build folder falls back to the embedded one.
-    if (!config.window.app_id.empty() &&
-        gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), config.window.app_id.c_str())) {
-        gtk_window_set_icon_name(GTK_WINDOW(window_), config.window.app_id.c_str());
-    } else if (!config.window.icon_png.empty()) {
-        auto* stream = g_memory_input_stream_new_from_data(config.window.icon_png.data(),
-                                                           config.window.icon_png.size(), nullptr);
+// An installed program takes the theme's icon, the one its menu entry shows;
+// a program run from the build folder falls back to the embedded one.
+void set_window_icon(GtkWindow* gtk_window, const WindowConfig& window) {
+    if (!window.app_id.empty() &&
+        gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), window.app_id.c_str())) {
+        gtk_window_set_icon_name(gtk_window, window.app_id.c_str());
+    } else if (!window.icon_png.empty()) {
+        auto* stream = g_memory_input_stream_new_from_data(window.icon_png.data(),
+                                                           window.icon_png.size(), nullptr);
         if (auto* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) {
-            gtk_window_set_icon(GTK_WINDOW(window_), icon);
+            gtk_window_set_icon(gtk_window, icon);
             g_object_unref(icon);
         }
         g_object_unref(stream);
     }
+}
+
+// The top-level window around the view; closing it ends the main loop.
+void WebKitBackend::make_window(const WindowConfig& window) {
+    if (!window.app_id.empty()) {
+        // Both halves of WM_CLASS (and the Wayland app id) name the desktop entry.
+        g_set_prgname(window.app_id.c_str());
+        gdk_set_program_class(window.app_id.c_str());
+    }
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), window.title.c_str());
+    place_window(GTK_WINDOW(window_), window);
+    gtk_window_set_resizable(GTK_WINDOW(window_), window.resizable ? TRUE : FALSE);
+    set_window_icon(GTK_WINDOW(window_), window);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
     // The window manager's close request asks the host first.
