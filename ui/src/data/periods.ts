@@ -19,6 +19,9 @@ export const MONTH_NAMES = [
   "Desember",
 ] as const;
 
+/** Three-letter month names for narrow column headers ("Agu" for Agustus). */
+export const MONTH_SHORT_NAMES = ["Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"] as const;
+
 /** The `masa_pajak` of a monthly VAT document: month name, one blank, four-digit year ("Maret 2024"). */
 export function periodKey(monthIndex: number, year: number): string {
   const name = MONTH_NAMES[monthIndex];

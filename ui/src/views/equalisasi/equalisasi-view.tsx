@@ -158,9 +158,9 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
           </>
         }
       />
-      <ViewTable minColumnWidth={140}>
+      <ViewTable minColumnWidth={96}>
         <ViewTableHead>
-          <ViewLabelHeaderCell>{RUPIAH_LABEL_HEADER}</ViewLabelHeaderCell>
+          <ViewLabelHeaderCell wide>{RUPIAH_LABEL_HEADER}</ViewLabelHeaderCell>
           {YEARS.map((year) => (
             <ViewValueHeaderCell key={year}>{year}</ViewValueHeaderCell>
           ))}
@@ -169,7 +169,7 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
           {EQUALISASI_ROWS.map((row) => (
             <ViewRow key={row.id} isHeader={row.isHeader} data-row-id={row.id}>
               {/* The long labels wrap to two lines at most; the full text shows on hover. */}
-              <ViewLabelCell row={row} title={row.uraian} clamp colSpan={row.isHeader ? YEARS.length + 1 : undefined} />
+              <ViewLabelCell row={row} title={row.uraian} clamp wide colSpan={row.isHeader ? YEARS.length + 1 : undefined} />
               {!row.isHeader &&
                 cells.get(row.id)?.map((text, i) => (
                   <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 tabular-nums">

@@ -73,15 +73,17 @@ export function ReconciliationRows({
   return (
     <tbody data-section="rekonsiliasi">
       <ViewRow isHeader data-row-id="header_b">
-        <ViewLabelCell row={{ uraian: "B. REKONSILIASI SELISIH", isHeader: true }} colSpan={YEARS.length + 1} />
+        <ViewLabelCell wide row={{ uraian: "B. REKONSILIASI SELISIH", isHeader: true }} colSpan={YEARS.length + 1} />
       </ViewRow>
       <ViewRow data-row-id="selisih_omset">
-        <ViewLabelCell row={{ uraian: "Selisih Omset (A.II. - A.I.)", indent: 1 }} title="Omset SPT Masa PPN dikurangi omset SPT Tahunan" />
+        <ViewLabelCell wide row={{ uraian: "Selisih Omset (A.II. - A.I.)", indent: 1 }} title="Omset SPT Masa PPN dikurangi omset SPT Tahunan" />
         {cells((_y, r) => amountText(r.difference))}
       </ViewRow>
       {items.map((item) => (
         <ViewRow key={item.kunci} data-row-id={`pos_${item.kunci}`} data-item-year={item.tahun}>
           <ViewLabelCell
+            wide
+            clamp
             row={{ uraian: itemLabel(item), indent: 2 }}
             title={item.referensi ? `${itemLabel(item)} (bukti: ${item.referensi})` : itemLabel(item)}
           />
@@ -89,17 +91,18 @@ export function ReconciliationRows({
         </ViewRow>
       ))}
       <ViewRow data-row-id="jumlah_pos">
-        <ViewLabelCell row={{ uraian: "Jumlah Pos Rekonsiliasi", indent: 1 }} />
+        <ViewLabelCell wide row={{ uraian: "Jumlah Pos Rekonsiliasi", indent: 1 }} />
         {cells((_y, r) => amountText(r.itemsTotal))}
       </ViewRow>
       <ViewRow data-row-id="selisih_belum_dijelaskan">
-        <ViewLabelCell row={{ uraian: "Selisih yang belum dijelaskan", indent: 1, category: true }} />
+        <ViewLabelCell wide row={{ uraian: "Selisih yang belum dijelaskan", indent: 1, category: true }} />
         {YEARS.map((year) => (
           <UnexplainedCell key={year} year={year} r={reconciliations.get(year)!} />
         ))}
       </ViewRow>
       <ViewRow data-row-id="kelengkapan_data">
         <ViewLabelCell
+          wide
           row={{ uraian: "Kelengkapan data", indent: 1 }}
           title="SPT Tahunan dan dua belas SPT Masa PPN tahun itu; selisih tahun yang belum lengkap belum final"
         />

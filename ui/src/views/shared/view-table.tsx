@@ -42,13 +42,13 @@ export function ViewTableHead({ children }: { children: ReactNode }) {
   );
 }
 
-/** Header cell over the label column: sticky at the top left, 18rem wide. */
-export function ViewLabelHeaderCell({ className, ...props }: ThHTMLAttributes<HTMLTableCellElement>) {
+/** Header cell over the label column: sticky at the top left, 15rem wide (18rem on a wide screen). */
+export function ViewLabelHeaderCell({ wide = false, className, ...props }: ThHTMLAttributes<HTMLTableCellElement> & { wide?: boolean }) {
   return (
     <th
       className={cn(
         "sticky left-0 z-30 border-b border-r bg-card px-4 py-2 text-left font-bold",
-        LABEL_WIDTH,
+        wide ? WIDE_LABEL_WIDTH : LABEL_WIDTH,
         className,
       )}
       {...props}
@@ -77,6 +77,9 @@ const INDENT = ["", "pl-8", "pl-12"] as const;
 
 // Narrower on a laptop screen; long labels wrap instead of being cut.
 const LABEL_WIDTH = "w-[15rem] min-w-[15rem] max-w-[15rem] 2xl:w-[18rem] 2xl:min-w-[18rem] 2xl:max-w-[18rem]";
+// For a table of few value columns and long labels (the six years of Equalisasi): room for
+// every label in two lines.
+const WIDE_LABEL_WIDTH = "w-[24rem] min-w-[24rem] max-w-[24rem] 2xl:w-[28rem] 2xl:min-w-[28rem] 2xl:max-w-[28rem]";
 
 export interface ViewLabelCellProps extends TdHTMLAttributes<HTMLTableCellElement> {
   row: Pick<RowDefinition, "uraian" | "kode" | "indent" | "isHeader" | "category">;
@@ -86,10 +89,20 @@ export interface ViewLabelCellProps extends TdHTMLAttributes<HTMLTableCellElemen
   adornment?: ReactNode;
   /** Long labels wrap to at most two lines (the whole text is the cell's title). */
   clamp?: boolean;
+  /** The wider label column of a table with few value columns. */
+  wide?: boolean;
 }
 
 /** The sticky label cell: optional kode slot, then the label on one line. */
-export function ViewLabelCell({ row, categoryWeight = "semibold", adornment, clamp = false, className, ...props }: ViewLabelCellProps) {
+export function ViewLabelCell({
+  row,
+  categoryWeight = "semibold",
+  adornment,
+  clamp = false,
+  wide = false,
+  className,
+  ...props
+}: ViewLabelCellProps) {
   const weight = row.isHeader
     ? "font-bold text-foreground"
     : row.category
@@ -101,7 +114,7 @@ export function ViewLabelCell({ row, categoryWeight = "semibold", adornment, cla
     <td
       className={cn(
         "sticky left-0 z-10 border-b border-r px-4 py-1.5",
-        LABEL_WIDTH,
+        wide ? WIDE_LABEL_WIDTH : LABEL_WIDTH,
         row.isHeader ? "bg-muted" : "bg-card group-hover:bg-accent",
         INDENT[indentLevel(row.indent)],
         className,

@@ -71,7 +71,10 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     await openView();
     await waitFor(() => expect(textOf(cell(DPP, 2))).toBe("1.250.000,5"));
     const headers = within(gridOf()).getAllByRole("columnheader").map((h) => h.textContent);
-    expect(headers).toEqual(["Uraian (dalam Rupiah)", ...["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober", "November", "Desember"].map((m) => `${m} 2026`), "Jumlah"]);
+    // Each month header is short on screen ("Agu 2026") and whole for a screen reader ("Agustus 2026").
+    const short = ["Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"];
+    const months = ["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober", "November", "Desember"];
+    expect(headers).toEqual(["Uraian (dalam Rupiah)", ...months.map((m, i) => `${m} 2026${short[i]} 2026`), "Jumlah"]);
     expect(textOf(cell(STATUS_ROW_ID, 2))).toBe("PEMBETULAN");
     expect(textOf(cell(STATUS_ROW_ID, 0))).toBe("NORMAL");
     expect(textOf(cell(DPP, 0))).toBe("0");

@@ -10,7 +10,7 @@ import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
-import { MONTH_NAMES, periodKey, YEARS } from "@/data/periods";
+import { MONTH_NAMES, MONTH_SHORT_NAMES, periodKey, YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { applyPpnChange, CHOICE_ERROR, newPpnDocument, ppnCellValue, readLebihBayarChoice, type PpnDocument } from "./ppn-document";
 import { LEBIH_BAYAR_DIMINTA_ROW, PPN_ROWS } from "./ppn-rows";
@@ -21,6 +21,7 @@ import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions"
 import { annualTotal, vatCellMarker } from "./vat-check";
 import { InvoiceImport } from "./invoice-import";
 import { RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
+import { compactColumnWidth, CompactGrid, MonthHeader } from "@/views/shared/compact-grid";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -54,7 +55,11 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
 
   const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
   const { payments } = usePayments(tickerId);
-  const columns = useMemo(() => [...keys, "Jumlah"], [keys]);
+  // Short month headers, so that the year and its total fit beside the module panel.
+  const columns = useMemo(
+    () => [...keys.map((key, i) => <MonthHeader key={key} full={key} short={`${MONTH_SHORT_NAMES[i]} ${year}`} />), "Jumlah"],
+    [keys, year],
+  );
 
   // The checks of one month's cell; the grid and the findings list read the same ones.
   const monthCheck = useCallback(
@@ -91,6 +96,15 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     },
     [working, pending, stored, keys, monthCheck, imported, tickerId],
   );
+
+  // The months share one width, the total its own.
+  const [columnWidth, totalWidth] = useMemo(() => {
+    const rows = PPN_ROWS.filter((row) => !row.isHeader);
+    return [
+      compactColumnWidth(rows.flatMap((row) => keys.map((_, col) => cell(row, col)))),
+      compactColumnWidth(rows.map((row) => cell(row, keys.length))),
+    ];
+  }, [keys, cell]);
 
   const onChanges = useCallback(
     (changes: CellChange[]) => {
@@ -172,18 +186,20 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
           <YearSelect year={year} onChange={setYear} label="Tahun" />
         </div>
       </div>
-      <EditingGrid
-        rows={PPN_ROWS}
-        columns={columns}
-        minColumnWidth={104}
-        labelHeader={RUPIAH_LABEL_HEADER}
-        isEditing={session.isEditing}
-        cell={cell}
-        onChanges={onChanges}
-        loadHistory={loadHistory}
-        handle={grid}
-        freezeLastColumn
-      />
+      <CompactGrid columnWidth={columnWidth} totalWidth={totalWidth}>
+        <EditingGrid
+          rows={PPN_ROWS}
+          columns={columns}
+          minColumnWidth={52}
+          labelHeader={RUPIAH_LABEL_HEADER}
+          isEditing={session.isEditing}
+          cell={cell}
+          onChanges={onChanges}
+          loadHistory={loadHistory}
+          handle={grid}
+          freezeLastColumn
+        />
+      </CompactGrid>
     </EditingViewFrame>
   );
 }
