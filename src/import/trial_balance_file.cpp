@@ -12,7 +12,8 @@ namespace fiskora::importing {
 namespace {
 
 constexpr int header_search_rows = 50;
-constexpr std::int64_t max_rupiah_digits = 15; // 10^15 rupiah is beyond any account
+constexpr std::size_t csv_head_bytes = 64 * 1024; // where the delimiter is found
+constexpr std::int64_t max_rupiah_digits = 15;    // 10^15 rupiah is beyond any account
 
 std::string_view trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -428,11 +429,15 @@ Result<std::vector<SheetRow>> rows_of(std::string_view bytes, TrialBalance& out,
         bytes.remove_prefix(3);
     }
     out.format = "csv";
-    // Indonesian spreadsheets write ";" between fields (the comma is the decimal mark).
+    // The delimiter is the one under which the first lines hold a header row;
+    // Indonesian spreadsheets write ";" (the comma is their decimal mark).
+    const auto head_end =
+        bytes.size() <= csv_head_bytes ? bytes.size() : bytes.rfind('\n', csv_head_bytes);
+    const auto head = bytes.substr(0, head_end == bytes.npos ? csv_head_bytes : head_end);
     for (const char delimiter : {';', '\t', ','}) {
-        located = locate_header(csv_rows(bytes, delimiter));
-        if (located) {
-            return std::vector<SheetRow>{};
+        if (locate_header(csv_rows(head, delimiter))) {
+            located = locate_header(csv_rows(bytes, delimiter));
+            break;
         }
     }
     return std::vector<SheetRow>{};
