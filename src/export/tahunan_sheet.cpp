@@ -109,6 +109,73 @@ lxw_row_t tahunan_row(std::string_view path) {
     throw std::logic_error("no SPT Tahunan row " + std::string(path));
 }
 
+namespace {
+
+// One year's column: the return's items as typed, the derived rows as
+// formulas over them. `lk` is the year's laporan_keuangan.
+YearCells write_year_column(Sheet& sheet, const nlohmann::json& lk, lxw_col_t col) {
+    YearCells cells;
+    std::vector<Term> production, operating;
+    for (const auto& def : tahunan_rows()) {
+        if (def.kind != TahunanRow::input) {
+            continue;
+        }
+        auto cell = sheet.amount(tahunan_row(def.path), col, read_amount(at_path(lk, def.path)));
+        if (def.path.starts_with("biaya_produksi.rincian.")) {
+            production.push_back(cell);
+        } else if (def.path.starts_with("biaya_usaha_lain.rincian.")) {
+            operating.push_back(cell);
+        }
+        cells.emplace(def.path, std::move(cell));
+    }
+    const auto at = [&](std::string_view path) { return cells.at(path); };
+    const auto put = [&](std::string_view path, const Term& term) {
+        cells.emplace(path, sheet.calculated_amount(tahunan_row(path), col, term));
+    };
+    const auto first_detail = [](std::string_view group) {
+        return tahunan_row(std::string(group) + ".rincian." +
+                           std::string(cost_details.front().first));
+    };
+    const auto last_detail = [](std::string_view group) {
+        return tahunan_row(std::string(group) + ".rincian." +
+                           std::string(cost_details.back().first));
+    };
+    put("biaya_produksi.total",
+        sum_rows(production, first_detail("biaya_produksi"), last_detail("biaya_produksi"), col,
+                 unlisted_details(lk, "biaya_produksi")));
+    put("harga_pokok_penjualan",
+        minus(plus(plus(at("pembelian"), at("biaya_produksi.total")), at("persediaan_awal")),
+              at("persediaan_akhir")));
+    put("laba_bruto", minus(at("peredaran_usaha"), at("harga_pokok_penjualan")));
+    put("biaya_usaha_lain.total",
+        sum_rows(operating, first_detail("biaya_usaha_lain"), last_detail("biaya_usaha_lain"), col,
+                 unlisted_details(lk, "biaya_usaha_lain")));
+    put("laba_netto_usaha", minus(at("laba_bruto"), at("biaya_usaha_lain.total")));
+    // Details of the non-operating costs have no row; they add to its typed total.
+    const double luar_details = sum_members(at_path(lk, "biaya_dari_luar_usaha.rincian"));
+    auto luar = at("biaya_dari_luar_usaha.total");
+    if (luar_details != 0) {
+        luar = parenthesised(plus(luar, literal(luar_details)));
+    }
+    put("laba_netto_komersial",
+        minus(plus(at("laba_netto_usaha"), at("penghasilan_dari_luar_usaha")), luar));
+    put("penghasilan_netto_fiskal",
+        minus(plus(at("laba_netto_komersial"), at("penyesuaian_fiskal_positif")),
+              at("penyesuaian_fiskal_negatif")));
+    const auto taxable_base =
+        minus(at("penghasilan_netto_fiskal"), at("kompensasi_kerugian_fiskal"));
+    put("penghasilan_kena_pajak",
+        {"MAX(0," + taxable_base.text + ")", std::max(0.0, taxable_base.value)});
+    // The accounts' profit after the year's income tax and final tax; fiscal
+    // corrections are not profit, so it is figured from the commercial profit.
+    put("laba_netto_setelah_pajak",
+        minus(minus(at("laba_netto_komersial"), at("pph_terutang")), at("pph_final")));
+    cells.emplace("biaya_dari_luar_usaha.rincian", Term{"", luar_details});
+    return cells;
+}
+
+} // namespace
+
 std::map<int, YearCells> write_tahunan_sheet(Sheet& sheet, const WorkbookInput& input,
                                              const Formats& f) {
     begin_sheet(sheet, input, f, "SPT Tahunan PPh Badan", "Tahun " + years_text(input.years), 1);
@@ -137,66 +204,7 @@ std::map<int, YearCells> write_tahunan_sheet(Sheet& sheet, const WorkbookInput& 
         static const nlohmann::json no_statement = nlohmann::json::object();
         const auto* found = at_path(*document, "laporan_keuangan");
         const auto& lk = found != nullptr && found->is_object() ? *found : no_statement;
-
-        YearCells cells;
-        std::vector<Term> production, operating;
-        for (const auto& def : rows) {
-            if (def.kind != TahunanRow::input) {
-                continue;
-            }
-            auto cell =
-                sheet.amount(tahunan_row(def.path), col, read_amount(at_path(lk, def.path)));
-            if (def.path.starts_with("biaya_produksi.rincian.")) {
-                production.push_back(cell);
-            } else if (def.path.starts_with("biaya_usaha_lain.rincian.")) {
-                operating.push_back(cell);
-            }
-            cells.emplace(def.path, std::move(cell));
-        }
-        const auto at = [&](std::string_view path) { return cells.at(path); };
-        const auto put = [&](std::string_view path, const Term& term) {
-            cells.emplace(path, sheet.calculated_amount(tahunan_row(path), col, term));
-        };
-        const auto first_detail = [](std::string_view group) {
-            return tahunan_row(std::string(group) + ".rincian." +
-                               std::string(cost_details.front().first));
-        };
-        const auto last_detail = [](std::string_view group) {
-            return tahunan_row(std::string(group) + ".rincian." +
-                               std::string(cost_details.back().first));
-        };
-        put("biaya_produksi.total",
-            sum_rows(production, first_detail("biaya_produksi"), last_detail("biaya_produksi"), col,
-                     unlisted_details(lk, "biaya_produksi")));
-        put("harga_pokok_penjualan",
-            minus(plus(plus(at("pembelian"), at("biaya_produksi.total")), at("persediaan_awal")),
-                  at("persediaan_akhir")));
-        put("laba_bruto", minus(at("peredaran_usaha"), at("harga_pokok_penjualan")));
-        put("biaya_usaha_lain.total",
-            sum_rows(operating, first_detail("biaya_usaha_lain"), last_detail("biaya_usaha_lain"),
-                     col, unlisted_details(lk, "biaya_usaha_lain")));
-        put("laba_netto_usaha", minus(at("laba_bruto"), at("biaya_usaha_lain.total")));
-        // Details of the non-operating costs have no row; they add to its typed total.
-        const double luar_details = sum_members(at_path(lk, "biaya_dari_luar_usaha.rincian"));
-        auto luar = at("biaya_dari_luar_usaha.total");
-        if (luar_details != 0) {
-            luar = parenthesised(plus(luar, literal(luar_details)));
-        }
-        put("laba_netto_komersial",
-            minus(plus(at("laba_netto_usaha"), at("penghasilan_dari_luar_usaha")), luar));
-        put("penghasilan_netto_fiskal",
-            minus(plus(at("laba_netto_komersial"), at("penyesuaian_fiskal_positif")),
-                  at("penyesuaian_fiskal_negatif")));
-        const auto taxable_base =
-            minus(at("penghasilan_netto_fiskal"), at("kompensasi_kerugian_fiskal"));
-        put("penghasilan_kena_pajak",
-            {"MAX(0," + taxable_base.text + ")", std::max(0.0, taxable_base.value)});
-        // The accounts' profit after the year's income tax and final tax; fiscal
-        // corrections are not profit, so it is figured from the commercial profit.
-        put("laba_netto_setelah_pajak",
-            minus(minus(at("laba_netto_komersial"), at("pph_terutang")), at("pph_final")));
-        cells.emplace("biaya_dari_luar_usaha.rincian", Term{"", luar_details});
-        by_year.emplace(year, std::move(cells));
+        by_year.emplace(year, write_year_column(sheet, lk, col));
     }
     sheet.apply_widths(14, 48);
     return by_year;

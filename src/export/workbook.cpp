@@ -51,6 +51,61 @@ std::string os_error(int error) {
     return std::strerror(error);
 }
 
+// Every chosen paper, the hidden ones they refer to and the findings, into
+// the file at `path`: how closing it went, or nothing when it could not be made.
+std::optional<lxw_error> write_papers(const std::string& path, const WorkbookInput& input) {
+    CNumericLocale c_numbers;
+    lxw_workbook* wb = workbook_new(path.c_str());
+    if (wb == nullptr) {
+        return std::nullopt;
+    }
+    Formats formats(wb);
+    const bool want[4] = {input.includes(sheet_names[0]), input.includes(sheet_names[1]),
+                          input.includes(sheet_names[2]), input.includes(sheet_names[3])};
+    // The equalisation refers to both returns, the ratios to the annual return.
+    const bool need_ppn = want[0] || want[2];
+    const bool need_tahunan = want[1] || want[2] || want[3];
+    std::optional<Sheet> ppn, tahunan, equalisasi, ratio;
+    std::vector<lxw_worksheet*> shown;
+    const auto add = [&](std::optional<Sheet>& sheet, std::size_t index, bool needed) {
+        if (!needed) {
+            return;
+        }
+        sheet.emplace(wb, sheet_names[index], formats);
+        if (want[index]) {
+            shown.push_back(sheet->ws());
+        } else {
+            worksheet_hide(sheet->ws());
+        }
+    };
+    add(ppn, 0, need_ppn);
+    add(tahunan, 1, need_tahunan);
+    add(equalisasi, 2, want[2]);
+    add(ratio, 3, want[3]);
+    std::map<int, PpnPlace> ppn_places;
+    std::map<int, YearCells> tahunan_cells;
+    if (ppn) {
+        ppn_places = write_ppn_sheet(*ppn, input, formats);
+    }
+    if (tahunan) {
+        tahunan_cells = write_tahunan_sheet(*tahunan, input, formats);
+    }
+    if (equalisasi) {
+        write_equalisasi_sheet(*equalisasi, input, formats, *ppn, ppn_places, *tahunan);
+    }
+    if (ratio) {
+        write_ratio_sheet(*ratio, input, formats, *tahunan, tahunan_cells);
+    }
+    Sheet findings(wb, sheet_names[4], formats);
+    begin_sheet(findings, input, formats, "Temuan", "Tahun " + years_text(input.years), 0);
+    write_findings_rows(wb, findings.ws(), collect_findings(input), heading_row, formats.heading);
+    // A hidden sheet can be neither the first tab nor the open one.
+    const auto first = shown.empty() ? findings.ws() : shown.front();
+    worksheet_activate(first);
+    worksheet_set_first_sheet(first);
+    return workbook_close(wb);
+}
+
 } // namespace
 
 Result<Unit> write_workbook(const WorkbookInput& input, const std::filesystem::path& target) {
@@ -76,63 +131,13 @@ Result<Unit> write_workbook(const WorkbookInput& input, const std::filesystem::p
         return Error{std::move(message)};
     };
 
-    lxw_error written = LXW_NO_ERROR;
-    {
-        CNumericLocale c_numbers;
-        lxw_workbook* wb = workbook_new(temp.c_str());
-        if (wb == nullptr) {
-            return discard("Cannot create the workbook " + target.string());
-        }
-        Formats formats(wb);
-        const bool want[4] = {input.includes(sheet_names[0]), input.includes(sheet_names[1]),
-                              input.includes(sheet_names[2]), input.includes(sheet_names[3])};
-        // The equalisation refers to both returns, the ratios to the annual return.
-        const bool need_ppn = want[0] || want[2];
-        const bool need_tahunan = want[1] || want[2] || want[3];
-        std::optional<Sheet> ppn, tahunan, equalisasi, ratio;
-        std::vector<lxw_worksheet*> shown;
-        const auto add = [&](std::optional<Sheet>& sheet, std::size_t index, bool needed) {
-            if (!needed) {
-                return;
-            }
-            sheet.emplace(wb, sheet_names[index], formats);
-            if (want[index]) {
-                shown.push_back(sheet->ws());
-            } else {
-                worksheet_hide(sheet->ws());
-            }
-        };
-        add(ppn, 0, need_ppn);
-        add(tahunan, 1, need_tahunan);
-        add(equalisasi, 2, want[2]);
-        add(ratio, 3, want[3]);
-        std::map<int, PpnPlace> ppn_places;
-        std::map<int, YearCells> tahunan_cells;
-        if (ppn) {
-            ppn_places = write_ppn_sheet(*ppn, input, formats);
-        }
-        if (tahunan) {
-            tahunan_cells = write_tahunan_sheet(*tahunan, input, formats);
-        }
-        if (equalisasi) {
-            write_equalisasi_sheet(*equalisasi, input, formats, *ppn, ppn_places, *tahunan);
-        }
-        if (ratio) {
-            write_ratio_sheet(*ratio, input, formats, *tahunan, tahunan_cells);
-        }
-        Sheet findings(wb, sheet_names[4], formats);
-        begin_sheet(findings, input, formats, "Temuan", "Tahun " + years_text(input.years), 0);
-        write_findings_rows(wb, findings.ws(), collect_findings(input), heading_row,
-                            formats.heading);
-        // A hidden sheet can be neither the first tab nor the open one.
-        const auto first = shown.empty() ? findings.ws() : shown.front();
-        worksheet_activate(first);
-        worksheet_set_first_sheet(first);
-        written = workbook_close(wb);
+    const auto written = write_papers(temp, input);
+    if (!written) {
+        return discard("Cannot create the workbook " + target.string());
     }
-    if (written != LXW_NO_ERROR) {
+    if (*written != LXW_NO_ERROR) {
         return discard("Cannot write the workbook " + target.string() + ": " +
-                       lxw_strerror(written));
+                       lxw_strerror(*written));
     }
     // On disk before it replaces the old file.
     if (const int sync_fd = ::open(temp.c_str(), O_RDONLY); sync_fd >= 0) {
