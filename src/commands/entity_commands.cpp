@@ -50,14 +50,23 @@ Result<EntityChange> to_entity_change(const nlohmann::json& item) {
             }
         }
     }
-    auto change = host::to_record(item, records::entity_change);
+    // The record is read without its `input` (any JSON value, so never refused
+    // there), which is converted from the item itself: the documents are
+    // copied once, not twice.
+    nlohmann::json shallow = nlohmann::json::object();
+    if (item.is_object()) {
+        for (const auto& [name, member] : item.items()) {
+            shallow[name] = name == "input" ? nlohmann::json() : member;
+        }
+    }
+    auto change = host::to_record(item.is_object() ? shallow : item, records::entity_change);
     if (!change) {
         return Error{change.error()};
     }
     auto& record = change.value();
     const bool is_update = !record.at("id").is_null();
-    auto input = host::to_record(record.at("input"), is_update ? records::update_entity_input
-                                                               : records::create_entity_input);
+    auto input = host::to_record(item.at("input"), is_update ? records::update_entity_input
+                                                             : records::create_entity_input);
     if (!input) {
         return Error{input.error()};
     }

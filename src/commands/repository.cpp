@@ -16,9 +16,10 @@ namespace {
 
 using db::Statement;
 
-constexpr std::string_view select_columns =
-    "SELECT id, entity_type, entity_status, parent_id, data_json, metadata_json, created_at, "
-    "updated_at FROM entities";
+#define FISKORA_ENTITY_COLUMNS                                                                     \
+    "id, entity_type, entity_status, parent_id, data_json, metadata_json, created_at, updated_at"
+
+constexpr std::string_view select_columns = "SELECT " FISKORA_ENTITY_COLUMNS " FROM entities";
 
 const std::shared_ptr<spdlog::logger>& log() {
     static const auto logger = host::logger("fiskora_core::commands");
@@ -94,7 +95,7 @@ template <class... Texts> Result<Unit> bind_all(Statement& stmt, const Texts&...
 // Prepares, binds the texts in order and runs a statement without rows.
 template <class... Texts>
 Result<Unit> execute(const db::Connection& conn, std::string_view sql, const Texts&... texts) {
-    auto stmt = Statement::prepare(conn, sql);
+    auto stmt = Statement::cached(conn, sql);
     if (!stmt) {
         return Error{stmt.error()};
     }
@@ -123,7 +124,7 @@ Result<Entity> insert_row(const db::Connection& conn, std::string_view entity_ty
                   {}};
     entity.updated_at = entity.created_at;
 
-    auto stmt = Statement::prepare(
+    auto stmt = Statement::cached(
         conn, "INSERT INTO entities (id, entity_type, entity_status, parent_id, data_json, "
               "created_at, updated_at) VALUES (?1, ?2, 'active', ?3, ?4, ?5, ?5)");
     if (!stmt) {
@@ -172,28 +173,74 @@ Result<Unit> replace_documents(const db::Connection& conn, std::string_view id,
     return Unit{};
 }
 
+// The single row of a statement whose texts are bound (a select by id or a
+// write returning its row), as read_back reports it.
+Result<Entity> only_row(Statement& stmt) {
+    auto step = stmt.step();
+    if (!step) {
+        return Error{step.error()};
+    }
+    std::optional<Entity> entity;
+    if (step.value() == Statement::Step::row) {
+        entity = map_row(stmt.get());
+        // A write's changes are all made by its first step; this ends the statement.
+        if (auto rest = stmt.run(); !rest) {
+            return Error{rest.error()};
+        }
+    }
+    if (!entity) {
+        return Error{"Entity not found"};
+    }
+    return std::move(*entity);
+}
+
+constexpr std::string_view select_by_id =
+    "SELECT " FISKORA_ENTITY_COLUMNS " FROM entities WHERE id = ?1";
+
 // The row by id for a write's read-back: unlike find_entity, a failed step is
 // an error with SQLite's text, and only a missing row is "Entity not found".
 Result<Entity> read_back(const db::Connection& conn, std::string_view id) {
-    auto stmt = Statement::prepare(conn, std::string(select_columns) + " WHERE id = ?1");
+    auto stmt = Statement::cached(conn, select_by_id);
     if (!stmt) {
         return Error{stmt.error()};
     }
     if (auto bound = stmt.value().bind_text(1, id); !bound) {
         return Error{bound.error()};
     }
-    auto step = stmt.value().step();
-    if (!step) {
-        return Error{step.error()};
+    return only_row(stmt.value());
+}
+
+// replace_documents followed by read_back, with the row given back by the
+// last write itself rather than read again.
+Result<Entity> replace_and_read(const db::Connection& conn, std::string_view id,
+                                const std::optional<std::string>& data_json,
+                                const std::optional<std::string>& metadata_json) {
+    if (!data_json && !metadata_json) {
+        return read_back(conn, id);
     }
-    std::optional<Entity> entity;
-    if (step.value() == Statement::Step::row) {
-        entity = map_row(stmt.value().get());
+    const std::string now = db::timestamp_now();
+    if (data_json && metadata_json) {
+        auto done =
+            execute(conn, "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3",
+                    *data_json, now, id);
+        if (!done) {
+            return Error{done.error()};
+        }
     }
-    if (!entity) {
-        return Error{"Entity not found"};
+    auto stmt = Statement::cached(
+        conn, metadata_json ? "UPDATE entities SET metadata_json = ?1, updated_at = ?2 WHERE id = "
+                              "?3 RETURNING " FISKORA_ENTITY_COLUMNS
+                            : "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3 "
+                              "RETURNING " FISKORA_ENTITY_COLUMNS);
+    if (!stmt) {
+        return Error{stmt.error()};
     }
-    return std::move(*entity);
+    const std::string& text = metadata_json ? *metadata_json : *data_json;
+    if (auto bound = bind_all(stmt.value(), std::string_view(text), std::string_view(now), id);
+        !bound) {
+        return Error{bound.error()};
+    }
+    return only_row(stmt.value());
 }
 
 Result<Entity> update_row(const db::Connection& conn, std::string_view id,
@@ -210,10 +257,7 @@ Result<Entity> update_row(const db::Connection& conn, std::string_view id,
             return Error{conflict_message(current.value(), *base)};
         }
     }
-    if (auto replaced = replace_documents(conn, id, data_json, metadata_json); !replaced) {
-        return Error{replaced.error()};
-    }
-    return read_back(conn, id);
+    return replace_and_read(conn, id, data_json, metadata_json);
 }
 
 std::optional<std::string> stored(const std::optional<nlohmann::json>& document) {
@@ -291,7 +335,7 @@ Result<std::vector<Entity>> query_entities(DbState& state,
         }
         sql += " ORDER BY created_at DESC";
 
-        auto stmt = Statement::prepare(conn, sql);
+        auto stmt = Statement::cached(conn, sql);
         if (!stmt) {
             return Error{stmt.error()};
         }
@@ -309,7 +353,7 @@ Result<std::optional<Entity>> find_entity(DbState& state, std::string_view id) {
         return server->find(id);
     }
     return state.with_connection([&](db::Connection& conn) -> Result<std::optional<Entity>> {
-        auto stmt = Statement::prepare(conn, std::string(select_columns) + " WHERE id = ?1");
+        auto stmt = Statement::cached(conn, select_by_id);
         if (!stmt) {
             return Error{stmt.error()};
         }
@@ -330,9 +374,9 @@ Result<std::vector<Entity>> list_with_children(DbState& state, std::string_view 
         return server->with_children(id);
     }
     return state.with_connection([&](db::Connection& conn) -> Result<std::vector<Entity>> {
-        auto stmt = Statement::prepare(conn, std::string(select_columns) +
-                                                 " WHERE id = ?1 OR parent_id = ?1 ORDER BY "
-                                                 "created_at");
+        auto stmt = Statement::cached(conn, std::string(select_columns) +
+                                                " WHERE id = ?1 OR parent_id = ?1 ORDER BY "
+                                                "created_at");
         if (!stmt) {
             return Error{stmt.error()};
         }

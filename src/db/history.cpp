@@ -1,5 +1,7 @@
 #include "history.hpp"
 
+#include "host/base/json_text.hpp"
+#include "host/base/utf8.hpp"
 #include "src/db/transaction.hpp"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,43 @@ void entity_function(sqlite3_context* context, int count, sqlite3_value** values
     static constexpr std::array<const char*, 8> keys = {
         "id",        "entity_type",   "entity_status", "parent_id",
         "data_json", "metadata_json", "created_at",    "updated_at"};
+    // Every save writes this twice per row: when all the texts are UTF-8 (as
+    // the program writes them) the object is written directly, in the same
+    // form as the general path below.
+    std::array<std::optional<std::string_view>, keys.size()> texts;
+    std::size_t size = 2;
+    bool plain = count == static_cast<int>(keys.size());
+    for (int i = 0; plain && i < count; ++i) {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
+            continue;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+        texts[i] = std::string_view(text != nullptr ? text : "",
+                                    static_cast<std::size_t>(sqlite3_value_bytes(values[i])));
+        plain = host::valid_utf8(*texts[i]);
+        size += texts[i]->size() + 24;
+    }
+    if (plain) {
+        std::string out;
+        out.reserve(size + size / 8 + 128);
+        out.push_back('{');
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (i > 0) {
+                out.push_back(',');
+            }
+            out.push_back('"');
+            out += keys[i];
+            out += "\":";
+            if (texts[i]) {
+                host::append_json_string(out, *texts[i]);
+            } else {
+                out += "null";
+            }
+        }
+        out.push_back('}');
+        text_result(context, out);
+        return;
+    }
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (int i = 0; i < count && i < static_cast<int>(keys.size()); ++i) {
         if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
@@ -80,11 +120,13 @@ std::string limit_sql() {
 }
 
 // Drops the versions of NEW.id beyond the limit, oldest first (the order the
-// history is read in).
+// history is read in). The bound is the oldest version kept, found by walking
+// the entity's index from the newest; only the rows below it are visited.
 std::string prune_sql() {
-    return "DELETE FROM entity_history WHERE entity_id = NEW.id AND id NOT IN (SELECT id FROM "
-           "entity_history WHERE entity_id = NEW.id ORDER BY changed_at DESC, id DESC LIMIT " +
-           limit_sql() + ");";
+    return "DELETE FROM entity_history WHERE entity_id = NEW.id AND (changed_at, id) < (SELECT "
+           "changed_at, id FROM entity_history WHERE entity_id = NEW.id ORDER BY changed_at DESC, "
+           "id DESC LIMIT 1 OFFSET " +
+           limit_sql() + " - 1);";
 }
 
 std::string trigger_sql() {

@@ -6,6 +6,54 @@ std::string Connection::message() const {
     return db_ ? sqlite3_errmsg(db_.get()) : std::string("out of memory");
 }
 
+StatementCache::~StatementCache() {
+    for (auto& [sql, entry] : entries_) {
+        sqlite3_finalize(entry.stmt);
+    }
+}
+
+StatementCache::Entry& StatementCache::entry(std::string_view sql) {
+    if (const auto found = entries_.find(sql); found != entries_.end()) {
+        return found->second;
+    }
+    return entries_.emplace(std::string(sql), Entry{}).first->second;
+}
+
+StatementCache& Connection::statements() const {
+    if (!statements_) {
+        statements_ = std::make_unique<StatementCache>();
+    }
+    return *statements_;
+}
+
+void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const {
+    if (entry == nullptr) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    entry->in_use = false;
+}
+
+Result<Statement> Statement::cached(const Connection& conn, std::string_view sql) {
+    auto& entry = conn.statements().entry(sql);
+    if (entry.in_use) {
+        return prepare(conn, sql);
+    }
+    if (entry.stmt == nullptr) {
+        const int rc = sqlite3_prepare_v3(conn.get(), sql.data(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &entry.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(entry.stmt);
+            entry.stmt = nullptr;
+            return Error{conn.message()};
+        }
+    }
+    entry.in_use = true;
+    return Statement(conn, entry.stmt, &entry);
+}
+
 Result<Statement> Statement::prepare(const Connection& conn, std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
     const int rc =

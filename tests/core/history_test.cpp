@@ -224,6 +224,62 @@ TEST_F(History, KeepsTheNewestVersionsUpToTheSetting) {
     EXPECT_EQ(ok("get_history_limit", json::object()), 200);
 }
 
+TEST_F(History, PruningKeepsTheNewestByTimeThenIdAndDropsEveryOlderRowAtOnce) {
+    const std::string id = create({{"v", 0}})["id"];
+    ok("set_history_limit", {{"limit", 10}});
+    // Fifteen rows of one instant, as another tool could leave them, beside the creation's.
+    for (int i = 0; i < 15; ++i) {
+        exec("INSERT INTO entity_history (entity_id, changed_at, change_kind, before_json, "
+             "after_json, changed_by, origin) VALUES ('" +
+             id + "', '2020-01-01 00:00:00', 'update', NULL, NULL, 'x', 'cli')");
+    }
+    auto ids = [&] {
+        std::vector<std::int64_t> out;
+        for (const auto& row : history(id)) {
+            out.push_back(row.at("id"));
+        }
+        return out;
+    };
+    const auto before = ids(); // newest first: the creation, then the fifteen by id
+    ASSERT_EQ(before.size(), 16u);
+    ok("update_entity", {{"id", id}, {"input", {{"data", {{"v", 1}}}}}});
+    const auto after = ids();
+    ASSERT_EQ(after.size(), 10u);
+    EXPECT_EQ(std::vector<std::int64_t>(after.begin() + 1, after.end()),
+              std::vector<std::int64_t>(before.begin(), before.begin() + 9));
+    EXPECT_EQ(history(id)[0]["after"]["data_json"], R"({"v":1})");
+}
+
+TEST_F(History, RowTextIsTheEntityObjectForAnyCharacters) {
+    // Quotes, a backslash, control characters, DEL and text beyond ASCII.
+    const json data = {{"catatan", "a \"b\" \\ c\n\t\x01\x1f\x7f é 𝄞"}, {"n", 1}};
+    const json created = create(data);
+    ok("update_entity", {{"id", created["id"]}, {"input", {{"metadata", "m\r\b\f"}}}});
+    std::vector<std::string> texts;
+    auto outcome = state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+        auto stmt =
+            db::Statement::prepare(conn, "SELECT after_json FROM entity_history ORDER BY id");
+        while (stmt.value().step().value() == db::Statement::Step::row) {
+            texts.emplace_back(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt.value().get(), 0)));
+        }
+        return Unit{};
+    });
+    ASSERT_TRUE(outcome.ok());
+    ASSERT_EQ(texts.size(), 2u);
+    // The form of the general writer: members in the entity's order, compact.
+    const json current = ok("get_entity_by_id", {{"id", created["id"]}});
+    for (const auto& [text, entity] :
+         {std::pair{texts[0], created}, std::pair{texts[1], current}}) {
+        nlohmann::ordered_json expected = nlohmann::ordered_json::object();
+        for (const char* key : {"id", "entity_type", "entity_status", "parent_id", "data_json",
+                                "metadata_json", "created_at", "updated_at"}) {
+            expected[key] = entity.at(key);
+        }
+        EXPECT_EQ(text, expected.dump());
+    }
+}
+
 TEST_F(History, StoredTextThatIsNotAnEntityIsReportedNotPasted) {
     const std::string id = create({{"v", 0}})["id"];
     ok("update_entity", {{"id", id}, {"input", {{"data", {{"v", 1}}}}}});

@@ -327,6 +327,50 @@ TEST_F(StoreFile, WriteBlockedByAnotherConnectionWaitsFiveSecondsThenFails) {
     sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+TEST_F(StoreFile, CachedStatementIsResetForTheNextUseAndNeverSharedWhileInUse) {
+    auto outcome = state().with_connection([&](db::Connection& conn) -> Result<Unit> {
+        const std::string_view sql = "SELECT count(*), ?1 FROM entities";
+        sqlite3_stmt* first = nullptr;
+        {
+            auto stmt = db::Statement::cached(conn, sql);
+            EXPECT_TRUE(stmt.ok());
+            first = stmt.value().get();
+            EXPECT_TRUE(stmt.value().bind_text(1, "bound").ok());
+            EXPECT_EQ(stmt.value().step().value(), db::Statement::Step::row);
+            // The same text while the first is mid-step is a statement of its own.
+            auto again = db::Statement::cached(conn, sql);
+            EXPECT_NE(again.value().get(), first);
+            EXPECT_EQ(again.value().step().value(), db::Statement::Step::row);
+        }
+        // Given back reset, its binding cleared, and seeing rows written since.
+        EXPECT_EQ(sqlite3_exec(conn.get(),
+                               "INSERT INTO entities (id, entity_type, data_json) VALUES "
+                               "('a', 't', '{}')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        auto stmt = db::Statement::cached(conn, sql);
+        EXPECT_EQ(stmt.value().get(), first);
+        EXPECT_EQ(stmt.value().step().value(), db::Statement::Step::row);
+        EXPECT_EQ(sqlite3_column_int(first, 0), 1);
+        EXPECT_EQ(sqlite3_column_type(first, 1), SQLITE_NULL);
+        // A text SQLite refuses is an error each time, not a cached statement.
+        for (int i = 0; i < 2; ++i) {
+            auto refused = db::Statement::cached(conn, "SELECT FROM nowhere");
+            EXPECT_FALSE(refused.ok());
+        }
+        return Unit{};
+    });
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    // The commands' cached statements still work after the schema changes under them.
+    const nlohmann::json input = {{"input", {{"entity_type", "t"}, {"data", {{"v", 1}}}}}};
+    for (int round = 2; round <= 3; ++round) {
+        ok("create_entity", input);
+        EXPECT_EQ(ok("get_all_entities_by_type", {{"entityType", "t"}}).size(),
+                  static_cast<std::size_t>(round));
+        exec("ALTER TABLE entities ADD COLUMN extra" + std::to_string(round) + " TEXT");
+    }
+}
+
 TEST_F(StoreFile, TransactionKeepsOnlyWhatIsCommitted) {
     auto count_rows = [&] {
         sqlite3* raw = nullptr;
