@@ -115,10 +115,6 @@ public:
 
     // From any thread: runs fn on the main thread, in the order posted.
     virtual void post_to_main(std::function<void()> fn) = 0;
-    // The same for the delivery of a command's reply, in one order with
-    // post_to_main: a backend may run it as soon as it is at the front, from
-    // the page's message handler waiting for it.
-    virtual void post_reply_to_main(std::function<void()> fn) { post_to_main(std::move(fn)); }
     // Main thread: runs fn on the main thread after `delay`.
     virtual void post_delayed(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
 

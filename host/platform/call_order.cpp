@@ -5,9 +5,8 @@
 
 namespace fiskora::host {
 
-CallOrder::CallOrder(PostToMain post_to_main, PostToMain post_reply)
-    : post_to_main_(std::move(post_to_main)),
-      post_reply_(post_reply ? std::move(post_reply) : post_to_main_), worker_([this] { run(); }) {}
+CallOrder::CallOrder(PostToMain post_to_main)
+    : post_to_main_(std::move(post_to_main)), worker_([this] { run(); }) {}
 
 CallOrder::~CallOrder() {
     stop();
@@ -25,7 +24,7 @@ void CallOrder::command(std::function<Reply()> work, std::function<void(Reply)> 
         } catch (const std::exception& e) {
             reply = Reply::failure(e.what());
         }
-        post_reply_([respond = std::move(respond), reply = std::move(reply)]() mutable {
+        post_to_main_([respond = std::move(respond), reply = std::move(reply)]() mutable {
             respond(std::move(reply));
         });
     });

@@ -24,10 +24,8 @@ class CallOrder {
 public:
     using PostToMain = std::function<void(std::function<void()>)>;
 
-    // `post_to_main` must run its functions on the main thread in the order
-    // posted. A command's reply goes to `post_reply` when given: the same
-    // order, but the main thread may run it as soon as it is at the front.
-    explicit CallOrder(PostToMain post_to_main, PostToMain post_reply = nullptr);
+    // `post_to_main` must run its functions on the main thread in the order posted.
+    explicit CallOrder(PostToMain post_to_main);
     ~CallOrder(); // stop()
     CallOrder(const CallOrder&) = delete;
     CallOrder& operator=(const CallOrder&) = delete;
@@ -53,7 +51,6 @@ private:
     void push(std::function<void()> task);
 
     PostToMain post_to_main_;
-    PostToMain post_reply_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;

@@ -18,9 +18,7 @@ class Host final : public HostServices, public BackendClient {
 public:
     Host(Backend& backend, HostConfig config, PluginRegistry& plugins, CommandDispatcher commands)
         : backend_(backend), config_(std::move(config)), plugins_(plugins), assets_(config_.assets),
-          order_(
-              [&backend](std::function<void()> fn) { backend.post_to_main(std::move(fn)); },
-              [&backend](std::function<void()> fn) { backend.post_reply_to_main(std::move(fn)); }),
+          order_([&backend](std::function<void()> fn) { backend.post_to_main(std::move(fn)); }),
           bridge_(
               std::move(commands), plugins_,
               [this](std::int64_t channel, std::string message) {

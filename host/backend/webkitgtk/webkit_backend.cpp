@@ -13,11 +13,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
-#include <chrono>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -36,71 +32,6 @@ gboolean run_task(gpointer data) {
 void delete_task(gpointer data) {
     delete static_cast<Task*>(data);
 }
-
-// What other threads hand the main thread, run there in the order posted:
-// by the main loop, and a reply at the front also by the bridge's handler
-// while it waits briefly for that reply (see on_bridge_message).
-class MainQueue {
-public:
-    // From any thread; `reply`: the delivery of a command's reply.
-    void post(Task fn, bool reply = false) {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back({std::move(fn), reply});
-        if (!scheduled_) {
-            scheduled_ = true;
-            g_idle_add_full(G_PRIORITY_DEFAULT, &MainQueue::run_all, this, nullptr);
-        }
-    }
-
-    // Main thread: runs the front task if it delivers a reply.
-    bool run_reply() {
-        Task fn;
-        {
-            std::lock_guard lock(mutex_);
-            if (tasks_.empty() || !tasks_.front().reply) {
-                return false;
-            }
-            fn = std::move(tasks_.front().fn);
-            tasks_.pop_front();
-        }
-        fn();
-        return true;
-    }
-
-private:
-    struct Entry {
-        Task fn;
-        bool reply;
-    };
-
-    // One at a time: a task that runs a nested main loop (a modal dialog)
-    // sees the later ones run in order meanwhile, as with one source each.
-    static gboolean run_all(gpointer data) {
-        auto* self = static_cast<MainQueue*>(data);
-        for (;;) {
-            Task fn;
-            {
-                std::lock_guard lock(self->mutex_);
-                if (self->tasks_.empty()) {
-                    self->scheduled_ = false;
-                    return G_SOURCE_REMOVE;
-                }
-                fn = std::move(self->tasks_.front().fn);
-                self->tasks_.pop_front();
-            }
-            fn();
-        }
-    }
-
-    std::mutex mutex_;
-    std::deque<Entry> tasks_;
-    bool scheduled_ = false;
-};
-
-// How long the bridge's handler waits for the worker's answer to a lone
-// call before it leaves the answer to the main loop: a small command is
-// answered within it, and the main thread's sleep and wake-up are saved.
-constexpr std::chrono::microseconds reply_wait{60};
 
 class WebKitBackend final : public Backend {
 public:
@@ -137,9 +68,8 @@ public:
     void run() override { gtk_main(); }
     void quit() override { gtk_main_quit(); }
 
-    void post_to_main(std::function<void()> fn) override { main_queue_.post(std::move(fn)); }
-    void post_reply_to_main(std::function<void()> fn) override {
-        main_queue_.post(std::move(fn), true);
+    void post_to_main(std::function<void()> fn) override {
+        g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, new Task(std::move(fn)), &delete_task);
     }
 
     void post_delayed(std::chrono::milliseconds delay, std::function<void()> fn) override {
@@ -237,8 +167,6 @@ private:
                                       gpointer self);
 
     std::thread::id main_thread_;
-    MainQueue main_queue_;
-    int unanswered_ = 0; // bridge messages without their answer yet (main thread)
     BackendClient* client_ = nullptr;
     std::string app_name_;
     std::string page_prefix_ = page_origin() + "/";
@@ -488,13 +416,8 @@ gboolean WebKitBackend::on_bridge_message(WebKitUserContentManager*, JSCValue* m
     GCharPtr text(jsc_value_to_string(message));
     webkit_script_message_reply_ref(reply);
     auto* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-    // Set once the page has its answer (main thread).
-    auto answered = std::make_shared<bool>(false);
-    ++backend->unanswered_;
-    auto respond = [backend, reply, js, answered](Reply result) {
-        auto deliver = [backend, reply, js, answered, result = std::move(result)] {
-            *answered = true;
-            --backend->unanswered_;
+    auto respond = [backend, reply, js](Reply result) {
+        auto deliver = [reply, js, result = std::move(result)] {
             if (result.ok) {
                 // The result's JSON text goes through untouched; the page parses it once.
                 auto* bytes = g_bytes_new_static(result.body.data(), result.body.size());
@@ -516,18 +439,6 @@ gboolean WebKitBackend::on_bridge_message(WebKitUserContentManager*, JSCValue* m
         }
     };
     backend->client_->on_message(text.get(), std::move(respond));
-    // A lone call (nothing else waits for an answer) is often answered by the
-    // worker within moments: wait that long and deliver the reply from here,
-    // as the main loop would have done next. Only replies at the front of the
-    // queue are run, so everything keeps its order.
-    if (backend->unanswered_ == 1 && !*answered) {
-        const auto until = std::chrono::steady_clock::now() + reply_wait;
-        while (!*answered && std::chrono::steady_clock::now() < until) {
-            if (!backend->main_queue_.run_reply()) {
-                std::this_thread::yield();
-            }
-        }
-    }
     return TRUE;
 }
 
