@@ -51,9 +51,8 @@ interface CheckInputs {
 }
 
 /** The checks of every cell of one year, by row id. */
-function yearChecks(col: number, { working, taxSettings, payments }: CheckInputs, figuresByYear: ReadonlyMap<number, StatementFigures>) {
-  const year = YEARS[col]!;
-  const figures = shownStatement(working.get(year));
+function yearChecks(year: number, { taxSettings, payments }: CheckInputs, figuresByYear: ReadonlyMap<number, StatementFigures>) {
+  const figures = figuresByYear.get(year);
   const checks = new Map<string, CellCheck>();
   for (const row of TAHUNAN_ROWS) {
     if (row.isHeader) continue;
@@ -66,13 +65,54 @@ function yearChecks(col: number, { working, taxSettings, payments }: CheckInputs
   return checks;
 }
 
+/** What a year's checks are computed from: the settings, the payments, and the figures of that year and every year before it. */
+function checkInputs({ taxSettings, payments }: CheckInputs, figuresByYear: ReadonlyMap<number, StatementFigures>, year: number): unknown[] {
+  const inputs: unknown[] = [taxSettings, payments];
+  for (const [y, figures] of figuresByYear) if (y <= year) inputs.push(y, figures);
+  return inputs;
+}
+
+function sameList(a: readonly unknown[], b: readonly unknown[]): boolean {
+  return a.length === b.length && a.every((v, i) => v === b[i]);
+}
+
+function sameChecks(a: ReadonlyMap<string, CellCheck>, b: ReadonlyMap<string, CellCheck>): boolean {
+  if (a.size !== b.size) return false;
+  for (const [rowId, check] of a) {
+    const other = b.get(rowId);
+    if (!other || other.text !== check.text || other.ok !== check.ok) return false;
+  }
+  return true;
+}
+
+/**
+ * Each year's checks, the previous ones again while the figures they read stay
+ * the same, or when computed again to the same outcome.
+ */
+class ChecksCache {
+  private readonly years = new Map<number, { inputs: unknown[]; checks: ReadonlyMap<string, CellCheck> }>();
+
+  get(input: CheckInputs): ReadonlyMap<string, CellCheck>[] {
+    const figuresByYear = statementsOf(input.working);
+    return YEARS.map((year) => {
+      const inputs = checkInputs(input, figuresByYear, year);
+      const previous = this.years.get(year);
+      if (previous && sameList(previous.inputs, inputs)) return previous.checks;
+      const computed = yearChecks(year, input, figuresByYear);
+      const checks = previous && sameChecks(previous.checks, computed) ? previous.checks : computed;
+      this.years.set(year, { inputs, checks });
+      return checks;
+    });
+  }
+}
+
 interface ColumnInputs {
   doc: TahunanDocument | undefined;
   older: TahunanDocument | undefined;
   stored: TahunanDocument | undefined;
   pending: boolean;
   isEditing: boolean;
-  checks: string;
+  checks: ReadonlyMap<string, CellCheck>;
 }
 
 interface Column {
@@ -112,15 +152,38 @@ function buildCell(row: RowDefinition, inputs: ColumnInputs, check: CellCheck | 
   };
 }
 
+function sameCheck(a: CellCheck | undefined, b: CellCheck | undefined): boolean {
+  return a === b || (a !== undefined && b !== undefined && a.text === b.text && a.ok === b.ok);
+}
+
+/** Cells that show the same; a rebuilt year keeps the cell objects of the rows the change did not reach. */
+function sameCell(a: CellContent, b: CellContent): boolean {
+  return (
+    a.value === b.value &&
+    a.kind === b.kind &&
+    a.inputs === b.inputs &&
+    a.calculated === b.calculated &&
+    a.changed === b.changed &&
+    a.trendPrevious === b.trendPrevious &&
+    a.invertPolarity === b.invertPolarity &&
+    sameCheck(a.check, b.check)
+  );
+}
+
 /** A year's cells, the previous ones again while nothing they are built from has changed. */
 class ColumnCache {
   private readonly columns = new Map<number, Column>();
 
-  get(col: number, inputs: ColumnInputs, checks: ReadonlyMap<string, CellCheck>): Column {
+  get(col: number, inputs: ColumnInputs): Column {
     const previous = this.columns.get(col);
     if (previous && sameInputs(previous.inputs, inputs)) return previous;
     const cells = new Map<string, CellContent>();
-    for (const row of TAHUNAN_ROWS) if (!row.isHeader) cells.set(row.id, buildCell(row, inputs, checks.get(row.id)));
+    for (const row of TAHUNAN_ROWS) {
+      if (row.isHeader) continue;
+      const built = buildCell(row, inputs, inputs.checks.get(row.id));
+      const before = previous?.cells.get(row.id);
+      cells.set(row.id, before && sameCell(before, built) ? before : built);
+    }
     const column = { inputs, cells };
     this.columns.set(col, column);
     return column;
@@ -139,11 +202,8 @@ export function useTahunanCells(input: TahunanCellsInput): {
   findings: Finding[];
 } {
   const { working, stored, pending, isEditing, taxSettings, payments } = input;
-  const checks = useMemo(() => {
-    const figuresByYear = statementsOf(working);
-    const inputs = { working, taxSettings, payments };
-    return YEARS.map((_, col) => yearChecks(col, inputs, figuresByYear));
-  }, [working, taxSettings, payments]);
+  const [checksCache] = useState(() => new ChecksCache());
+  const checks = useMemo(() => checksCache.get({ working, taxSettings, payments }), [checksCache, working, taxSettings, payments]);
   const findings = useMemo(() => gridFindings(TAHUNAN_ROWS, COLUMNS, (row, col) => checks[col]!.get(row.id)), [checks]);
   const [cache] = useState(() => new ColumnCache());
   const columns = useMemo(
@@ -156,9 +216,9 @@ export function useTahunanCells(input: TahunanCellsInput): {
           stored: stored.get(year),
           pending: pending.has(year),
           isEditing,
-          checks: JSON.stringify([...checks[col]!]),
+          checks: checks[col]!,
         };
-        return cache.get(col, inputs, checks[col]!);
+        return cache.get(col, inputs);
       }),
     [cache, working, stored, pending, isEditing, checks],
   );
@@ -166,9 +226,9 @@ export function useTahunanCells(input: TahunanCellsInput): {
     () =>
       (row: RowDefinition, col: number): CellContent => {
         const column = columns[col]!;
-        return column.cells.get(row.id) ?? buildCell(row, column.inputs, checks[col]!.get(row.id));
+        return column.cells.get(row.id) ?? buildCell(row, column.inputs, column.inputs.checks.get(row.id));
       },
-    [columns, checks],
+    [columns],
   );
   return { cell, findings };
 }

@@ -6,6 +6,18 @@ import { printRow, YEAR_COLUMNS, YEAR_SPAN } from "@/views/shared/print/print-ro
 import { tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 
+// A year's printed figures by row, kept per document: a change formats its own year again, not all six.
+const printedYears = new WeakMap<object, readonly string[]>();
+
+function printedYear(doc: TahunanDocument): readonly string[] {
+  let figures = printedYears.get(doc);
+  if (!figures) {
+    figures = TAHUNAN_ROWS.map((row) => formatAmount(tahunanCellValue(doc, row)));
+    printedYears.set(doc, figures);
+  }
+  return figures;
+}
+
 export function sptTahunanPrint(working: ReadonlyMap<number, TahunanDocument>): PrintModel {
   return {
     title: "SPT Tahunan PPh Badan",
@@ -15,12 +27,12 @@ export function sptTahunanPrint(working: ReadonlyMap<number, TahunanDocument>): 
     blocks: [
       {
         columns: YEAR_COLUMNS,
-        rows: TAHUNAN_ROWS.map((row) =>
+        rows: TAHUNAN_ROWS.map((row, r) =>
           printRow(
             row,
             YEARS.map((year) => {
               const doc = working.get(year);
-              return doc === undefined ? "-" : formatAmount(tahunanCellValue(doc, row));
+              return doc === undefined ? "-" : printedYear(doc)[r]!;
             }),
           ),
         ),

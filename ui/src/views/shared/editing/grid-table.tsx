@@ -13,6 +13,19 @@ import type { OpenBox } from "./grid-access";
 
 type RowCells = ReadonlyMap<string, readonly (CellContent | null)[]>;
 
+// The longest value of a row's cells, kept with the cell array (which stays while the row is unchanged).
+const longestOfRow = new WeakMap<readonly (CellContent | null)[], number>();
+
+function rowLongest(cells: readonly (CellContent | null)[]): number {
+  let longest = longestOfRow.get(cells);
+  if (longest === undefined) {
+    longest = 0;
+    for (const c of cells) if (c) longest = Math.max(longest, displayLength(c));
+    longestOfRow.set(cells, longest);
+  }
+  return longest;
+}
+
 /** Each row's cells, and the CSS width of the value columns (from the longest value a column has to fit). */
 export function useRowCells(
   gridRows: readonly RowDefinition[],
@@ -28,7 +41,7 @@ export function useRowCells(
       row.id,
       columns.map((_, c) => cell(row, c)),
     );
-    for (const c of cells) if (c) longest = Math.max(longest, displayLength(c));
+    longest = Math.max(longest, rowLongest(cells));
     rowCells.set(row.id, cells);
   }
   return { rowCells, valueWidth: columnWidth(longest, minColumnWidth) };
