@@ -79,6 +79,9 @@ async function pageOnly(rounds) {
       await page.goto(`${base}${route}`);
       await page.waitForSelector('[role="grid"]');
     };
+    // The stand-in store starts empty: one client first, as the first start's guide adds it.
+    await page.goto(base);
+    await page.evaluate(() => window.__FISKORA__.invoke('create_ticker', { data: { ticker: 'UJI', nama_perusahaan: 'PT Uji Bangku' } }));
     await open('/spt-tahunan');
     console.log('prepared:', await page.evaluate(prepareTahunan));
     const change = await page.evaluate(measureTahunanChange, rounds);
