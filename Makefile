@@ -39,9 +39,9 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # Every benchmark on a Release build of its own folder, one table each; they print, never fail on a time.
-BENCH_DIR ?= build-release
+BENCH_DIR ?= build-bench
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DFISKORA_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR) -j$(JOBS)
 	scripts/bench.sh $(BENCH_DIR)
 
