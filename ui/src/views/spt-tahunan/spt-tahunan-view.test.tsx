@@ -59,6 +59,9 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     expect(textOf(cell("pembelian", 2022))).toBe("-");
     expect(textOf(cell("laba_bruto", 2026))).toBe("-");
     expect(marker("pembelian", 2022)).toBeNull();
+    // The dash stands where the figure would, at the right like the figures of the other years.
+    expect(cell("pembelian", 2022).className).toContain("justify-end");
+    expect(cell("pembelian", 2024).className).toContain("justify-end");
 
     edit();
     // In edit mode the empty year's cells take input again.

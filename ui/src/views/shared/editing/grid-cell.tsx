@@ -104,6 +104,9 @@ function useCellBox(props: GridCellProps) {
  */
 export const GridCell = memo(function GridCell(props: GridCellProps) {
   const { row, col, value, kind, editable, calculated, selected, inBlock, changed, open } = props;
+  // Texts read from the left, amounts line up at the right; so does "-", a column's sign for
+  // "no figure" (a year without a return), which stands where the figure would.
+  const alignLeft = kind === "text" && value !== "-";
   const { text, setText, inputRef, onKeyDown, onPaste, onBlur } = useCellBox(props);
 
   const marker =
@@ -128,8 +131,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
         // cell's own box never changes (no border or padding that comes and goes), since a
         // change of its size would lay out the whole table again.
         "flex h-7 items-center gap-1 overflow-hidden rounded-sm [contain:strict]",
-        // Texts read from the left, amounts line up at the right.
-        kind === "text" ? "justify-start" : "justify-end",
+        alignLeft ? "justify-start" : "justify-end",
         inBlock && "bg-primary/10",
         // A change not saved yet: a bar at the cell's left edge (a shadow, not a border) and a warm tint.
         changed && "bg-amber-500/10 shadow-[inset_2px_0_0_var(--color-amber-500)]",
@@ -164,7 +166,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
         <span
           className={cn(
             "whitespace-nowrap px-2 py-1 tabular-nums text-sm",
-            kind === "text" ? "text-left" : "text-right",
+            alignLeft ? "text-left" : "text-right",
             // A computed figure is a subtotal of the rows above it.
             calculated && "font-semibold text-muted-foreground",
           )}
