@@ -128,19 +128,20 @@ struct LineAmounts {
 };
 
 // Adds one goods/services line; the reason when one of its amounts is wrong.
-std::optional<std::string> add_line(Invoice& invoice, std::string_view label,
-                                    const std::optional<std::string_view>& tax_base,
-                                    const std::optional<std::string_view>& other_tax_base,
-                                    const std::optional<std::string_view>& vat,
-                                    const std::optional<std::string_view>& stlg,
-                                    const char* const names[4]) {
+// `label()` names the line, built only for a fault.
+template <typename Label>
+std::optional<std::string>
+add_line(Invoice& invoice, const Label& label, const std::optional<std::string_view>& tax_base,
+         const std::optional<std::string_view>& other_tax_base,
+         const std::optional<std::string_view>& vat, const std::optional<std::string_view>& stlg,
+         const char* const names[4]) {
     auto dpp = amount(tax_base.value_or(""), names[0], false, tax_base.has_value());
     auto other = amount(other_tax_base.value_or(""), names[1], true, other_tax_base.has_value());
     auto ppn = amount(vat.value_or(""), names[2], false, vat.has_value());
     auto ppnbm = amount(stlg.value_or(""), names[3], true, stlg.has_value());
     for (const auto* result : {&dpp, &other, &ppn, &ppnbm}) {
         if (!*result) {
-            return std::string(label) + ": " + result->error();
+            return std::string(label()) + ": " + result->error();
         }
     }
     invoice.dpp_counted += counted_dpp(invoice, dpp.value(), other.value());
@@ -204,9 +205,10 @@ Result<InvoiceFile> read_xml(std::string_view bytes) {
         int line = 0;
         for (const auto& item : node.child("ListOfGoodService").children("GoodService")) {
             ++line;
-            fault = add_line(invoice, "barang/jasa ke-" + std::to_string(line),
-                             child_text(item, "TaxBase"), child_text(item, "OtherTaxBase"),
-                             child_text(item, "VAT"), child_text(item, "STLG"), names);
+            fault = add_line(
+                invoice, [line] { return "barang/jasa ke-" + std::to_string(line); },
+                child_text(item, "TaxBase"), child_text(item, "OtherTaxBase"),
+                child_text(item, "VAT"), child_text(item, "STLG"), names);
             if (fault) {
                 break;
             }
@@ -395,9 +397,10 @@ Result<InvoiceFile> read_workbook(std::string_view bytes) {
         if (fault) {
             continue;
         }
-        fault = add_line(file.invoices[found->second], where, text_at(row, d.column("dpp")),
-                         optional_at(row, d.column("dppnilailain")), text_at(row, d.column("ppn")),
-                         optional_at(row, d.column("ppnbm")), names);
+        fault = add_line(
+            file.invoices[found->second], [&where] { return where; }, text_at(row, d.column("dpp")),
+            optional_at(row, d.column("dppnilailain")), text_at(row, d.column("ppn")),
+            optional_at(row, d.column("ppnbm")), names);
     }
     // Invoices whose lines were wrong, or that have none, are refused whole.
     std::vector<Invoice> kept;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -293,11 +294,22 @@ Result<nlohmann::json> import_invoices(DbState& state, const ImportRequest& requ
     if (!bytes) {
         return Error{bytes.error()};
     }
-    const std::string hash = sha256_hex(bytes.value());
+    // The digest of a large file costs about as much as parsing it: it is
+    // worked out beside the parse, which keeps its own copy of the bytes.
+    std::string hash;
+    std::thread hashing([&hash, &bytes] { hash = sha256_hex(bytes.value()); });
+    auto read = [&] {
+        try {
+            return read_invoice_file(bytes.value());
+        } catch (...) {
+            hashing.join();
+            throw;
+        }
+    }();
+    hashing.join();
     if (request.expected_sha256 && *request.expected_sha256 != hash) {
         return Error{name + ": berkas berubah sejak pratinjau; buka pratinjaunya lagi"};
     }
-    auto read = read_invoice_file(bytes.value());
     if (!read) {
         return Error{name + ": " + read.error()};
     }
