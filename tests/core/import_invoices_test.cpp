@@ -547,34 +547,34 @@ TEST_F(ImportInvoices, TheCommandLineToolImportsTheSameWay) {
 // The digest a preview hands back and the invoice keys: lengths on each side of
 // the block and padding edges, from a message of a single block to many.
 TEST(InvoiceDigest, IsSha256AtEveryLengthEdge) {
-    const std::string as(1000000, 'a');
-    const std::vector<std::pair<std::string_view, const char*>> cases = {
+    const std::vector<std::pair<std::string, const char*>> texts = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string_view(as).substr(0, 55),
-         "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
-        {std::string_view(as).substr(0, 56),
-         "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
-        {std::string_view(as).substr(0, 63),
-         "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
-        {std::string_view(as).substr(0, 64),
-         "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
-        {std::string_view(as).substr(1, 65),
-         "635361c48bb9eab14198e76ea8ab7f1a41685d6ad62aa9146d301d4f17eb0ae0"},
-        {std::string_view(as).substr(3, 119),
-         "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
-        {std::string_view(as).substr(0, 120),
-         "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"},
-        {std::string_view(as).substr(0, 128),
-         "6836cf13bac400e9105071cd6af47084dfacad4e5e302c94bfed24e013afb73e"},
-        {as, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
-    for (const auto& [text, digest] : cases) {
-        EXPECT_EQ(importing::sha256_hex(text), digest) << text.size() << " bytes";
+    for (const auto& [text, digest] : texts) {
+        EXPECT_EQ(importing::sha256_hex(text), digest) << text;
+    }
+    // Runs of "a" (some starting at an odd address): length, digest.
+    const std::string as(1000001, 'a');
+    const std::vector<std::pair<std::size_t, const char*>> runs = {
+        {55, "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {56, "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+        {63, "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
+        {64, "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {65, "635361c48bb9eab14198e76ea8ab7f1a41685d6ad62aa9146d301d4f17eb0ae0"},
+        {119, "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
+        {120, "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"},
+        {128, "6836cf13bac400e9105071cd6af47084dfacad4e5e302c94bfed24e013afb73e"},
+        {1000000, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& [length, digest] : runs) {
+        for (const std::size_t start : {0, 1}) {
+            EXPECT_EQ(importing::sha256_hex(std::string_view(as).substr(start, length)), digest)
+                << length << " bytes from " << start;
+        }
     }
 }
-
 } // namespace
 } // namespace fiskora::testing
