@@ -8,7 +8,9 @@ describe("trendChange", () => {
     [150, 200, false, { direction: "down", favourable: false, text: "-25,0%" }],
     [150, 200, true, { direction: "down", favourable: true, text: "-25,0%" }],
     [300, 200, false, { direction: "up", favourable: true, text: "+50,0%" }],
-    [200, 200, true, { direction: "up", favourable: false, text: "+0,0%" }],
+    // Just past the smallest change that shows (0,05%, which reads "+0,1%").
+    [100.06, 100, false, { direction: "up", favourable: true, text: "+0,1%" }],
+    [99.94, 100, true, { direction: "down", favourable: true, text: "-0,1%" }],
     [-50, -100, false, { direction: "up", favourable: true, text: "+50,0%" }],
     [Number.NaN, 100, false, { text: "-" }],
     [Number.POSITIVE_INFINITY, 100, false, { text: "-" }],
@@ -20,6 +22,11 @@ describe("trendChange", () => {
     [100, 0],
     [undefined, 100],
     [100, null],
+    // No change, or one that rounds to 0,0%: no arrow that says better or worse.
+    [200, 200],
+    [100.04, 100],
+    [99.96, 100],
+    [0.1 + 0.2, 0.3],
   ])("shows nothing for %j against %j", (current, previous) => {
     expect(trendChange(current, previous)).toBeNull();
   });
