@@ -6,9 +6,11 @@
 #include "src/import/xml_safety.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -153,8 +155,26 @@ add_line(Invoice& invoice, const Label& label, const std::optional<std::string_v
     return std::nullopt;
 }
 
-std::optional<std::string_view> child_text(const pugi::xml_node& node, const char* name) {
-    const auto child = node.child(name);
+// The first child element of each name, found in one pass over the children.
+template <std::size_t N>
+std::array<pugi::xml_node, N> first_children(const pugi::xml_node& node,
+                                             const std::array<std::string_view, N>& names) {
+    std::array<pugi::xml_node, N> found{};
+    for (auto child = node.first_child(); child; child = child.next_sibling()) {
+        const std::string_view name = child.name();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (name == names[i]) {
+                if (!found[i]) {
+                    found[i] = child;
+                }
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+std::optional<std::string_view> optional_text(const pugi::xml_node& child) {
     if (!child) {
         return std::nullopt;
     }
@@ -175,15 +195,24 @@ Result<InvoiceFile> read_xml(std::string_view bytes) {
     file.format = "xml";
     file.seller_npwp = std::string(trim(root.child("TIN").text().get()));
     static constexpr const char* names[4] = {"TaxBase", "OtherTaxBase", "VAT", "STLG"};
+    static constexpr std::array<std::string_view, 4> line_names = {names[0], names[1], names[2],
+                                                                   names[3]};
+    static constexpr std::array<std::string_view, 7> invoice_names = {
+        "TaxInvoiceDate",      "TrxCode",   "RefDesc",          "BuyerTin",
+        "BuyerDocumentNumber", "BuyerName", "ListOfGoodService"};
+    const auto list = root.child("ListOfTaxInvoice");
+    file.invoices.reserve(static_cast<std::size_t>(
+        std::distance(list.children("TaxInvoice").begin(), list.children("TaxInvoice").end())));
     int ordinal = 0;
-    for (const auto& node : root.child("ListOfTaxInvoice").children("TaxInvoice")) {
+    for (const auto& node : list.children("TaxInvoice")) {
         ++ordinal;
         Invoice invoice;
         invoice.where = "faktur ke-" + std::to_string(ordinal);
         const auto refuse = [&](std::string reason) {
             file.refused.push_back({invoice.where, std::move(reason)});
         };
-        auto date = text_date(node.child("TaxInvoiceDate").text().get());
+        const auto parts = first_children(node, invoice_names);
+        auto date = text_date(parts[0].text().get());
         if (!date) {
             refuse(date.error());
             continue;
@@ -191,24 +220,25 @@ Result<InvoiceFile> read_xml(std::string_view bytes) {
         invoice.year = date.value().year;
         invoice.month = date.value().month;
         invoice.day = date.value().day;
-        auto code = transaction_code(node.child("TrxCode").text().get());
+        auto code = transaction_code(parts[1].text().get());
         if (!code) {
             refuse(code.error());
             continue;
         }
         invoice.code = std::move(code.value());
-        invoice.reference = trim(node.child("RefDesc").text().get());
-        invoice.buyer_tin = trim(node.child("BuyerTin").text().get());
-        invoice.buyer_document = trim(node.child("BuyerDocumentNumber").text().get());
-        invoice.buyer_name = trim(node.child("BuyerName").text().get());
+        invoice.reference = trim(parts[2].text().get());
+        invoice.buyer_tin = trim(parts[3].text().get());
+        invoice.buyer_document = trim(parts[4].text().get());
+        invoice.buyer_name = trim(parts[5].text().get());
         std::optional<std::string> fault;
         int line = 0;
-        for (const auto& item : node.child("ListOfGoodService").children("GoodService")) {
+        for (const auto& item : parts[6].children("GoodService")) {
             ++line;
+            const auto amounts = first_children(item, line_names);
             fault = add_line(
                 invoice, [line] { return "barang/jasa ke-" + std::to_string(line); },
-                child_text(item, "TaxBase"), child_text(item, "OtherTaxBase"),
-                child_text(item, "VAT"), child_text(item, "STLG"), names);
+                optional_text(amounts[0]), optional_text(amounts[1]), optional_text(amounts[2]),
+                optional_text(amounts[3]), names);
             if (fault) {
                 break;
             }
