@@ -10,7 +10,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <iterator>
 #include <map>
 #include <optional>
 
@@ -201,8 +200,6 @@ Result<InvoiceFile> read_xml(std::string_view bytes) {
         "TaxInvoiceDate",      "TrxCode",   "RefDesc",          "BuyerTin",
         "BuyerDocumentNumber", "BuyerName", "ListOfGoodService"};
     const auto list = root.child("ListOfTaxInvoice");
-    file.invoices.reserve(static_cast<std::size_t>(
-        std::distance(list.children("TaxInvoice").begin(), list.children("TaxInvoice").end())));
     int ordinal = 0;
     for (const auto& node : list.children("TaxInvoice")) {
         ++ordinal;
