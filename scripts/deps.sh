@@ -9,7 +9,7 @@ packages=(
   libpq-dev postgresql-15
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libbrotli-dev brotli
-  libcurl4-openssl-dev libsodium-dev minisign openssl
+  libcurl4-openssl-dev libssl-dev libsodium-dev minisign openssl
   libxlsxwriter-dev libpugixml-dev libzip-dev python3-openpyxl gnumeric poppler-utils
   xvfb xauth x11-utils libx11-dev xdotool webkit2gtk-driver imagemagick chromium
   nodejs
