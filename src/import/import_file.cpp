@@ -1,5 +1,7 @@
 #include "src/import/import_file.hpp"
 
+#include "src/commands/repository.hpp"
+
 #include <fstream>
 
 namespace fiskora::importing {
@@ -34,6 +36,31 @@ Result<std::string> read_import_file(const std::filesystem::path& path, const st
         return Error{name + ": berkas kosong"};
     }
     return bytes;
+}
+
+Result<commands::Entity> active_client(DbState& state, const std::string& ticker_id) {
+    auto ticker = commands::find_entity(state, ticker_id);
+    if (!ticker) {
+        return Error{ticker.error()};
+    }
+    if (!ticker.value() || ticker.value()->entity_type != "ticker" ||
+        ticker.value()->entity_status != "active") {
+        return Error{"Ticker not found: " + ticker_id};
+    }
+    return std::move(*ticker.value());
+}
+
+std::string_view trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == text.npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string quoted(std::string_view text) {
+    constexpr std::size_t shown = 40;
+    return "\"" + std::string(text.substr(0, shown)) + (text.size() > shown ? "…" : "") + "\"";
 }
 
 } // namespace fiskora::importing

@@ -2,6 +2,7 @@
 
 #include "src/import/invoice_rules.hpp"
 
+#include "src/import/import_file.hpp"
 #include "src/import/xlsx_sheets.hpp"
 #include "src/import/xml_safety.hpp"
 
@@ -15,19 +16,6 @@
 
 namespace fiskora::importing {
 namespace {
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == text.npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string quoted(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    return "\"" + std::string(text.substr(0, shown)) + (text.size() > shown ? "…" : "") + "\"";
-}
 
 // An amount in hundredths of a rupiah. `missing_ok`: an absent or empty value is 0.
 Result<std::int64_t> amount(std::string_view raw, std::string_view name, bool missing_ok,

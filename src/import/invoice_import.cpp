@@ -193,16 +193,12 @@ struct Loaded {
 };
 
 Result<Loaded> load_client(DbState& state, const std::string& ticker_id) {
-    auto ticker = commands::find_entity(state, ticker_id);
+    auto ticker = active_client(state, ticker_id);
     if (!ticker) {
         return Error{ticker.error()};
     }
-    if (!ticker.value() || ticker.value()->entity_type != "ticker" ||
-        ticker.value()->entity_status != "active") {
-        return Error{"Ticker not found: " + ticker_id};
-    }
     Loaded loaded;
-    const auto identity = parse(ticker.value()->data_json);
+    const auto identity = parse(ticker.value().data_json);
     if (identity.is_object()) {
         loaded.client_name = text_member(identity, "nama_perusahaan");
         loaded.client_npwp = text_member(identity, "npwp");

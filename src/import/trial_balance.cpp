@@ -17,18 +17,6 @@ double rupiah(std::int64_t hundredths) {
     return static_cast<double>(hundredths) / 100.0;
 }
 
-Result<Unit> check_client(DbState& state, const std::string& ticker_id) {
-    auto ticker = commands::find_entity(state, ticker_id);
-    if (!ticker) {
-        return Error{ticker.error()};
-    }
-    if (!ticker.value() || ticker.value()->entity_type != "ticker" ||
-        ticker.value()->entity_status != "active") {
-        return Error{"Ticker not found: " + ticker_id};
-    }
-    return Unit{};
-}
-
 nlohmann::json answer(const TrialBalance& balance, const std::filesystem::path& path,
                       const std::string& hash) {
     nlohmann::json accounts = nlohmann::json::array();
@@ -76,7 +64,7 @@ Result<nlohmann::json> read_trial_balance(DbState& state,
         return Error{"The trial balance path must be an absolute file path: " + raw_path};
     }
     if (ticker_id) {
-        if (auto client = check_client(state, *ticker_id); !client) {
+        if (auto client = active_client(state, *ticker_id); !client) {
             return Error{client.error()};
         }
     }

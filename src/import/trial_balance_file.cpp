@@ -1,5 +1,6 @@
 #include "src/import/trial_balance.hpp"
 
+#include "src/import/import_file.hpp"
 #include "src/import/xlsx_sheets.hpp"
 
 #include <algorithm>
@@ -14,19 +15,6 @@ namespace {
 constexpr int header_search_rows = 50;
 constexpr std::size_t csv_head_bytes = 64 * 1024; // where the delimiter is found
 constexpr std::int64_t max_rupiah_digits = 15;    // 10^15 rupiah is beyond any account
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == text.npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string quoted(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    return "\"" + std::string(text.substr(0, shown)) + (text.size() > shown ? "…" : "") + "\"";
-}
 
 // "No. Akun" -> "no akun": lower case, runs of other characters as one space.
 std::string label_key(std::string_view text) {
