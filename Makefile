@@ -20,7 +20,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
 run: build
-	$(BUILD_DIR)/src/lib/fiskora
+	$(BUILD_DIR)/src/app/fiskora
 
 # Every test: C++ unit tests, page tests and the end-to-end tests in a real window.
 test: build

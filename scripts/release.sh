@@ -67,11 +67,11 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DFISKORA_BUILD_TESTS=OFF -DFISKORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-2}" --target fiskora fiskora-cli
 
-built_version=$("$build/src/lib/fiskora" --version)
+built_version=$("$build/src/app/fiskora" --version)
 [[ $built_version == "fiskora $version" ]] || fail "the build says \"$built_version\", not \"fiskora $version\""
 
 echo "== Signing"
-install -m 0755 "$build/src/lib/fiskora" "$out/$file_name"
+install -m 0755 "$build/src/app/fiskora" "$out/$file_name"
 strip --strip-unneeded "$out/$file_name"
 # The updater installs a file only when the signed comment names the manifest's
 # version and this platform.

@@ -4,7 +4,7 @@
 //   echo:<text>  answers <text>;  big  answers the file named by $BARE_BIG_FILE.
 #include "host/platform/assets.hpp"
 #include "host/platform/host_config.hpp"
-#include "src/lib/embedded_page.hpp"
+#include "src/app/embedded_page.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

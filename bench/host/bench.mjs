@@ -1,6 +1,6 @@
 // Host benchmark: prints figures and ratios, never fails on a time.
 //   node bench/host/bench.mjs BUILD_DIR [runs] [PROGRAM]
-// PROGRAM (default BUILD_DIR/src/lib/fiskora) is timed at start-up; an
+// PROGRAM (default BUILD_DIR/src/app/fiskora) is timed at start-up; an
 // installed copy can be given there (scripts/bench-installed.sh).
 // Start-up (process start to window shown, median of `runs`) and memory after
 // load (PSS of the program and its web processes), and bridge round trips
@@ -14,8 +14,8 @@ import { benchContext } from './bench-context.mjs';
 
 const buildDir = path.resolve(process.argv[2] ?? 'build');
 const runs = Number(process.argv[3] ?? 10);
-const program = path.resolve(process.argv[4] ?? path.join(buildDir, 'src/lib/fiskora'));
-const automationProgram = path.join(buildDir, 'src/lib/fiskora-e2e');
+const program = path.resolve(process.argv[4] ?? path.join(buildDir, 'src/app/fiskora'));
+const automationProgram = path.join(buildDir, 'src/app/fiskora-e2e');
 const bare = path.join(buildDir, 'bench/host/fiskora-bare-window');
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);

@@ -30,7 +30,7 @@ const measure = (app, work) =>
       () => { running = false; done(Math.max(0, ...gaps)); },
       (e) => { running = false; done('error: ' + e); });`);
 
-const app = await startApp({ executable: path.join(buildDir, 'src/lib/fiskora-e2e') });
+const app = await startApp({ executable: path.join(buildDir, 'src/app/fiskora-e2e') });
 try {
   const ticker = await app.invoke('create_ticker', { userId: 'local-user', data: { user_id: 'local-user', ticker: 'BNC', nama_perusahaan: 'PT Bench', status_pkp: 'pkp' } });
   if (!ticker.ok) throw new Error(`create_ticker: ${ticker.error}`);

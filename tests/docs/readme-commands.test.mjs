@@ -35,7 +35,7 @@ const notRun = [
   ['tests/fuzz/run.sh build/fuzz -1 -max_total_time=3600        # one hour', 'fuzzes for an hour; fuzz_dispatcher runs the same script with 20,000 inputs'],
   ['cmake -S . -B build-core-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFISKORA_BUILD_PAGE=OFF \\', 'builds a second tree, many minutes on two cores'],
   ['cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo', 'a benchmark of 100 rounds in the real window, minutes'],
-  ['node tests/e2e/clients-bench.mjs --app build/src/lib/fiskora-e2e --rounds 7', 'a benchmark that builds a store of 200 clients, minutes'],
+  ['node tests/e2e/clients-bench.mjs --app build/src/app/fiskora-e2e --rounds 7', 'a benchmark that builds a store of 200 clients, minutes'],
 ];
 
 /** The fenced blocks of a Markdown text: {line, lang, marked, body}; what is malformed goes into problems. */
@@ -93,7 +93,7 @@ for (const b of commandBlocks.filter((x) => x.marked)) {
   test(`${b.file}:${b.line}: ${b.first}`, { skip: skipAll, timeout: 1200000 }, () => {
     const home = mkdtempSync(path.join(os.tmpdir(), 'fiskora-readme-'));
     try {
-      const env = { ...process.env, HOME: home, PATH: `${build}/src/cli:${build}/src/lib:${process.env.PATH}` };
+      const env = { ...process.env, HOME: home, PATH: `${build}/src/cli:${build}/src/app:${process.env.PATH}` };
       for (const name of Object.keys(env)) {
         if (name.startsWith('XDG_') || name.startsWith('FISKORA_')) delete env[name];
       }

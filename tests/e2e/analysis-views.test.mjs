@@ -1,7 +1,7 @@
 // The two analysis views in the real program: figures entered and saved in the
 // SPT Tahunan and SPT Masa PPN views appear, recomputed, in the equalisation
 // and ratio views, all within one page load.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/analysis-views.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/analysis-views.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';

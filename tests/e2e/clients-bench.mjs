@@ -1,7 +1,7 @@
 // Prints how the number of clients weighs on start-up and on a client switch;
 // a benchmark, not a test: it never fails on a figure.
 //
-//   node tests/e2e/clients-bench.mjs --app <build>/src/lib/fiskora-e2e [--rounds N]
+//   node tests/e2e/clients-bench.mjs --app <build>/src/app/fiskora-e2e [--rounds N]
 //
 // Two stores are built in the same run through the real commands, each client
 // holding six SPT Tahunan years and 72 SPT Masa PPN months: a large one of 200

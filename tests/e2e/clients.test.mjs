@@ -2,7 +2,7 @@
 // figure saved for each in SPT Tahunan, switching back and forth, a restart
 // that keeps every figure under its own client and the last active client
 // active, archiving without losing documents, and the first start's guide making one client only.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/clients.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/clients.test.mjs
 import assert from 'node:assert/strict';
 import os from 'node:os';
 import path from 'node:path';

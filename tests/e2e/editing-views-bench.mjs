@@ -1,7 +1,7 @@
 // Prints timings of the two editing views; a benchmark, not a test: it never
 // fails on a figure.
 //
-//   node tests/e2e/editing-views-bench.mjs --app <build>/src/lib/fiskora-e2e [--rounds N]
+//   node tests/e2e/editing-views-bench.mjs --app <build>/src/app/fiskora-e2e [--rounds N]
 //     the real program in a real window under Xvfb (a fresh data folder), over
 //     WebDriver: the one-cell change beside an empty redraw, and the save of
 //     twelve months beside twelve update_entity calls against the real store.

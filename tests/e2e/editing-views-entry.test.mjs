@@ -2,7 +2,7 @@
 // Indonesian figures typed and pasted through the system clipboard, undo,
 // copy and paste of a block, and the question before leaving with changes
 // pending.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/editing-views-entry.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/editing-views-entry.test.mjs
 import assert from 'node:assert/strict';
 import os from 'node:os';
 import path from 'node:path';

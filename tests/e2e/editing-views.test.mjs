@@ -1,6 +1,6 @@
 // The two editing views in the real program: figures entered, saved once,
 // still there after a restart; a save that the store refuses.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/editing-views.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/editing-views.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import os from 'node:os';

@@ -1,6 +1,6 @@
 // Screenshots of the export and print buttons, and PDFs of all four papers,
 // for a person to look at (not a test). Writes into $FISKORA_E2E_ARTIFACTS.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node tests/e2e/export-shots.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node tests/e2e/export-shots.mjs
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';

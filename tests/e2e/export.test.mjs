@@ -2,7 +2,7 @@
 // command (the path the save dialog would answer), read back with openpyxl; the
 // SPT Tahunan paper printed straight to PDF through the host, read back with
 // poppler's tools.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/export.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/export.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';

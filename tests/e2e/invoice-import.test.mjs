@@ -2,7 +2,7 @@
 // desktop's own open dialog (typed into it like a user), the preview's totals,
 // the grid's figures after "Impor", a second import that doubles nothing, and
 // the import taken back in one step.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/invoice-import.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/invoice-import.test.mjs
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';

@@ -2,7 +2,7 @@
 // the palette, enter a month, paste a block copied with months as rows (taken
 // turned), save with Ctrl+S, then print through the system print dialog (the
 // GTK dialog answered with keys, as a user does) into a PDF that is read back.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/keyboard-day.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/keyboard-day.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, statSync, writeFileSync } from 'node:fs';

@@ -1,7 +1,7 @@
 // The page shell in the real program: first start on an empty store shows the guide, which adds the
 // first client and lands on its /ratio, a restart keeps that one client, a reload on a settings page stays there, and the
 // "d" key toggles the theme for good. Screenshots of the layout in light and dark.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/page-shell.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/page-shell.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';

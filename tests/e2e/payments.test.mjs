@@ -1,6 +1,6 @@
 // Tax payments in the real program: a VAT kurang bayar is marked unpaid until
 // a payment of its period and amount is recorded in "Pembayaran Pajak".
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/payments.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/payments.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';

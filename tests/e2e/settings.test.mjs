@@ -4,7 +4,7 @@
 // a release endpoint (as with the network down), the manual check ends in its
 // error toast while the silent check at start shows nothing; its Log panel shows
 // the program's log lines as they are written.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/settings.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/settings.test.mjs
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';

@@ -2,7 +2,7 @@
 // vertical scroll bar, no cut row label, the twelve SPT Masa PPN months and their total in view
 // with no header or figure cut, Equalisasi labels in two lines at most, and screenshots of every
 // working paper and the settings page, light and dark.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/shell-fit.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/shell-fit.test.mjs
 import assert from 'node:assert/strict';
 import os from 'node:os';
 import path from 'node:path';

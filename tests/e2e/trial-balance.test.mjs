@@ -2,7 +2,7 @@
 // desktop's own open dialog, its accounts mapped by ranges, the preview beside
 // the stored year, the year applied and saved, and the next year's file taken
 // with the remembered mapping.
-// Run: FISKORA_E2E_APP=<build>/src/lib/fiskora-e2e node --test tests/e2e/trial-balance.test.mjs
+// Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/trial-balance.test.mjs
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';

@@ -1,5 +1,5 @@
-#include "src/lib/external_navigation.hpp"
-#include "src/lib/page_load_hook.hpp"
+#include "src/app/external_navigation.hpp"
+#include "src/app/page_load_hook.hpp"
 
 #include "host/base/logger.hpp"
 #include "tests/host/stub_backend.hpp"

@@ -4,8 +4,8 @@
 #include "host/platform/app_plugin.hpp"
 #include "host/platform/host_runtime.hpp"
 #include "host/platform/process_plugin.hpp"
-#include "src/lib/log_plugin.hpp"
-#include "src/lib/page_load_hook.hpp"
+#include "src/app/log_plugin.hpp"
+#include "src/app/page_load_hook.hpp"
 #include "tests/host/stub_backend.hpp"
 
 #include <gtest/gtest.h>

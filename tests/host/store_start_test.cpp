@@ -1,7 +1,7 @@
-#include "src/lib/auto_backup.hpp"
-#include "src/lib/setup.hpp"
-#include "src/lib/store_guard.hpp"
-#include "src/lib/store_instance.hpp"
+#include "src/app/auto_backup.hpp"
+#include "src/app/setup.hpp"
+#include "src/app/store_guard.hpp"
+#include "src/app/store_instance.hpp"
 
 #include "src/config.hpp"
 #include "src/db/backup.hpp"

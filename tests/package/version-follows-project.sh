@@ -25,8 +25,8 @@ fail() {
 # Every place the version is written into by configuring.
 expect_version() {
   local want=$1 what=$2
-  grep -qF "R\"FSK($want)FSK\"" "$build/src/lib/build_config_fiskora.cpp" ||
-    fail "$what: the program is not $want: $(grep FSK "$build/src/lib/build_config_fiskora.cpp" | head -1)"
+  grep -qF "R\"FSK($want)FSK\"" "$build/src/app/build_config_fiskora.cpp" ||
+    fail "$what: the program is not $want: $(grep FSK "$build/src/app/build_config_fiskora.cpp" | head -1)"
   grep -qF "CPACK_PACKAGE_VERSION \"$want\"" "$build/CPackConfig.cmake" ||
     fail "$what: the package is not $want: $(grep 'CPACK_PACKAGE_VERSION ' "$build/CPackConfig.cmake")"
   grep -qF "<release version=\"$want\"" "$build/packaging/com.fiskora.desk.metainfo.xml" ||

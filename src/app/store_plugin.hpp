@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/base/host_op.hpp"
-#include "src/lib/store_instance.hpp"
+#include "src/app/store_instance.hpp"
 
 #include <mutex>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "host/base/private_files.hpp"
-#include "src/lib/app.hpp"
+#include "src/app/app.hpp"
 
 int main(int argc, char** argv) {
     // Read while this is the only thread.
