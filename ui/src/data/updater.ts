@@ -1,4 +1,5 @@
 import { invoke } from "./bridge";
+import { isRecord } from "./document";
 
 // The host operations behind the about page and the silent check.
 
@@ -11,8 +12,8 @@ export interface OfferedUpdate {
 // Read by hand rather than with a schema: this module loads with the page, and
 // pulling a second schema library build into it costs more than it checks.
 function readUpdate(reply: unknown): OfferedUpdate | null {
-  if (typeof reply !== "object" || reply === null) return null;
-  const r = reply as Record<string, unknown>;
+  if (!isRecord(reply)) return null;
+  const r = reply;
   const optionalText = (v: unknown): string | null | undefined =>
     v == null ? null : typeof v === "string" ? v : undefined;
   const body = optionalText(r.body);
@@ -22,16 +23,14 @@ function readUpdate(reply: unknown): OfferedUpdate | null {
   return { version: r.version, body, date };
 }
 
-export const FALLBACK_VERSION = "0.1.0";
-
-export async function getAppVersion(): Promise<string> {
+/** The running program's version; null when the host does not say (never a made-up one). */
+export async function getAppVersion(): Promise<string | null> {
   try {
     const version = await invoke<unknown>("plugin:app|version");
-    return typeof version === "string" && version !== ""
-      ? version
-      : FALLBACK_VERSION;
-  } catch {
-    return FALLBACK_VERSION;
+    return typeof version === "string" && version !== "" ? version : null;
+  } catch (error) {
+    console.error("Reading the program's version failed:", error);
+    return null;
   }
 }
 

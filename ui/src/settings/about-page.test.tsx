@@ -35,7 +35,8 @@ async function openOffer(user: ReturnType<typeof userEvent.setup>) {
 describe("about page", { timeout: 20_000 }, () => {
   it.each([
     ["the host's version", () => "0.0.1", "0.0.1"],
-    ["0.1.0 when the version is unavailable", () => { throw "Command plugin:app|version not found"; }, "0.1.0"],
+    ["no made-up version when the host fails", () => { throw "Command plugin:app|version not found"; }, "tidak diketahui"],
+    ["no made-up version when the host answers nothing", () => "", "tidak diketahui"],
   ])("shows %s", async (_name, version, shown) => {
     installUpdaterHost({ "plugin:app|version": version });
     render(<ThemeProvider><AboutPage /></ThemeProvider>);

@@ -35,7 +35,7 @@ export function AboutPage() {
 
   useEffect(() => {
     let live = true;
-    void getAppVersion().then((v) => live && setVersion(v));
+    void getAppVersion().then((v) => live && setVersion(v ?? "tidak diketahui"));
     return () => {
       live = false;
     };

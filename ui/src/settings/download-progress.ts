@@ -1,3 +1,5 @@
+import { isRecord } from "@/data/document";
+
 // The updater's channel messages, in the order it sends them.
 export type DownloadEvent =
   | { event: "Started"; data: { contentLength?: number } }
@@ -9,12 +11,9 @@ const isByteCount = (v: unknown): v is number =>
 
 /** Reads one channel message; anything that is not a known event gives null. */
 export function parseDownloadEvent(message: unknown): DownloadEvent | null {
-  if (typeof message !== "object" || message === null) return null;
-  const m = message as { event?: unknown; data?: unknown };
-  const data =
-    typeof m.data === "object" && m.data !== null
-      ? (m.data as Record<string, unknown>)
-      : null;
+  if (!isRecord(message)) return null;
+  const m = message;
+  const data = isRecord(m.data) ? m.data : null;
   switch (m.event) {
     case "Started": {
       if (m.data != null && data === null) return null;
