@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
-  libpq-dev postgresql-15
+  libpq-dev postgresql-15 libsecret-1-dev gnome-keyring dbus
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libbrotli-dev brotli
   libcurl4-openssl-dev libssl-dev libsodium-dev minisign openssl
