@@ -72,8 +72,6 @@ const tickerCount = (page) => page.evaluate(() => JSON.parse(localStorage.getIte
 
 test("first start, restart, reload on a settings page, theme key", async () => {
   const page = await context.newPage();
-  const logs = [];
-  page.on("console", (m) => logs.push(m.text()));
 
   await page.goto(`${base}/`);
   await page.getByText("Menyiapkan data WP Anda...").waitFor();
@@ -88,7 +86,6 @@ test("first start, restart, reload on a settings page, theme key", async () => {
   await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
   assert.equal(await page.title(), "Fiskora");
   assert.equal(await tickerCount(page), 1);
-  assert.ok(logs.some((l) => l.startsWith("[AppContent] Rendering LoadingState")));
 
   // The fonts come from the page's own folder.
   const fonts = await page.evaluate(async () => {
@@ -122,17 +119,29 @@ test("first start, restart, reload on a settings page, theme key", async () => {
 
 test("screenshots of the layout in light and dark", async () => {
   const page = await context.newPage();
+  const backgrounds = {};
   for (const mode of ["light", "dark"]) {
     await page.goto(`${base}/ratio`);
     await page.evaluate((m) => localStorage.setItem("theme", m), mode);
     await page.reload();
     await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).waitFor();
-    await page.getByRole("button", { name: "Pengaturan" }).hover();
-    await page.waitForTimeout(400);
-    await page.getByRole("button", { name: "FSK — PT Fiskora", exact: true }).hover();
-    await page.waitForTimeout(400);
+    // The view has read its documents once the shared loading state is gone, and the fonts are in.
+    await page.locator("main [role=status]").waitFor({ state: "detached" });
+    await page.evaluate(() => document.fonts.ready.then(() => true));
+    assert.equal(await page.evaluate(() => document.documentElement.className), mode);
+    // The body's colour as drawn (the page's colours are lab()/oklch(), so a canvas turns them into RGB).
+    backgrounds[mode] = await page.evaluate(() => {
+      const pen = document.createElement("canvas").getContext("2d");
+      pen.fillStyle = getComputedStyle(document.body).backgroundColor;
+      pen.fillRect(0, 0, 1, 1);
+      return [...pen.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+    });
     await page.screenshot({ path: join(shots, `page-shell-chromium-${mode}.png`) });
   }
+  // Dark is drawn dark and light light, not merely a class on the root.
+  const lightness = ([r, g, b]) => (r + g + b) / 3;
+  assert.ok(lightness(backgrounds.light) > 200, `light background ${backgrounds.light}`);
+  assert.ok(lightness(backgrounds.dark) < 60, `dark background ${backgrounds.dark}`);
   console.log(`screenshots in ${shots}`);
   await page.close();
 });

@@ -131,7 +131,8 @@ describe('page shell in the real program', () => {
       await app.execute('return document.fonts.ready.then(() => true)');
       // The view has read its documents once the shared loading state is gone.
       await app.waitFor(() => app.execute('return !document.querySelector("main [role=status]")'), { what: 'the view to load' });
-      await new Promise((r) => setTimeout(r, 500));
+      // No transition is still under way (the module panel slides, the theme fades).
+      await app.waitFor(() => app.execute('return document.getAnimations().length === 0'), { what: 'the transitions to end' });
       // Taken from the X display: WebDriver's screenshot stalls here once the window has been idle a few seconds.
       const file = path.join(artifacts, `page-shell-${mode}.png`);
       const shot = spawnSync('import', ['-display', app.display, '-window', 'Fiskora', file], { encoding: 'utf8', timeout: 30000 });

@@ -21,7 +21,7 @@ const oldApp = path.join(bins, 'fiskora-e2e-update');
 const nextApp = path.join(bins, 'fiskora-e2e-update-next');
 const artifacts = process.env.FISKORA_E2E_ARTIFACTS ?? path.join(process.cwd(), 'e2e-artifacts');
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const count = (text, line) => text.split(line).length - 1;
 const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
 
 // The release host's side: the release file, its signature and the manifest.
@@ -136,7 +136,8 @@ async function updateAndRestart(installed, release, root, server, original) {
     await app.execute('location.href = "fiskora://localhost/settings/about"');
     await app.waitFor(async () => (await app.execute('return document.querySelector("[data-testid=app-version]")?.textContent')) === '0.0.1', { what: 'the about page' });
     await app.waitFor(() => manifestChecks(server, '0.0.1') >= 2, { what: 'the silent checks of both page starts' });
-    await sleep(500); // let the silent check's answer arrive before the manifest changes
+    // Both silent checks have read the manifest before it changes.
+    await app.waitFor(() => count(app.output(), 'no update: the release manifest offers 0.0.1') >= 2, { what: 'the silent checks\' answers' });
 
     // 0.0.2 is published, but the host serves a tampered file under the genuine signature.
     copyFileSync(nextApp, release);

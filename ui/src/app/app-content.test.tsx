@@ -168,8 +168,6 @@ describe("header", () => {
     fireEvent.click(screen.getByRole("button", { name: "Buka atau Tutup Panel" }));
     expect(document.cookie).toContain("sidebar_state=true");
     expect(modulePanel().dataset).toMatchObject({ pinned: "true", visible: "true" });
-    expect(console.log).toHaveBeenCalledWith("[AppHeader] SidebarTrigger clicked");
-    expect(console.log).toHaveBeenCalledWith("[AppHeader] Sidebar State:", "expanded", true);
 
     const notCancelled = fireEvent.keyDown(document.body, { key: "b", ctrlKey: true });
     expect(notCancelled).toBe(false);
