@@ -57,6 +57,14 @@ Result<std::filesystem::path> app_log_dir(std::string_view identifier) {
     return base.value() / identifier / "logs";
 }
 
+Result<std::filesystem::path> app_config_dir(std::string_view identifier) {
+    auto base = xdg_dir("XDG_CONFIG_HOME", ".config");
+    if (!base) {
+        return base;
+    }
+    return base.value() / identifier;
+}
+
 Result<std::filesystem::path> app_cache_dir(std::string_view identifier) {
     auto base = xdg_dir("XDG_CACHE_HOME", ".cache");
     if (!base) {

@@ -13,6 +13,8 @@ Result<std::filesystem::path> home_dir();
 Result<std::filesystem::path> app_data_dir(std::string_view identifier);
 // ${XDG_STATE_HOME:-$HOME/.local/state}/<identifier>/logs
 Result<std::filesystem::path> app_log_dir(std::string_view identifier);
+// ${XDG_CONFIG_HOME:-$HOME/.config}/<identifier>
+Result<std::filesystem::path> app_config_dir(std::string_view identifier);
 // ${XDG_CACHE_HOME:-$HOME/.cache}/<identifier>
 Result<std::filesystem::path> app_cache_dir(std::string_view identifier);
 
