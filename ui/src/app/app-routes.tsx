@@ -8,6 +8,7 @@ const TickerSettingsPage = lazy(() =>
 );
 const AboutPage = lazy(() => import("@/settings/about-page").then((m) => ({ default: m.AboutPage })));
 const DataPage = lazy(() => import("@/settings/data-page").then((m) => ({ default: m.DataPage })));
+const FirmModePage = lazy(() => import("@/settings/firm-mode-page").then((m) => ({ default: m.FirmModePage })));
 
 export function AppRoutes() {
   return (
@@ -22,6 +23,7 @@ export function AppRoutes() {
         <Route path="/settings/ticker" element={<TickerSettingsPage />} />
         <Route path="/settings/about" element={<AboutPage />} />
         <Route path="/settings/data" element={<DataPage />} />
+        <Route path="/settings/firm" element={<FirmModePage />} />
         <Route path="*" element={null} />
       </Routes>
     </Suspense>

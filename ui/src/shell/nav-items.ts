@@ -1,4 +1,4 @@
-import { Banknote, Calculator, Database, FileBarChart, FileText, Info, Receipt, Settings, type LucideIcon } from "lucide-react";
+import { Banknote, Calculator, Database, FileBarChart, FileText, Info, Receipt, Server, Settings, type LucideIcon } from "lucide-react";
 
 export interface NavItem {
   label: string;
@@ -38,6 +38,7 @@ export const CONFIGURATION_GROUPS: NavGroup[] = [
     title: "Pengaturan Sistem",
     items: [
       { label: "Data", path: "/settings/data", icon: Database },
+      { label: "Mode Kantor", path: "/settings/firm", icon: Server },
       { label: "Tentang", path: "/settings/about", icon: Info },
     ],
   },

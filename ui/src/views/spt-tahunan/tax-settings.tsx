@@ -60,6 +60,86 @@ function summary(settings: TaxSettings): string {
   return [`Fasilitas Pasal 31E: ${facilityText}`, ...special].join(" · ");
 }
 
+/** Per year: how the income tax is charged, and whether the art. 31E facility is used. */
+function YearTreatments({
+  regimes,
+  facility,
+  onRegime,
+  onFacility,
+}: {
+  regimes: Record<string, TaxRegime>;
+  facility: Record<string, boolean>;
+  onRegime: (year: string, regime: TaxRegime) => void;
+  onFacility: (year: string, on: boolean) => void;
+}) {
+  return (
+    <div className="grid grid-cols-[4rem_1fr_auto] items-center gap-x-3 gap-y-2 text-sm">
+      {YEARS.map((year) => (
+        <div key={year} className="contents">
+          <span className="font-medium tabular-nums">{year}</span>
+          <Select
+            value={regimes[String(year)] ?? "umum"}
+            onValueChange={(v) => onRegime(String(year), v as TaxRegime)}
+          >
+            <SelectTrigger aria-label={`Perlakuan PPh ${year}`}>
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {(Object.keys(REGIME_LABELS) as TaxRegime[]).map((r) => (
+                <SelectItem key={r} value={r}>
+                  {REGIME_LABELS[r]}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+          <label className="flex items-center gap-1.5 text-xs">
+            <input
+              type="checkbox"
+              className="size-4"
+              aria-label={`Fasilitas Pasal 31E ${year}`}
+              checked={facility[String(year)] ?? true}
+              onChange={(e) => onFacility(String(year), e.target.checked)}
+            />
+            31E
+          </label>
+        </div>
+      ))}
+    </div>
+  );
+}
+
+/** The first year of the final 0.5% tax and how many years it may run. */
+function FinalYearFields({
+  firstFinal,
+  finalYears,
+  onFirstFinal,
+  onFinalYears,
+}: {
+  firstFinal: string;
+  finalYears: string;
+  onFirstFinal: (text: string) => void;
+  onFinalYears: (text: string) => void;
+}) {
+  return (
+    <div className="grid grid-cols-[1fr_6rem] items-center gap-x-3 gap-y-2 text-sm">
+      <label htmlFor="final-first">Tahun pertama PPh Final 0,5% (kosong: tahun final paling awal)</label>
+      <input
+        id="final-first"
+        className="rounded-md border bg-background px-2 py-1 text-right font-mono"
+        value={firstFinal}
+        onChange={(e) => onFirstFinal(e.target.value)}
+      />
+      <label htmlFor="final-years">Batas tahun PPh Final (PT 3, CV/firma/koperasi 4)</label>
+      <input
+        id="final-years"
+        className="rounded-md border bg-background px-2 py-1 text-right font-mono"
+        value={finalYears}
+        onChange={(e) => onFinalYears(e.target.value)}
+      />
+    </div>
+  );
+}
+
 function TaxSettingsDialog({
   tickerId,
   id,
@@ -112,54 +192,13 @@ function TaxSettingsDialog({
         Fasilitas Pasal 31E: separuh tarif atas bagian PKP dari peredaran bruto sampai Rp 4,8 miliar, untuk peredaran
         bruto sampai Rp 50 miliar. Dipilih per tahun.
       </p>
-      <div className="grid grid-cols-[4rem_1fr_auto] items-center gap-x-3 gap-y-2 text-sm">
-        {YEARS.map((year) => (
-          <div key={year} className="contents">
-            <span className="font-medium tabular-nums">{year}</span>
-            <Select
-              value={regimes[String(year)] ?? "umum"}
-              onValueChange={(v) => setRegimes((r) => ({ ...r, [String(year)]: v as TaxRegime }))}
-            >
-              <SelectTrigger aria-label={`Perlakuan PPh ${year}`}>
-                <SelectValue />
-              </SelectTrigger>
-              <SelectContent>
-                {(Object.keys(REGIME_LABELS) as TaxRegime[]).map((r) => (
-                  <SelectItem key={r} value={r}>
-                    {REGIME_LABELS[r]}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
-            <label className="flex items-center gap-1.5 text-xs">
-              <input
-                type="checkbox"
-                className="size-4"
-                aria-label={`Fasilitas Pasal 31E ${year}`}
-                checked={facility[String(year)] ?? true}
-                onChange={(e) => setFacility((f) => ({ ...f, [String(year)]: e.target.checked }))}
-              />
-              31E
-            </label>
-          </div>
-        ))}
-      </div>
-      <div className="grid grid-cols-[1fr_6rem] items-center gap-x-3 gap-y-2 text-sm">
-        <label htmlFor="final-first">Tahun pertama PPh Final 0,5% (kosong: tahun final paling awal)</label>
-        <input
-          id="final-first"
-          className="rounded-md border bg-background px-2 py-1 text-right font-mono"
-          value={firstFinal}
-          onChange={(e) => setFirstFinal(e.target.value)}
-        />
-        <label htmlFor="final-years">Batas tahun PPh Final (PT 3, CV/firma/koperasi 4)</label>
-        <input
-          id="final-years"
-          className="rounded-md border bg-background px-2 py-1 text-right font-mono"
-          value={finalYears}
-          onChange={(e) => setFinalYears(e.target.value)}
-        />
-      </div>
+      <YearTreatments
+        regimes={regimes}
+        facility={facility}
+        onRegime={(year, r) => setRegimes((all) => ({ ...all, [year]: r }))}
+        onFacility={(year, on) => setFacility((all) => ({ ...all, [year]: on }))}
+      />
+      <FinalYearFields firstFinal={firstFinal} finalYears={finalYears} onFirstFinal={setFirstFinal} onFinalYears={setFinalYears} />
       {error && (
         <p role="alert" className="text-xs text-destructive">
           {error}
