@@ -13,9 +13,10 @@
 #include <variant>
 #include <vector>
 
-// The only code that runs SQL on `entities`. Each operation holds the
-// connection lock for its database work; every value is bound, never spliced.
-// When the state holds a server store, each operation is that store's.
+// The way into `entities`; the SQL itself is in entity_rows.hpp. Each
+// operation holds the connection lock for its database work; every value is
+// bound, never spliced. When the state holds a server store, each operation
+// is that store's.
 namespace fiskora::commands {
 
 // Writes that take a document refuse one whose stored text is over
