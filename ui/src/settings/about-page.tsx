@@ -1,17 +1,12 @@
-import { useEffect, useReducer, useRef, useState } from "react";
-import { toast } from "sonner";
 import { Download, Info, Loader2, RefreshCw, Rocket } from "lucide-react";
 import { Button } from "@/shell/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { Progress } from "@/shell/ui/progress";
-import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
 import { LogPanel } from "./log-panel";
 import { ThemeCard } from "./theme-card";
-import { reloadPage } from "./reload-page";
-import { updateFailureText } from "./update-failure";
-import { initialUpdateState, openDialog, updateReducer } from "./update-state";
-import { checkForUpdate, downloadAndInstall, getAppVersion, restartApp } from "@/data/updater";
+import { openDialog } from "./update-state";
+import { useUpdateFlow, type UpdateFlow } from "./use-update-flow";
 
 const NO_NOTES = "Peningkatan performa dan perbaikan bug.";
 
@@ -27,81 +22,7 @@ const keepOpen = {
 const ignoreClose = () => {};
 
 export function AboutPage() {
-  const [version, setVersion] = useState("");
-  const [state, dispatch] = useReducer(updateReducer, initialUpdateState);
-  // The handlers read the latest state, not the one of the drawing they came from.
-  const stateRef = useRef(state);
-  stateRef.current = state;
-
-  useEffect(() => {
-    let live = true;
-    void getAppVersion().then((v) => live && setVersion(v ?? "tidak diketahui"));
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  async function runCheck() {
-    if (stateRef.current.checking || stateRef.current.downloading) return;
-    dispatch({ type: "check-started" });
-    try {
-      const update = await checkForUpdate();
-      if (update) {
-        dispatch({ type: "check-found", update });
-        return;
-      }
-      dispatch({ type: "check-ended" });
-      toast.success("Aplikasi sudah menggunakan versi terbaru.");
-    } catch (error) {
-      console.error("Update check failed:", error);
-      toast.error("Gagal memeriksa pembaruan", { description: updateFailureText(error) });
-      dispatch({ type: "check-ended" });
-    }
-  }
-
-  async function runDownload() {
-    const current = stateRef.current;
-    if (!current.offered || current.downloading) return;
-    dispatch({ type: "download-started" });
-    try {
-      // The host installs the update of its most recent check, so ask again.
-      const update = await checkForUpdate();
-      if (!update) throw new Error("no update offered any more");
-      let progress = initialDownloadProgress;
-      await downloadAndInstall((message) => {
-        const event = parseDownloadEvent(message);
-        if (!event) return;
-        progress = applyDownloadEvent(progress, event);
-        if (event.event === "Started") {
-          console.log(`started downloading ${progress.total ?? "an unknown number of"} bytes`);
-        } else if (event.event === "Progress") {
-          dispatch({ type: "progress", percent: progress.percent });
-        } else {
-          console.log("download finished");
-          dispatch({ type: "download-finished" });
-        }
-      });
-      // Settle even when the channel's "Finished" got lost.
-      dispatch({ type: "download-finished" });
-    } catch (error) {
-      console.error("Download failed:", error);
-      toast.error("Gagal mengunduh pembaruan.");
-      dispatch({ type: "download-failed" });
-    }
-  }
-
-  async function relaunch() {
-    try {
-      await restartApp();
-    } catch (error) {
-      console.error("Relaunch failed:", error);
-      reloadPage();
-    }
-  }
-
-  const dialog = openDialog(state);
-  const busy = state.checking || state.downloading;
-
+  const flow = useUpdateFlow();
   return (
     <div className="flex flex-col gap-6 p-6">
       <div>
@@ -110,51 +31,74 @@ export function AboutPage() {
       </div>
 
       <div className="grid grid-cols-1 gap-6 md:grid-cols-2">
-        <Card className="relative overflow-hidden">
-          <Rocket className="pointer-events-none absolute -top-4 -right-4 size-32 opacity-5" aria-hidden />
-          <CardHeader>
-            <CardTitle className="flex items-center gap-2">
-              Versi Terpasang <Info className="size-4 text-muted-foreground" aria-hidden />
-            </CardTitle>
-            <CardDescription>Detail rilis aplikasi saat ini</CardDescription>
-          </CardHeader>
-          <CardContent className="flex flex-col gap-6">
-            <div className="flex items-baseline gap-3">
-              <span className="text-4xl font-bold tracking-tight" data-testid="app-version">
-                {version}
-              </span>
-              <span className="rounded-full border px-2 py-0.5 text-xs text-muted-foreground">Rilis Stabil</span>
-            </div>
-            <Button variant="outline" className="w-full" disabled={busy} onClick={() => void runCheck()}>
-              <RefreshCw className={state.checking ? "animate-spin" : undefined} aria-hidden />
-              {state.checking ? "Memeriksa..." : "Periksa Pembaruan"}
-            </Button>
-          </CardContent>
-        </Card>
-
-        <Card>
-          <CardHeader>
-            <CardTitle>Fiskora</CardTitle>
-            <CardDescription>Kertas kerja pajak untuk konsultan pajak.</CardDescription>
-          </CardHeader>
-          <CardContent>
-            <p className="text-sm leading-relaxed">
-              Fiskora memuat kertas kerja tiap klien: SPT Masa PPN per bulan, SPT Tahunan PPh Badan dengan laporan
-              keuangannya, equalisasi omzet PPh dan PPN, serta sebelas rasio keuangan dengan benchmark. Angka yang tidak
-              cocok dengan hitungan ditandai dan dikumpulkan dalam daftar temuan; kertas kerja dapat dicetak, disimpan
-              sebagai PDF, atau diekspor ke Excel.
-            </p>
-            <div className="mt-4 border-t pt-3 text-xs text-muted-foreground">
-              © 2026 Fiskora · Seluruh data tersimpan di perangkat Anda.
-            </div>
-          </CardContent>
-        </Card>
+        <InstalledVersionCard flow={flow} />
+        <ProductCard />
       </div>
 
       <ThemeCard />
 
       <LogPanel />
 
+      <UpdateDialogs flow={flow} />
+    </div>
+  );
+}
+
+function InstalledVersionCard({ flow }: { flow: UpdateFlow }) {
+  const { version, state, runCheck } = flow;
+  const busy = state.checking || state.downloading;
+  return (
+    <Card className="relative overflow-hidden">
+      <Rocket className="pointer-events-none absolute -top-4 -right-4 size-32 opacity-5" aria-hidden />
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2">
+          Versi Terpasang <Info className="size-4 text-muted-foreground" aria-hidden />
+        </CardTitle>
+        <CardDescription>Detail rilis aplikasi saat ini</CardDescription>
+      </CardHeader>
+      <CardContent className="flex flex-col gap-6">
+        <div className="flex items-baseline gap-3">
+          <span className="text-4xl font-bold tracking-tight" data-testid="app-version">
+            {version}
+          </span>
+          <span className="rounded-full border px-2 py-0.5 text-xs text-muted-foreground">Rilis Stabil</span>
+        </div>
+        <Button variant="outline" className="w-full" disabled={busy} onClick={() => void runCheck()}>
+          <RefreshCw className={state.checking ? "animate-spin" : undefined} aria-hidden />
+          {state.checking ? "Memeriksa..." : "Periksa Pembaruan"}
+        </Button>
+      </CardContent>
+    </Card>
+  );
+}
+
+function ProductCard() {
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle>Fiskora</CardTitle>
+        <CardDescription>Kertas kerja pajak untuk konsultan pajak.</CardDescription>
+      </CardHeader>
+      <CardContent>
+        <p className="text-sm leading-relaxed">
+          Fiskora memuat kertas kerja tiap klien: SPT Masa PPN per bulan, SPT Tahunan PPh Badan dengan laporan
+          keuangannya, equalisasi omzet PPh dan PPN, serta sebelas rasio keuangan dengan benchmark. Angka yang tidak
+          cocok dengan hitungan ditandai dan dikumpulkan dalam daftar temuan; kertas kerja dapat dicetak, disimpan
+          sebagai PDF, atau diekspor ke Excel.
+        </p>
+        <div className="mt-4 border-t pt-3 text-xs text-muted-foreground">
+          © 2026 Fiskora · Seluruh data tersimpan di perangkat Anda.
+        </div>
+      </CardContent>
+    </Card>
+  );
+}
+
+function UpdateDialogs({ flow }: { flow: UpdateFlow }) {
+  const { state, dispatch, runDownload, relaunch } = flow;
+  const dialog = openDialog(state);
+  return (
+    <>
       <Dialog open={dialog === "update"} onOpenChange={ignoreClose}>
         <DialogContent {...keepOpen}>
           <DialogHeader className="items-center text-center">
@@ -210,6 +154,6 @@ export function AboutPage() {
           </Button>
         </DialogContent>
       </Dialog>
-    </div>
+    </>
   );
 }
