@@ -1,6 +1,7 @@
-import { lazy, Suspense } from "react";
-import { Navigate, Route, Routes } from "react-router";
+import { lazy, Suspense, type ReactNode } from "react";
 import { ViewHost } from "./view-host";
+import { Redirect, useLocation } from "@/shell/router";
+import { HOME_PATH, ROUTES, type RouteName } from "@/shell/routes";
 import { ViewLoading } from "@/views/shared/view-loading";
 
 const TickerSettingsPage = lazy(() =>
@@ -10,22 +11,27 @@ const AboutPage = lazy(() => import("@/settings/about-page").then((m) => ({ defa
 const DataPage = lazy(() => import("@/settings/data-page").then((m) => ({ default: m.DataPage })));
 const FirmModePage = lazy(() => import("@/settings/firm-mode-page").then((m) => ({ default: m.FirmModePage })));
 
+/** What each page of the route table draws. */
+const PAGES: Record<RouteName, () => ReactNode> = {
+  ratio: () => <ViewHost view="ratio" />,
+  sptMasaPpn: () => <ViewHost view="spt-masa-ppn" />,
+  equalisasi: () => <ViewHost view="equalisasi" />,
+  sptTahunan: () => <ViewHost view="spt-tahunan" />,
+  pembayaranPajak: () => <ViewHost view="pembayaran-pajak" />,
+  clientSettings: () => <TickerSettingsPage />,
+  dataSettings: () => <DataPage />,
+  firmSettings: () => <FirmModePage />,
+  aboutSettings: () => <AboutPage />,
+};
+
+const BY_PATH = new Map<string, () => ReactNode>(
+  (Object.keys(ROUTES) as RouteName[]).map((name) => [ROUTES[name], PAGES[name]]),
+);
+
+/** The page of the current path; "/" leads home, an unknown path draws nothing. */
 export function AppRoutes() {
-  return (
-    <Suspense fallback={<ViewLoading text="Memuat halaman..." />}>
-      <Routes>
-        <Route path="/" element={<Navigate to="/ratio" replace />} />
-        <Route path="/ratio" element={<ViewHost view="ratio" />} />
-        <Route path="/spt-masa-ppn" element={<ViewHost view="spt-masa-ppn" />} />
-        <Route path="/equalisasi" element={<ViewHost view="equalisasi" />} />
-        <Route path="/spt-tahunan" element={<ViewHost view="spt-tahunan" />} />
-        <Route path="/pembayaran-pajak" element={<ViewHost view="pembayaran-pajak" />} />
-        <Route path="/settings/ticker" element={<TickerSettingsPage />} />
-        <Route path="/settings/about" element={<AboutPage />} />
-        <Route path="/settings/data" element={<DataPage />} />
-        <Route path="/settings/firm" element={<FirmModePage />} />
-        <Route path="*" element={null} />
-      </Routes>
-    </Suspense>
-  );
+  const { pathname } = useLocation();
+  if (pathname === "/") return <Redirect to={HOME_PATH} />;
+  const page = BY_PATH.get(pathname);
+  return <Suspense fallback={<ViewLoading text="Memuat halaman..." />}>{page?.()}</Suspense>;
 }

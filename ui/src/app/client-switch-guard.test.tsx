@@ -3,9 +3,9 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
-import { createMemoryRouter, RouterProvider } from "react-router";
 import { createQueryClient } from "@/data/query-client";
 import { useClientSwitchGuard } from "@/shell/client-switch-guard";
+import { memoryHistory, Router } from "@/shell/router";
 import { createTickerStore, TickerStoreProvider, useTickerStore } from "@/shell/ticker-store";
 import { UnsavedChangesProvider } from "@/shell/unsaved-changes";
 import { cellOf, setUpViewTests, typeInto } from "@/views/shared/editing/grid-test-kit";
@@ -34,14 +34,14 @@ describe("switching clients with pending changes", { timeout: 30_000 }, () => {
     const queryClient = createQueryClient({ retry: false });
     const store = createTickerStore();
     await store.load();
-    const router = createMemoryRouter(
-      [{ path: "*", element: <UnsavedChangesProvider><GuardedView /></UnsavedChangesProvider> }],
-      { initialEntries: ["/spt-masa-ppn"] },
-    );
     render(
       <QueryClientProvider client={queryClient}>
         <TickerStoreProvider store={store}>
-          <RouterProvider router={router} />
+          <Router history={memoryHistory("/spt-masa-ppn")}>
+            <UnsavedChangesProvider>
+              <GuardedView />
+            </UnsavedChangesProvider>
+          </Router>
         </TickerStoreProvider>
       </QueryClientProvider>,
     );

@@ -1,6 +1,6 @@
 import { Search } from "lucide-react";
 import { useEffect } from "react";
-import { useLocation } from "react-router";
+import { useLocation } from "./router";
 import { SidebarTrigger, useSidebar } from "./sidebar";
 import { Button } from "./ui/button";
 

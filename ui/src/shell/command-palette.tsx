@@ -1,7 +1,7 @@
 import { Command } from "cmdk";
 import { Archive, Building2, Plus, Search } from "lucide-react";
 import type { ReactNode } from "react";
-import { useNavigate } from "react-router";
+import { useNavigate } from "./router";
 import { useClientDialogs } from "./client-dialogs";
 import { normalCode } from "./client-rules";
 import { CONFIGURATION_GROUPS, TAX_MODULE_GROUPS } from "./nav-items";

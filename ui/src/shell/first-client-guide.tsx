@@ -1,4 +1,5 @@
-import { useNavigate } from "react-router";
+import { useNavigate } from "./router";
+import { HOME_PATH } from "./routes";
 import { ClientField, useNewClientForm } from "./client-form";
 import { StatusPkpSelect } from "./status-pkp-select";
 import { Button } from "./ui/button";
@@ -10,7 +11,7 @@ import { Button } from "./ui/button";
  */
 export function FirstClientGuide() {
   const navigate = useNavigate();
-  const client = useNewClientForm(() => navigate("/ratio", { replace: true }));
+  const client = useNewClientForm(() => navigate(HOME_PATH, { replace: true }));
   const { form, saving, set } = client;
   return (
     <main className="flex h-full w-full items-center justify-center overflow-y-auto p-6" aria-labelledby="first-client-title">

@@ -1,4 +1,4 @@
-import { Link, useLocation } from "react-router";
+import { Link, useLocation } from "./router";
 import { CONFIGURATION_GROUPS, TAX_MODULE_GROUPS, type NavGroup } from "./nav-items";
 import { useTickerStore } from "./ticker-store";
 import { cn } from "./ui/cn";

@@ -1,4 +1,5 @@
 import { Banknote, Calculator, Database, FileBarChart, FileText, Info, Receipt, Server, Settings, type LucideIcon } from "lucide-react";
+import { ROUTES } from "./routes";
 
 export interface NavItem {
   label: string;
@@ -15,21 +16,21 @@ export const TAX_MODULE_GROUPS: NavGroup[] = [
   {
     title: "Kepatuhan Pajak",
     items: [
-      { label: "SPT Masa PPN", path: "/spt-masa-ppn", icon: Receipt },
-      { label: "SPT Tahunan", path: "/spt-tahunan", icon: FileText },
-      { label: "Pembayaran Pajak", path: "/pembayaran-pajak", icon: Banknote },
+      { label: "SPT Masa PPN", path: ROUTES.sptMasaPpn, icon: Receipt },
+      { label: "SPT Tahunan", path: ROUTES.sptTahunan, icon: FileText },
+      { label: "Pembayaran Pajak", path: ROUTES.pembayaranPajak, icon: Banknote },
     ],
   },
   {
     title: "Analisis Keuangan",
     items: [
-      { label: "Equalisasi", path: "/equalisasi", icon: Calculator },
-      { label: "Rasio Keuangan", path: "/ratio", icon: FileBarChart },
+      { label: "Equalisasi", path: ROUTES.equalisasi, icon: Calculator },
+      { label: "Rasio Keuangan", path: ROUTES.ratio, icon: FileBarChart },
     ],
   },
   {
     title: "Klien",
-    items: [{ label: "Info Klien", path: "/settings/ticker", icon: Settings }],
+    items: [{ label: "Info Klien", path: ROUTES.clientSettings, icon: Settings }],
   },
 ];
 
@@ -37,9 +38,9 @@ export const CONFIGURATION_GROUPS: NavGroup[] = [
   {
     title: "Pengaturan Sistem",
     items: [
-      { label: "Data", path: "/settings/data", icon: Database },
-      { label: "Mode Kantor", path: "/settings/firm", icon: Server },
-      { label: "Tentang", path: "/settings/about", icon: Info },
+      { label: "Data", path: ROUTES.dataSettings, icon: Database },
+      { label: "Mode Kantor", path: ROUTES.firmSettings, icon: Server },
+      { label: "Tentang", path: ROUTES.aboutSettings, icon: Info },
     ],
   },
 ];

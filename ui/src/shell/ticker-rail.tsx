@@ -1,6 +1,7 @@
 import { Archive, Plus, Settings } from "lucide-react";
 import type { ReactNode } from "react";
-import { useLocation, useNavigate } from "react-router";
+import { useLocation, useNavigate } from "./router";
+import { HOME_PATH, ROUTES, SETTINGS_PREFIX } from "./routes";
 import { useClientDialogs } from "./client-dialogs";
 import { normalCode } from "./client-rules";
 import { useTickerStore } from "./ticker-store";
@@ -41,7 +42,7 @@ export function TickerRail({ hovered, onHover }: TickerRailProps) {
   const choose = (id: string) => {
     void switchTo(id).then((switched) => {
       // The settings page follows the client; the other settings pages make way for its papers.
-      if (switched && pathname.startsWith("/settings") && !pathname.startsWith("/settings/ticker")) navigate("/");
+      if (switched && pathname.startsWith(SETTINGS_PREFIX) && pathname !== ROUTES.clientSettings) navigate(HOME_PATH);
     });
   };
 
@@ -95,7 +96,7 @@ export function TickerRail({ hovered, onHover }: TickerRailProps) {
         <RailIconButton label="Arsip Klien" onClick={openArchive}>
           <Archive className="size-5" />
         </RailIconButton>
-        <RailIconButton label="Pengaturan" onMouseEnter={() => onHover("settings")} onClick={() => navigate("/settings/about")}>
+        <RailIconButton label="Pengaturan" onMouseEnter={() => onHover("settings")} onClick={() => navigate(ROUTES.aboutSettings)}>
           <Settings className="size-5" />
         </RailIconButton>
       </div>

@@ -18,10 +18,10 @@ import {
   useState,
   type ReactNode,
 } from "react";
-import { UNSAFE_DataRouterContext, useBlocker } from "react-router";
 import { exitProgram } from "@/data/process";
 import type { Question } from "./leave-dialog";
 import { lazyPart } from "./lazy-part";
+import { useNavigationGuard } from "./router";
 
 /** What an editing view lends the guard while it is shown. */
 export interface UnsavedChangesSource {
@@ -188,25 +188,13 @@ export function UnsavedChangesProvider({ children }: { children: ReactNode }) {
   }, [pendingCount, confirmLeave]);
 
   const guard = useMemo(() => ({ confirmLeave, register }), [confirmLeave, register]);
-  // Route changes can be held only under a data router; elsewhere (tests of parts) they pass.
-  const dataRouter = useContext(UNSAFE_DataRouterContext);
+  // A route change to another page asks first (under the page's router; tests of parts have none).
+  useNavigationGuard(() => (pendingCount() === 0 ? true : confirmLeave()));
 
   return (
     <GuardContext.Provider value={guard}>
-      {dataRouter && <RouteBlocker pendingCount={pendingCount} confirmLeave={confirmLeave} />}
       {children}
       <LeaveDialog question={question} saving={saving} />
     </GuardContext.Provider>
   );
-}
-
-function RouteBlocker({ pendingCount, confirmLeave }: { pendingCount: () => number; confirmLeave: () => Promise<boolean> }) {
-  const blocker = useBlocker(
-    ({ currentLocation, nextLocation }) => currentLocation.pathname !== nextLocation.pathname && pendingCount() > 0,
-  );
-  useEffect(() => {
-    if (blocker.state !== "blocked") return;
-    void confirmLeave().then((go) => (go ? blocker.proceed() : blocker.reset()));
-  }, [blocker, confirmLeave]);
-  return null;
 }

@@ -1,8 +1,8 @@
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { render, type RenderResult } from "@testing-library/react";
 import type { ReactElement } from "react";
-import { MemoryRouter } from "react-router";
 import { createQueryClient } from "@/data/query-client";
+import { memoryHistory, Router } from "@/shell/router";
 import { createTickerStore, TickerStoreProvider, type TickerStore } from "@/shell/ticker-store";
 import { TooltipProvider } from "@/shell/ui/tooltip";
 
@@ -18,7 +18,7 @@ export interface AppRender extends RenderResult {
   store: TickerStore;
 }
 
-/** Renders with a query cache (no retries), a memory router, the tooltip provider and a ticker store. */
+/** Renders with a query cache (no retries), a router kept in memory, the tooltip provider and a ticker store. */
 export function renderWithApp(ui: ReactElement, options: RenderOptions = {}): AppRender {
   const queryClient = options.queryClient ?? createQueryClient({ retry: false });
   const store = options.store ?? createTickerStore();
@@ -26,7 +26,7 @@ export function renderWithApp(ui: ReactElement, options: RenderOptions = {}): Ap
     <QueryClientProvider client={queryClient}>
       <TickerStoreProvider store={store}>
         <TooltipProvider>
-          <MemoryRouter initialEntries={[options.path ?? "/"]}>{ui}</MemoryRouter>
+          <Router history={memoryHistory(options.path ?? "/")}>{ui}</Router>
         </TooltipProvider>
       </TickerStoreProvider>
     </QueryClientProvider>,

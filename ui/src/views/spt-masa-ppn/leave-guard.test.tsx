@@ -3,8 +3,8 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
-import { createMemoryRouter, Link, Outlet, RouterProvider } from "react-router";
 import { createQueryClient } from "@/data/query-client";
+import { Link, memoryHistory, Router, useLocation } from "@/shell/router";
 import { createTickerStore, TickerStoreProvider } from "@/shell/ticker-store";
 import { UnsavedChangesProvider } from "@/shell/unsaved-changes";
 import { cellOf, setUpViewTests, typeInto } from "@/views/shared/editing/grid-test-kit";
@@ -16,32 +16,26 @@ const DPP = "data_keuangan.penyerahan_barang_jasa.penyerapan_terutang.dpp";
 const env = setUpViewTests();
 
 function renderGuarded() {
-  const router = createMemoryRouter(
-    [
-      {
-        element: (
-          <UnsavedChangesProvider>
-            <Link to="/ratio">Rasio Keuangan</Link>
-            <Outlet />
-          </UnsavedChangesProvider>
-        ),
-        children: [
-          { path: "/spt-masa-ppn", element: <SptMasaPpnView tickerId={T} /> },
-          { path: "/ratio", element: <p>ratio view</p> },
-        ],
-      },
-    ],
-    { initialEntries: ["/spt-masa-ppn"] },
-  );
+  const history = memoryHistory("/spt-masa-ppn");
   const queryClient = createQueryClient({ retry: false });
   render(
     <QueryClientProvider client={queryClient}>
       <TickerStoreProvider store={createTickerStore()}>
-        <RouterProvider router={router} />
+        <Router history={history}>
+          <UnsavedChangesProvider>
+            <Link to="/ratio">Rasio Keuangan</Link>
+            <Page />
+          </UnsavedChangesProvider>
+        </Router>
       </TickerStoreProvider>
     </QueryClientProvider>,
   );
-  return router;
+  return history;
+}
+
+function Page() {
+  const { pathname } = useLocation();
+  return pathname === "/spt-masa-ppn" ? <SptMasaPpnView tickerId={T} /> : <p>ratio view</p>;
 }
 
 async function changeOneMonth() {
@@ -65,22 +59,22 @@ describe("leaving an editing view with pending changes", { timeout: 30_000 }, ()
     ["Simpan", "/ratio", 1, null],
     ["Buang", "/ratio", 0, null],
   ] as const)("asks first; %s ends on %s with %s stored", async (choice, path, count, pendingLeft) => {
-    const router = renderGuarded();
+    const history = renderGuarded();
     await changeOneMonth();
     fireEvent.click(screen.getByRole("link", { name: "Rasio Keuangan" }));
-    expect(router.state.location.pathname).toBe("/spt-masa-ppn");
+    expect(history.pathname).toBe("/spt-masa-ppn");
     await answer(choice);
-    await waitFor(() => expect(router.state.location.pathname).toBe(path));
+    await waitFor(() => expect(history.pathname).toBe(path));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(stored()).toHaveLength(count);
     expect(screen.queryByText(/perubahan belum disimpan/)?.textContent ?? null).toBe(pendingLeft);
   });
 
   it("goes without a question when nothing is pending", async () => {
-    const router = renderGuarded();
+    const history = renderGuarded();
     await screen.findByRole("grid");
     fireEvent.click(screen.getByRole("link", { name: "Rasio Keuangan" }));
-    await waitFor(() => expect(router.state.location.pathname).toBe("/ratio"));
+    await waitFor(() => expect(history.pathname).toBe("/ratio"));
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
@@ -109,14 +103,14 @@ describe("leaving an editing view with pending changes", { timeout: 30_000 }, ()
   });
 
   it("stays, with the failure shown and the change pending, when the save fails", async () => {
-    const router = renderGuarded();
+    const history = renderGuarded();
     await changeOneMonth();
     env.bridge.failAlways("save_entities", "disk I/O error");
     fireEvent.click(screen.getByRole("link", { name: "Rasio Keuangan" }));
     await answer("Simpan");
     const failure = await screen.findByRole("alertdialog");
     expect(within(failure).getByText("Gagal menyimpan: disk I/O error")).toBeTruthy();
-    expect(router.state.location.pathname).toBe("/spt-masa-ppn");
+    expect(history.pathname).toBe("/spt-masa-ppn");
     expect(screen.getByText("1 perubahan belum disimpan")).toBeTruthy();
   });
 });
