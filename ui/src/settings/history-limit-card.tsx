@@ -19,9 +19,8 @@ export function readHistoryLimit(text: string): { limit: number } | { error: str
   return { limit };
 }
 
-/** "Riwayat Perubahan": how many versions of each document the history keeps. */
-export function HistoryLimitCard() {
-  const id = useId();
+/** The stored limit, the typed one, and saving it (a lower one only once the user said so). */
+function useHistoryLimit() {
   const [stored, setStored] = useState<number | null>(null);
   const [readError, setReadError] = useState<string | null>(null);
   const [text, setText] = useState("");
@@ -71,6 +70,15 @@ export function HistoryLimitCard() {
     }
   };
 
+  return { stored, readError, text, setText, error, setError, saving, lowering, setLowering, submit, store };
+}
+
+type HistoryLimitState = ReturnType<typeof useHistoryLimit>;
+
+/** "Riwayat Perubahan": how many versions of each document the history keeps. */
+export function HistoryLimitCard() {
+  const limit = useHistoryLimit();
+  const { readError, stored } = limit;
   return (
     <Card>
       <CardHeader>
@@ -88,55 +96,68 @@ export function HistoryLimitCard() {
         ) : stored === null ? (
           <p className="text-sm text-muted-foreground">Memuat batas riwayat...</p>
         ) : (
-          <form onSubmit={submit} noValidate className="flex flex-wrap items-start gap-3">
-            <div className="w-48">
-              <label htmlFor={`${id}-limit`} className="mb-1 block text-sm">
-                Versi yang disimpan per dokumen
-              </label>
-              <Input
-                id={`${id}-limit`}
-                inputMode="numeric"
-                className="text-right font-mono"
-                value={text}
-                onChange={(e) => {
-                  setText(e.target.value);
-                  setError(null);
-                }}
-                aria-invalid={error ? true : undefined}
-                aria-describedby={`${id}-error`}
-              />
-              {error && (
-                <p id={`${id}-error`} role="alert" className="mt-1 text-xs text-destructive">
-                  {error}
-                </p>
-              )}
-            </div>
-            <Button type="submit" size="sm" className="mt-6" disabled={saving || text.trim() === String(stored)}>
-              {saving && <Loader2 className="animate-spin" aria-hidden />}
-              Simpan
-            </Button>
-          </form>
+          <LimitForm limit={limit} />
         )}
       </CardContent>
-      <Dialog open={lowering !== null} onOpenChange={(open) => !open && setLowering(null)}>
-        <DialogContent>
-          <DialogHeader>
-            <DialogTitle>Kurangi batas riwayat?</DialogTitle>
-            <DialogDescription>
-              Hanya {lowering} versi terakhir setiap dokumen yang disimpan. Versi yang lebih lama dihapus sekarang dan
-              tidak dapat dikembalikan.
-            </DialogDescription>
-          </DialogHeader>
-          <DialogFooter>
-            <Button variant="outline" onClick={() => setLowering(null)}>
-              Batal
-            </Button>
-            <Button variant="destructive" onClick={() => lowering !== null && void store(lowering)}>
-              Kurangi
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+      <LowerLimitQuestion limit={limit} />
     </Card>
+  );
+}
+
+function LimitForm({ limit: { stored, text, setText, error, setError, saving, submit } }: { limit: HistoryLimitState }) {
+  const id = useId();
+  return (
+    <form onSubmit={submit} noValidate className="flex flex-wrap items-start gap-3">
+      <div className="w-48">
+        <label htmlFor={`${id}-limit`} className="mb-1 block text-sm">
+          Versi yang disimpan per dokumen
+        </label>
+        <Input
+          id={`${id}-limit`}
+          inputMode="numeric"
+          className="text-right font-mono"
+          value={text}
+          onChange={(e) => {
+            setText(e.target.value);
+            setError(null);
+          }}
+          aria-invalid={error ? true : undefined}
+          aria-describedby={`${id}-error`}
+        />
+        {error && (
+          <p id={`${id}-error`} role="alert" className="mt-1 text-xs text-destructive">
+            {error}
+          </p>
+        )}
+      </div>
+      <Button type="submit" size="sm" className="mt-6" disabled={saving || text.trim() === String(stored)}>
+        {saving && <Loader2 className="animate-spin" aria-hidden />}
+        Simpan
+      </Button>
+    </form>
+  );
+}
+
+function LowerLimitQuestion({ limit: { lowering, setLowering, store } }: { limit: HistoryLimitState }) {
+  return (
+    <Dialog open={lowering !== null} onOpenChange={(open) => !open && setLowering(null)}>
+      <DialogContent>
+        <DialogHeader>
+          <DialogTitle>Kurangi batas riwayat?</DialogTitle>
+          <DialogDescription>
+            Hanya {lowering} versi terakhir setiap dokumen yang disimpan. Versi yang lebih lama dihapus sekarang dan
+            tidak dapat dikembalikan.
+          </DialogDescription>
+        </DialogHeader>
+        <DialogFooter>
+          <Button variant="outline" onClick={() => setLowering(null)}>
+            Batal
+          </Button>
+          <Button variant="destructive" onClick={() => lowering !== null && void store(lowering)}>
+            Kurangi
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
   );
 }
