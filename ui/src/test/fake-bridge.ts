@@ -35,7 +35,26 @@ export interface FakeBridge {
   restore(cmd: string): void;
   /** Replaces the reply of `cmd` by `reply` (for malformed-answer tests). */
   replyWith(cmd: string, reply: unknown): void;
+  /** Sends a host event to the page's listeners, as the core does. */
+  emit(event: string, payload: unknown): void;
+  /** The firm-mode settings the core holds (the password never leaves the core). */
+  readonly firm: FakeFirmSettings;
+  /** Changes a stored row as another consultant on the server would: no command is recorded. */
+  changeBehind(id: string, data: unknown): Entity;
   uninstall(): void;
+}
+
+export interface FakeFirmSettings {
+  mode: "local" | "server";
+  server: string;
+  port: number;
+  database: string;
+  user: string;
+  tls: "prefer" | "require" | "verify-full";
+  passwordSaved: boolean;
+  keyringAvailable: boolean;
+  active: "local" | "server";
+  notice: string | null;
 }
 
 export interface FakeBridgeOptions {
@@ -55,6 +74,19 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
   const replies = new Map<string, unknown>();
   let clock = 0;
   let ids = 0;
+  const listeners = new Map<string, Set<(payload: unknown) => void>>();
+  const firm: FakeFirmSettings = {
+    mode: "local",
+    server: "",
+    port: 5432,
+    database: "",
+    user: "",
+    tls: "prefer",
+    passwordSaved: false,
+    keyringAvailable: true,
+    active: "local",
+    notice: null,
+  };
 
   const stamp = () => {
     clock += 1;
@@ -116,6 +148,11 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     update_entity(args) {
       const e = entities.find((x) => x.id === args.id);
       if (!e) throw "Entity not found";
+      // A base that is no longer the row's time refuses the write, as the store does.
+      const base = args.updatedAt ?? args.updated_at;
+      if (typeof base === "string" && base !== e.updated_at) {
+        throw `Conflict: ${e.entity_type} ${e.id} was changed by someone else at ${e.updated_at} after this copy was read (${base}); nothing was saved`;
+      }
       const before = { ...e };
       const input = isRecord(args.input) ? args.input : {};
       if ("data" in input) e.data_json = JSON.stringify(input.data);
@@ -138,7 +175,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
               return item.id;
             }
             return "id" in item && item.id != null
-              ? handlers.update_entity!({ id: item.id, input: item.input })
+              ? handlers.update_entity!({ id: item.id, input: item.input, updated_at: item.updated_at })
               : handlers.create_entity!({ input: item.input });
           } catch (e) {
             throw `change ${n}: ${String(e)}`;
@@ -185,6 +222,15 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       e.updated_at = stamp();
       return true;
     },
+    get_firm_settings() {
+      return { ...firm };
+    },
+    set_firm_settings(args) {
+      const { password, ...rest } = args;
+      Object.assign(firm, rest, typeof password === "string" && password !== "" ? { passwordSaved: true } : {});
+      firm.active = firm.mode;
+      return { ...firm };
+    },
     get_tickers() {
       return newestFirst(entities.filter((e) => e.entity_type === "ticker" && e.entity_status === "active"));
     },
@@ -211,7 +257,12 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
         return Promise.reject(e);
       }
     },
-    listen: () => () => {},
+    listen(event: string, handler: (payload: unknown) => void) {
+      const set = listeners.get(event) ?? new Set();
+      listeners.set(event, set);
+      set.add(handler);
+      return () => set.delete(handler);
+    },
   };
 
   window.__FISKORA__ = bridge;
@@ -237,6 +288,19 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     },
     replyWith(cmd, reply) {
       replies.set(cmd, reply);
+    },
+    emit(event, payload) {
+      for (const handler of listeners.get(event) ?? []) handler(payload);
+    },
+    firm,
+    changeBehind(id, data) {
+      const e = entities.find((x) => x.id === id);
+      if (!e) throw new Error(`no entity ${id}`);
+      const before = { ...e };
+      e.data_json = JSON.stringify(data);
+      e.updated_at = stamp();
+      record("update", before, e);
+      return { ...e };
     },
     uninstall() {
       delete window.__FISKORA__;
