@@ -7,6 +7,7 @@
 #include "gobject_ptr.hpp"
 #include "print_operation.hpp"
 #include "question_dialog.hpp"
+#include "scheme_response.hpp"
 #include "window_placement.hpp"
 
 #include <gio/gio.h>
@@ -262,23 +263,6 @@ void WebKitBackend::make_view(WebKitUserContentManager* content, const HostConfi
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBackend::on_load_changed), this);
 }
 
-// An installed program takes the theme's icon, the one its menu entry shows;
-// a program run from the build folder falls back to the embedded one.
-void set_window_icon(GtkWindow* gtk_window, const WindowConfig& window) {
-    if (!window.app_id.empty() &&
-        gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), window.app_id.c_str())) {
-        gtk_window_set_icon_name(gtk_window, window.app_id.c_str());
-    } else if (!window.icon_png.empty()) {
-        auto* stream = g_memory_input_stream_new_from_data(window.icon_png.data(),
-                                                           window.icon_png.size(), nullptr);
-        if (auto* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) {
-            gtk_window_set_icon(gtk_window, icon);
-            g_object_unref(icon);
-        }
-        g_object_unref(stream);
-    }
-}
-
 // The top-level window around the view; closing it ends the main loop.
 void WebKitBackend::make_window(const WindowConfig& window) {
     if (!window.app_id.empty()) {
@@ -341,59 +325,13 @@ void WebKitBackend::evaluate_boolean(const std::string& body,
 }
 
 WindowState WebKitBackend::window_state() const {
-    WindowState state;
-    if (window_ == nullptr) {
-        return state;
-    }
-    auto* window = GTK_WINDOW(window_);
-    gtk_window_get_position(window, &state.x, &state.y);
-    gtk_window_get_size(window, &state.width, &state.height);
-    state.scale = gtk_widget_get_scale_factor(window_);
-    state.view_width = gtk_widget_get_allocated_width(window_);
-    state.view_height = gtk_widget_get_allocated_height(window_);
-    state.title = gtk_window_get_title(window) != nullptr ? gtk_window_get_title(window) : "";
-    state.visible = gtk_widget_get_visible(window_) == TRUE;
-    state.resizable = gtk_window_get_resizable(window) == TRUE;
-    state.decorated = gtk_window_get_decorated(window) == TRUE;
-    state.focused = gtk_window_is_active(window) == TRUE;
-    auto* gdk_window = gtk_widget_get_window(window_);
-    const auto flags =
-        gdk_window != nullptr ? gdk_window_get_state(gdk_window) : static_cast<GdkWindowState>(0);
-    state.maximized = (flags & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-    state.minimized = (flags & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-    state.always_on_top = (flags & GDK_WINDOW_STATE_ABOVE) != 0;
-    return state;
+    return window_ != nullptr ? window_state_of(GTK_WINDOW(window_)) : WindowState{};
 }
 
 void WebKitBackend::serve_asset(WebKitURISchemeRequest* request, gpointer self) {
-    auto* backend = static_cast<WebKitBackend*>(self);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    auto answer = backend->client_->serve(path != nullptr ? path : "/");
-    if (!answer) {
-        GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Asset %s not found",
-                                    path != nullptr ? path : "/"));
-        webkit_uri_scheme_request_finish_error(request, error.get());
-        return;
-    }
-    const auto size = answer->body.size();
-    auto* body = new std::string(std::move(answer->body));
-    auto* bytes = g_bytes_new_with_free_func(
-        body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-    auto* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    auto* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer->status), nullptr);
-    webkit_uri_scheme_response_set_content_type(response, answer->content_type.c_str());
-    auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", answer->content_type.c_str());
-    for (const auto& [name, value] : answer->headers) {
-        soup_message_headers_append(headers, name.c_str(), value.c_str());
-    }
-    webkit_uri_scheme_response_set_http_headers(response, headers); // takes ownership
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
+    const std::string_view asked = path != nullptr ? path : "/";
+    finish_scheme_request(request, asked, static_cast<WebKitBackend*>(self)->client_->serve(asked));
 }
 
 gboolean WebKitBackend::on_bridge_message(WebKitUserContentManager*, JSCValue* message,
