@@ -17,6 +17,7 @@ import {
   shortTickerId,
   tickerDocument,
   type TickerForm,
+  type TickerIdentity,
 } from "./ticker-form";
 
 type TextField = Exclude<keyof TickerForm, "status_pkp">;
@@ -39,16 +40,6 @@ export function TickerSettingsPage() {
 
   const setField = (field: keyof TickerForm, value: string) =>
     setForm((f) => ({ ...f, [field]: value }));
-
-  const textInput = (field: TextField, id: string, placeholder: string) => (
-    <Input
-      id={id}
-      value={form[field]}
-      placeholder={placeholder}
-      onChange={(e) => setField(field, e.target.value)}
-      className="pl-9"
-    />
-  );
 
   async function save() {
     if (!identity) return;
@@ -80,71 +71,8 @@ export function TickerSettingsPage() {
 
       <div className="min-h-0 flex-1 overflow-y-auto p-6">
         <div className="grid grid-cols-1 gap-6 md:grid-cols-3">
-          <div className="flex flex-col gap-6">
-            <Card>
-              <CardHeader>
-                <CardTitle>Kode Klien</CardTitle>
-              </CardHeader>
-              <CardContent>
-                <div className="font-mono text-4xl font-bold" data-testid="ticker-code">
-                  {identity.code ? shortTickerCode(identity.code) : "—"}
-                </div>
-                <div className="mt-2 text-xs text-muted-foreground">{shortTickerId(identity.id)}</div>
-              </CardContent>
-            </Card>
-
-            <div className="flex gap-3 rounded-lg border border-primary/30 bg-primary/5 p-4">
-              <ShieldCheck className="mt-0.5 size-5 shrink-0 text-primary" aria-hidden />
-              <div>
-                <div className="text-sm font-semibold">Integritas Data</div>
-                <p className="mt-1 text-xs text-muted-foreground">
-                  Pastikan NPWP dan Nama Perusahaan sesuai dengan dokumen legal (SKT/SPPKP) untuk akurasi pelaporan
-                  pajak.
-                </p>
-              </div>
-            </div>
-          </div>
-
-          <Card className="md:col-span-2">
-            <CardHeader>
-              <CardTitle>Profil WP</CardTitle>
-              <CardDescription>Informasi ini akan muncul di seluruh modul pelaporan dan ekspor dokumen.</CardDescription>
-            </CardHeader>
-            <CardContent>
-              <div className="grid grid-cols-1 gap-4 sm:grid-cols-2">
-                <Field label="Nama Perusahaan" htmlFor="ticker-nama" icon={<Building2 />}>
-                  {textInput("nama_perusahaan", "ticker-nama", "PT Contoh Indonesia")}
-                </Field>
-                <Field label="NPWP (15/16 Digit)" htmlFor="ticker-npwp" icon={<Hash />}>
-                  {textInput("npwp", "ticker-npwp", "01.234.567.8-901.000")}
-                </Field>
-                <Field label="KLU (Klasifikasi Lapangan Usaha)" htmlFor="ticker-klu">
-                  <Input
-                    id="ticker-klu"
-                    value={form.klu}
-                    placeholder="62010 - Aktivitas Pemrograman Komputer"
-                    onChange={(e) => setField("klu", e.target.value)}
-                  />
-                </Field>
-                <Field label="Status PKP" htmlFor="ticker-status">
-                  <StatusPkpSelect id="ticker-status" value={form.status_pkp} onChange={(v) => setField("status_pkp", v)} />
-                </Field>
-                <Field label="Alamat Lengkap" htmlFor="ticker-alamat" icon={<MapPin />} wide>
-                  <textarea
-                    id="ticker-alamat"
-                    rows={3}
-                    value={form.alamat}
-                    placeholder="Jl. Sudirman No. 1, Jakarta Pusat..."
-                    onChange={(e) => setField("alamat", e.target.value)}
-                    className="w-full resize-none rounded-md border border-input bg-transparent py-2 pr-3 pl-9 text-sm shadow-xs outline-none placeholder:text-muted-foreground focus-visible:ring-2 focus-visible:ring-ring"
-                  />
-                </Field>
-                <Field label="Nomor Telepon" htmlFor="ticker-telepon" icon={<Phone />} wide>
-                  {textInput("telepon", "ticker-telepon", "021-1234567")}
-                </Field>
-              </div>
-            </CardContent>
-          </Card>
+          <ClientCode identity={identity} />
+          <ProfileCard form={form} setField={setField} />
         </div>
       </div>
 
@@ -164,6 +92,91 @@ export function TickerSettingsPage() {
         </Button>
       </footer>
     </div>
+  );
+}
+
+/** The client's code and id, and the reminder to keep the identity as on the legal papers. */
+function ClientCode({ identity }: { identity: TickerIdentity }) {
+  return (
+    <div className="flex flex-col gap-6">
+      <Card>
+        <CardHeader>
+          <CardTitle>Kode Klien</CardTitle>
+        </CardHeader>
+        <CardContent>
+          <div className="font-mono text-4xl font-bold" data-testid="ticker-code">
+            {identity.code ? shortTickerCode(identity.code) : "—"}
+          </div>
+          <div className="mt-2 text-xs text-muted-foreground">{shortTickerId(identity.id)}</div>
+        </CardContent>
+      </Card>
+
+      <div className="flex gap-3 rounded-lg border border-primary/30 bg-primary/5 p-4">
+        <ShieldCheck className="mt-0.5 size-5 shrink-0 text-primary" aria-hidden />
+        <div>
+          <div className="text-sm font-semibold">Integritas Data</div>
+          <p className="mt-1 text-xs text-muted-foreground">
+            Pastikan NPWP dan Nama Perusahaan sesuai dengan dokumen legal (SKT/SPPKP) untuk akurasi pelaporan
+            pajak.
+          </p>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** The client's identity as it appears on every working paper and export. */
+function ProfileCard({ form, setField }: { form: TickerForm; setField: (field: keyof TickerForm, value: string) => void }) {
+  const textInput = (field: TextField, id: string, placeholder: string) => (
+    <Input
+      id={id}
+      value={form[field]}
+      placeholder={placeholder}
+      onChange={(e) => setField(field, e.target.value)}
+      className="pl-9"
+    />
+  );
+  return (
+    <Card className="md:col-span-2">
+      <CardHeader>
+        <CardTitle>Profil WP</CardTitle>
+        <CardDescription>Informasi ini akan muncul di seluruh modul pelaporan dan ekspor dokumen.</CardDescription>
+      </CardHeader>
+      <CardContent>
+        <div className="grid grid-cols-1 gap-4 sm:grid-cols-2">
+          <Field label="Nama Perusahaan" htmlFor="ticker-nama" icon={<Building2 />}>
+            {textInput("nama_perusahaan", "ticker-nama", "PT Contoh Indonesia")}
+          </Field>
+          <Field label="NPWP (15/16 Digit)" htmlFor="ticker-npwp" icon={<Hash />}>
+            {textInput("npwp", "ticker-npwp", "01.234.567.8-901.000")}
+          </Field>
+          <Field label="KLU (Klasifikasi Lapangan Usaha)" htmlFor="ticker-klu">
+            <Input
+              id="ticker-klu"
+              value={form.klu}
+              placeholder="62010 - Aktivitas Pemrograman Komputer"
+              onChange={(e) => setField("klu", e.target.value)}
+            />
+          </Field>
+          <Field label="Status PKP" htmlFor="ticker-status">
+            <StatusPkpSelect id="ticker-status" value={form.status_pkp} onChange={(v) => setField("status_pkp", v)} />
+          </Field>
+          <Field label="Alamat Lengkap" htmlFor="ticker-alamat" icon={<MapPin />} wide>
+            <textarea
+              id="ticker-alamat"
+              rows={3}
+              value={form.alamat}
+              placeholder="Jl. Sudirman No. 1, Jakarta Pusat..."
+              onChange={(e) => setField("alamat", e.target.value)}
+              className="w-full resize-none rounded-md border border-input bg-transparent py-2 pr-3 pl-9 text-sm shadow-xs outline-none placeholder:text-muted-foreground focus-visible:ring-2 focus-visible:ring-ring"
+            />
+          </Field>
+          <Field label="Nomor Telepon" htmlFor="ticker-telepon" icon={<Phone />} wide>
+            {textInput("telepon", "ticker-telepon", "021-1234567")}
+          </Field>
+        </div>
+      </CardContent>
+    </Card>
   );
 }
 
