@@ -215,7 +215,26 @@ CREATE POLICY fiskora_history_remove ON entity_history FOR DELETE
 GRANT DELETE ON entity_history TO fiskora_consultants;
 )sql";
 
-inline constexpr std::array<std::string_view, 3> migrations = {migration_1, migration_2,
-                                                               migration_3};
+// Every write of an entity is announced on the channel `fiskora_entities`
+// with the row's id alone: a notification reaches every listener whatever
+// row-level security says, so it carries no contents, and a listener reads
+// the row again under its own role before telling anyone. A store being
+// copied in announces nothing (no one can see it yet).
+inline constexpr std::string_view migration_4 = R"sql(
+CREATE FUNCTION fiskora_announce_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF NOT fiskora_copying() THEN
+        PERFORM pg_notify('fiskora_entities', CASE WHEN TG_OP = 'DELETE' THEN OLD.id
+                                                   ELSE NEW.id END);
+    END IF;
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER fiskora_announce AFTER INSERT OR UPDATE OR DELETE ON entities
+    FOR EACH ROW EXECUTE FUNCTION fiskora_announce_change();
+)sql";
+
+inline constexpr std::array<std::string_view, 4> migrations = {migration_1, migration_2,
+                                                               migration_3, migration_4};
 
 } // namespace fiskora::server
