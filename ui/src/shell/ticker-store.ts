@@ -91,24 +91,58 @@ export interface TickerStoreOptions {
 /** How long a switch waits for `prepareSwitch` before it goes ahead. */
 export const PREPARE_LIMIT_MS = 150;
 
-/** The page's active-ticker store. */
-export function createTickerStore(options: TickerStoreOptions = {}): TickerStore {
+// What the store's operations share: its state, its listeners and the active client.
+interface StoreCore {
+  state: () => TickerState;
+  set: (patch: Partial<TickerState>) => void;
+  /** Makes a client active (a switch still preparing gives way). */
+  activate: (ticker: UserTicker | null) => void;
+  /** The number of the newest switch request. */
+  switchRequest: () => number;
+  nextSwitchRequest: () => number;
+  mayLeave: () => Promise<boolean>;
+  setGuard: (guard: SwitchGuard | null) => void;
+  refreshList: () => Promise<UserTicker[]>;
+}
+
+function storeCore(): { core: StoreCore; subscribe: TickerStore["subscribe"] } {
   let state = INITIAL;
   const listeners = new Set<() => void>();
+  let guard: SwitchGuard | null = null;
+  let switchRequest = 0;
   const set = (patch: Partial<TickerState>) => {
     state = { ...state, ...patch };
     listeners.forEach((l) => l());
   };
-
-  let guard: SwitchGuard | null = null;
-
-  let switchRequest = 0;
-  const activate = (ticker: UserTicker | null) => {
-    switchRequest++; // a switch still preparing gives way
-    set({ activeTicker: ticker });
-    rememberClient(ticker?.id ?? null);
+  const core: StoreCore = {
+    state: () => state,
+    set,
+    activate: (ticker) => {
+      switchRequest++;
+      set({ activeTicker: ticker });
+      rememberClient(ticker?.id ?? null);
+    },
+    switchRequest: () => switchRequest,
+    nextSwitchRequest: () => ++switchRequest,
+    mayLeave: async () => (guard ? await guard() : true),
+    setGuard: (g) => {
+      guard = g;
+    },
+    refreshList: async () => {
+      const tickers = clientOrder(tickersOf(await getTickers()));
+      set({ tickers });
+      return tickers;
+    },
   };
+  const subscribe = (listener: () => void) => {
+    listeners.add(listener);
+    return () => listeners.delete(listener);
+  };
+  return { core, subscribe };
+}
 
+/** Reading the client list: at start, and after a client's identity changed. */
+function listReading({ state, set }: StoreCore) {
   const load = async () => {
     set({ loading: true });
     try {
@@ -119,7 +153,7 @@ export function createTickerStore(options: TickerStoreOptions = {}): TickerStore
         set({ firstStart: tickersOf(await getArchivedTickers()).length === 0 });
         return;
       }
-      if (!state.activeTicker) {
+      if (!state().activeTicker) {
         const remembered = readRememberedClient();
         // The core lists newest first: without a remembered client the newest is active.
         set({ activeTicker: tickers.find((t) => t.id === remembered) ?? tickers[0] ?? null });
@@ -134,22 +168,25 @@ export function createTickerStore(options: TickerStoreOptions = {}): TickerStore
   const reloadAfterTickerChange = async () => {
     try {
       const tickers = tickersOf(await getTickers());
-      const id = state.activeTicker?.id;
-      const fresh = tickers.find((t) => t.id === id);
-      set({ tickers: clientOrder(tickers), activeTicker: fresh ?? state.activeTicker });
+      const active = state().activeTicker;
+      const fresh = tickers.find((t) => t.id === active?.id);
+      set({ tickers: clientOrder(tickers), activeTicker: fresh ?? active });
     } catch (e) {
       // The save itself went through; the store keeps its records until the next load.
       console.error("[TickerStore] Reload after ticker change failed:", e);
     }
   };
+  return { load, reloadAfterTickerChange };
+}
 
-  const mayLeave = async () => (guard ? await guard() : true);
-
-  const switchTo = async (id: string) => {
+/** A switch to another client: asked of the views' guard, and prepared by the views' reads. */
+function switching(core: StoreCore, options: TickerStoreOptions) {
+  return async (id: string) => {
+    const state = core.state();
     if (state.activeTicker?.id === id) return true;
     const target = state.tickers.find((t) => t.id === id);
-    if (!target || !(await mayLeave())) return false;
-    const request = ++switchRequest;
+    if (!target || !(await core.mayLeave())) return false;
+    const request = core.nextSwitchRequest();
     if (options.prepareSwitch) {
       let timer: ReturnType<typeof setTimeout> | undefined;
       await Promise.race([
@@ -158,20 +195,17 @@ export function createTickerStore(options: TickerStoreOptions = {}): TickerStore
       ]);
       clearTimeout(timer);
       // A later click while this one waited decides.
-      if (request !== switchRequest) return false;
+      if (request !== core.switchRequest()) return false;
     }
-    activate(target);
+    core.activate(target);
     return true;
   };
+}
 
-  const refreshList = async () => {
-    const tickers = clientOrder(tickersOf(await getTickers()));
-    set({ tickers });
-    return tickers;
-  };
-
+/** Adding, archiving and bringing back clients. */
+function membership({ state, set, activate, mayLeave, refreshList }: StoreCore) {
   const addClient = async (form: NewClientForm) => {
-    const errors = validateNewClient(form, state.tickers);
+    const errors = validateNewClient(form, state().tickers);
     if (Object.keys(errors).length > 0) return { created: null, errors };
     const reply = await createTicker({
       ticker: normalCode(form.ticker),
@@ -187,13 +221,13 @@ export function createTickerStore(options: TickerStoreOptions = {}): TickerStore
     const tickers = await refreshList();
     const fresh = tickers.find((t) => t.id === created.id);
     if (fresh && (await mayLeave())) activate(fresh);
-    if (state.firstStart) set({ firstStart: false });
+    if (state().firstStart) set({ firstStart: false });
     notify.success("Klien ditambahkan", { description: `${normalCode(created.ticker)} · ${created.nama_perusahaan}` });
     return { created, errors };
   };
 
   const archiveClient = async (id: string) => {
-    const wasActive = state.activeTicker?.id === id;
+    const wasActive = state().activeTicker?.id === id;
     if (wasActive && !(await mayLeave())) return false;
     validReply(await deleteEntity(id));
     const tickers = await refreshList();
@@ -202,7 +236,7 @@ export function createTickerStore(options: TickerStoreOptions = {}): TickerStore
   };
 
   const restoreClient = async (archived: UserTicker) => {
-    const conflict = restoreConflict(archived, state.tickers);
+    const conflict = restoreConflict(archived, state().tickers);
     if (conflict) throw new Error(conflict);
     if (!(await mayLeave())) return false;
     validReply(await restoreEntity(archived.id));
@@ -211,23 +245,20 @@ export function createTickerStore(options: TickerStoreOptions = {}): TickerStore
     if (back) activate(back);
     return back !== undefined;
   };
+  return { addClient, archiveClient, restoreClient };
+}
 
+/** The page's active-ticker store. */
+export function createTickerStore(options: TickerStoreOptions = {}): TickerStore {
+  const { core, subscribe } = storeCore();
   return {
-    getState: () => state,
-    subscribe: (listener) => {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
-    load,
-    reloadAfterTickerChange,
-    switchTo,
-    addClient,
-    archiveClient,
+    getState: core.state,
+    subscribe,
+    ...listReading(core),
+    switchTo: switching(core, options),
+    ...membership(core),
     listArchived: async () => tickersOf(await getArchivedTickers()),
-    restoreClient,
-    setSwitchGuard: (g) => {
-      guard = g;
-    },
+    setSwitchGuard: core.setGuard,
   };
 }
 
