@@ -17,6 +17,7 @@ import {
   useRef,
   useState,
   type ReactNode,
+  type RefObject,
 } from "react";
 import { exitProgram } from "@/data/process";
 import type { Question } from "./leave-dialog";
@@ -84,24 +85,10 @@ const LeaveDialog = lazyPart(
   (p: { question: Question | null; saving: boolean }) => p.question !== null,
 );
 
-export function UnsavedChangesProvider({ children }: { children: ReactNode }) {
-  const sources = useRef(new Set<UnsavedChangesSource>());
+/** Asks once what to do with the pending changes; a second request while it is open waits for the same answer. */
+function useLeaveQuestion(sources: RefObject<Set<UnsavedChangesSource>>, pendingCount: () => number) {
   const [question, setQuestion] = useState<Question | null>(null);
   const [saving, setSaving] = useState(false);
-
-  const pendingCount = useCallback(() => {
-    let n = 0;
-    for (const s of sources.current) n += s.pendingCount();
-    return n;
-  }, []);
-
-  const register = useCallback((source: UnsavedChangesSource) => {
-    sources.current.add(source);
-    return () => {
-      sources.current.delete(source);
-    };
-  }, []);
-
   const asking = useRef<Promise<boolean> | null>(null);
 
   const confirmLeave = useCallback((): Promise<boolean> => {
@@ -136,7 +123,11 @@ export function UnsavedChangesProvider({ children }: { children: ReactNode }) {
     return answered;
   }, [pendingCount]);
 
-  // The window's close button: the host asks the page first and closes at once on true.
+  return { question, saving, confirmLeave };
+}
+
+/** The window's close button: the host asks the page first and closes at once on true. */
+function useWindowCloseQuestion(pendingCount: () => number, confirmLeave: () => Promise<boolean>) {
   useEffect(() => {
     window.__fiskoraCanClose = () => {
       if (pendingCount() === 0) return true;
@@ -150,7 +141,10 @@ export function UnsavedChangesProvider({ children }: { children: ReactNode }) {
     };
   }, [pendingCount, confirmLeave]);
 
-  // A plain link (not the router's) and the reload keys reload the page.
+}
+
+/** A plain link (not the router's), the reload keys and any other unload of the page. */
+function usePageLeaveQuestion(pendingCount: () => number, confirmLeave: () => Promise<boolean>) {
   useEffect(() => {
     const onClick = (e: MouseEvent) => {
       if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.ctrlKey || e.shiftKey || e.altKey) return;
@@ -186,6 +180,28 @@ export function UnsavedChangesProvider({ children }: { children: ReactNode }) {
       window.removeEventListener("beforeunload", onBeforeUnload);
     };
   }, [pendingCount, confirmLeave]);
+
+}
+
+export function UnsavedChangesProvider({ children }: { children: ReactNode }) {
+  const sources = useRef(new Set<UnsavedChangesSource>());
+
+  const pendingCount = useCallback(() => {
+    let n = 0;
+    for (const s of sources.current) n += s.pendingCount();
+    return n;
+  }, []);
+
+  const register = useCallback((source: UnsavedChangesSource) => {
+    sources.current.add(source);
+    return () => {
+      sources.current.delete(source);
+    };
+  }, []);
+
+  const { question, saving, confirmLeave } = useLeaveQuestion(sources, pendingCount);
+  useWindowCloseQuestion(pendingCount, confirmLeave);
+  usePageLeaveQuestion(pendingCount, confirmLeave);
 
   const guard = useMemo(() => ({ confirmLeave, register }), [confirmLeave, register]);
   // A route change to another page asks first (under the page's router; tests of parts have none).
