@@ -63,24 +63,11 @@ async function printFontsReady(): Promise<void> {
   await document.fonts.ready;
 }
 
-/** "Ekspor Excel" and "Cetak" in a working paper's title bar, and the paper laid out for print. */
-export function WorkingPaperActions({ tickerId, print, pending, year: yearInView }: WorkingPaperActionsProps) {
-  const year = yearInView ?? YEARS[0];
-  const { activeTicker } = useTickerStore();
-  const [busy, setBusy] = useState<"export" | "print" | "pdf" | null>(null);
-  const [askSave, setAskSave] = useState(false);
-  const [choosing, setChoosing] = useState(false);
-  const [choice, setChoice] = useState<ExportChoice | null>(null);
-  // The paper in view and its year, or every year where the paper shows them all.
-  const paperInView = paperOfTitle(print.title);
-  const initialChoice: ExportChoice = {
-    papers: paperInView ? [paperInView] : [...WORKBOOK_PAPERS],
-    years: yearInView === undefined ? [...YEARS] : [yearInView],
-  };
-  const pendingNow = useRef(pending);
-  pendingNow.current = pending;
-  // The print sheets exist only while something prints (this view's "Cetak",
-  // or a print straight to PDF): the browser announces it before it lays out.
+type Busy = "export" | "print" | "pdf" | null;
+
+// The print sheets exist only while something prints (this view's "Cetak",
+// or a print straight to PDF): the browser announces it before it lays out.
+function usePrintingSheets() {
   const [printing, setPrinting] = useState(false);
   useEffect(() => {
     const before = () => flushSync(() => setPrinting(true));
@@ -92,13 +79,23 @@ export function WorkingPaperActions({ tickerId, print, pending, year: yearInView
       window.removeEventListener("afterprint", after);
     };
   }, []);
+  return [printing, setPrinting] as const;
+}
+
+/** "Ekspor Excel": the choice of papers and years, a save first when edits are pending, the file. */
+function useWorkbookExport(tickerId: string, code: string | undefined, pending: PendingChanges | undefined, setBusy: (b: Busy) => void) {
+  const [askSave, setAskSave] = useState(false);
+  const [choosing, setChoosing] = useState(false);
+  const [choice, setChoice] = useState<ExportChoice | null>(null);
+  const pendingNow = useRef(pending);
+  pendingNow.current = pending;
 
   const runExport = async (chosen: ExportChoice) => {
     setBusy("export");
     try {
       const path = await saveFileDialog({
         title: "Ekspor Excel",
-        defaultName: workbookName(activeTicker?.ticker, chosen),
+        defaultName: workbookName(code, chosen),
         filters: [{ name: "Excel", extensions: ["xlsx"] }],
       });
       if (path === null) return;
@@ -132,8 +129,16 @@ export function WorkingPaperActions({ tickerId, print, pending, year: yearInView
     void runExport(choice);
   };
 
-  const pdfName = defaultPdfName(activeTicker?.ticker, print.title, year);
+  const exportWithoutSaving = () => {
+    setAskSave(false);
+    if (choice) void runExport(choice);
+  };
 
+  return { askSave, setAskSave, choosing, setChoosing, onExport, saveThenExport, exportWithoutSaving };
+}
+
+/** "Cetak" through the system's dialog, and "Simpan PDF" straight to a file. */
+function usePrinting(pdfName: string, setBusy: (b: Busy) => void, setPrinting: (on: boolean) => void) {
   const onPrint = async () => {
     // The sheets are drawn and their fonts loaded before the host lays out the print.
     flushSync(() => setBusy("print"));
@@ -167,10 +172,27 @@ export function WorkingPaperActions({ tickerId, print, pending, year: yearInView
       setBusy(null);
     }
   };
+  return { onPrint, onSavePdf };
+}
+
+/** "Ekspor Excel" and "Cetak" in a working paper's title bar, and the paper laid out for print. */
+export function WorkingPaperActions({ tickerId, print, pending, year: yearInView }: WorkingPaperActionsProps) {
+  const year = yearInView ?? YEARS[0];
+  const { activeTicker } = useTickerStore();
+  const [busy, setBusy] = useState<Busy>(null);
+  const [printing, setPrinting] = usePrintingSheets();
+  const exporting = useWorkbookExport(tickerId, activeTicker?.ticker, pending, setBusy);
+  const { onPrint, onSavePdf } = usePrinting(defaultPdfName(activeTicker?.ticker, print.title, year), setBusy, setPrinting);
+  // The paper in view and its year, or every year where the paper shows them all.
+  const paperInView = paperOfTitle(print.title);
+  const initialChoice: ExportChoice = {
+    papers: paperInView ? [paperInView] : [...WORKBOOK_PAPERS],
+    years: yearInView === undefined ? [...YEARS] : [yearInView],
+  };
 
   return (
     <>
-      <Button variant="outline" size="sm" onClick={() => setChoosing(true)} disabled={busy !== null}>
+      <Button variant="outline" size="sm" onClick={() => exporting.setChoosing(true)} disabled={busy !== null}>
         <FileSpreadsheet />
         Ekspor Excel
       </Button>
@@ -182,33 +204,38 @@ export function WorkingPaperActions({ tickerId, print, pending, year: yearInView
         <FileDown />
         Simpan PDF
       </Button>
-      <Dialog open={askSave} onOpenChange={setAskSave}>
-        <DialogContent>
-          <DialogHeader>
-            <DialogTitle>Simpan perubahan dulu?</DialogTitle>
-            <DialogDescription>
-              Ada {pending?.count ?? 0} perubahan belum disimpan. File Excel hanya memuat angka yang sudah tersimpan.
-            </DialogDescription>
-          </DialogHeader>
-          <DialogFooter>
-            <Button variant="outline" onClick={() => setAskSave(false)}>
-              Batal
-            </Button>
-            <Button
-              variant="outline"
-              onClick={() => {
-                setAskSave(false);
-                if (choice) void runExport(choice);
-              }}
-            >
-              Ekspor tanpa menyimpan
-            </Button>
-            <Button onClick={() => void saveThenExport()}>Simpan dan Ekspor</Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
-      <ExportChoiceDialog open={choosing} initial={initialChoice} onCancel={() => setChoosing(false)} onExport={onExport} />
+      <SaveBeforeExport count={pending?.count ?? 0} exporting={exporting} />
+      <ExportChoiceDialog
+        open={exporting.choosing}
+        initial={initialChoice}
+        onCancel={() => exporting.setChoosing(false)}
+        onExport={exporting.onExport}
+      />
       {(printing || busy === "print") && <PrintDocument model={print} />}
     </>
+  );
+}
+
+function SaveBeforeExport({ count, exporting }: { count: number; exporting: ReturnType<typeof useWorkbookExport> }) {
+  return (
+    <Dialog open={exporting.askSave} onOpenChange={exporting.setAskSave}>
+      <DialogContent>
+        <DialogHeader>
+          <DialogTitle>Simpan perubahan dulu?</DialogTitle>
+          <DialogDescription>
+            Ada {count} perubahan belum disimpan. File Excel hanya memuat angka yang sudah tersimpan.
+          </DialogDescription>
+        </DialogHeader>
+        <DialogFooter>
+          <Button variant="outline" onClick={() => exporting.setAskSave(false)}>
+            Batal
+          </Button>
+          <Button variant="outline" onClick={exporting.exportWithoutSaving}>
+            Ekspor tanpa menyimpan
+          </Button>
+          <Button onClick={() => void exporting.saveThenExport()}>Simpan dan Ekspor</Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
   );
 }
