@@ -37,6 +37,8 @@ function resultOf(field: ImportPreview["months"][number]["fields"][number], mode
   return mode === "replace" ? field.replace : field.add;
 }
 
+type Preview = { preview: ImportPreview };
+
 function PreviewBody({ preview, mode, setMode }: { preview: ImportPreview; mode: MergeMode; setMode: (m: MergeMode) => void }) {
   const rules = [...new Set(preview.months.map((m) => m.rule.text))];
   const typed = preview.months.filter((m) => m.has_typed);
@@ -53,116 +55,140 @@ function PreviewBody({ preview, mode, setMode }: { preview: ImportPreview; mode:
           {preview.refused_count} ditolak
         </li>
       </ul>
-      <table className="w-full border-collapse text-right tabular-nums [&_td]:px-2 [&_th]:px-2" aria-label="Pratinjau per masa">
-        <thead>
-          <tr className="whitespace-nowrap border-b text-muted-foreground">
-            <th className="py-1 text-left font-medium">Masa</th>
-            <th className="font-medium">Faktur</th>
-            <th className="font-medium">Sudah diimpor</th>
-            <th className="font-medium">Isian</th>
-            <th className="font-medium">Tersimpan</th>
-            <th className="font-medium">Diketik</th>
-            <th className="font-medium">Dari berkas</th>
-            <th className="font-medium">Hasil</th>
-          </tr>
-        </thead>
-        <tbody>
-          {preview.months.flatMap((month) =>
-            month.fields
-              .filter((f) => f.import !== 0 || f.typed !== 0)
-              .map((field, i) => (
-                <tr key={`${month.masa_pajak}|${field.path}`} className="border-b last:border-0">
-                  <td className="whitespace-nowrap py-1 text-left">{i === 0 ? month.masa_pajak : ""}</td>
-                  <td>{i === 0 ? month.invoices : ""}</td>
-                  <td>{i === 0 ? month.duplicates : ""}</td>
-                  <td className="whitespace-nowrap text-left">{field.label}</td>
-                  <td>{formatAmount(field.stored)}</td>
-                  <td>{formatAmount(field.typed)}</td>
-                  <td>{formatAmount(field.import)}</td>
-                  <td className="font-medium">{formatAmount(resultOf(field, mode))}</td>
-                </tr>
-              )),
-          )}
-        </tbody>
-      </table>
-      {preview.months.some((m) => m.codes.length > 0) && (
-        <details>
-          <summary className="cursor-pointer">Rincian per kode transaksi</summary>
-          <table className="mt-1 w-full text-right tabular-nums [&_td]:px-2 [&_th]:px-2" aria-label="Rincian per kode transaksi">
-            <thead>
-              <tr className="text-muted-foreground">
-                <th className="text-left font-medium">Masa</th>
-                <th className="font-medium">Kode</th>
-                <th className="font-medium">Faktur</th>
-                <th className="font-medium">DPP</th>
-                <th className="font-medium">DPP Nilai Lain</th>
-                <th className="font-medium">PPN</th>
-                <th className="font-medium">PPnBM</th>
-              </tr>
-            </thead>
-            <tbody>
-              {preview.months.flatMap((m) =>
-                m.codes.map((c) => (
-                  <tr key={`${m.masa_pajak}|${c.code}`}>
-                    <td className="text-left">{m.masa_pajak}</td>
-                    <td>{c.code}</td>
-                    <td>{c.invoices}</td>
-                    <td>{formatAmount(c.dpp)}</td>
-                    <td>{formatAmount(c.dpp_nilai_lain)}</td>
-                    <td>{formatAmount(c.ppn)}</td>
-                    <td>{formatAmount(c.ppnbm)}</td>
-                  </tr>
-                )),
-              )}
-            </tbody>
-          </table>
-        </details>
-      )}
+      <MonthTable preview={preview} mode={mode} />
+      {preview.months.some((m) => m.codes.length > 0) && <CodeTable preview={preview} />}
       {rules.map((text) => (
         <p key={text} className="text-muted-foreground">
           {text}
         </p>
       ))}
-      {typed.length > 0 && (
-        <fieldset className="rounded border p-2">
-          <legend className="px-1">
-            {typed.map((m) => m.masa_pajak).join(", ")} sudah berisi angka yang diketik. Angka itu:
-          </legend>
-          <label className="mr-4">
-            <input type="radio" name="import-mode" checked={mode === "add"} onChange={() => setMode("add")} /> ditambah dengan
-            faktur
-          </label>
-          <label>
-            <input type="radio" name="import-mode" checked={mode === "replace"} onChange={() => setMode("replace")} /> diganti
-            dengan faktur
-          </label>
-        </fieldset>
-      )}
-      {preview.refused.length > 0 && (
-        <div>
-          <p className="font-medium text-destructive">Ditolak (perbaiki berkasnya; tidak ada yang disimpan selama ada yang ditolak):</p>
-          <ul className="list-disc pl-5" aria-label="Faktur ditolak">
-            {preview.refused.map((r) => (
-              <li key={`${r.where}|${r.reason}`}>
-                {r.where}: {r.reason}
-              </li>
-            ))}
-          </ul>
-        </div>
-      )}
-      {preview.duplicates.length > 0 && (
-        <details>
-          <summary className="cursor-pointer">Faktur yang tidak dihitung lagi ({preview.duplicate_count})</summary>
-          <ul className="pl-5" aria-label="Faktur sudah diimpor">
-            {preview.duplicates.map((d) => (
-              <li key={`${d.where}`}>
-                {d.where} · {d.tanggal} · {d.referensi} · {d.pembeli}: {d.status}
-              </li>
-            ))}
-          </ul>
-        </details>
-      )}
+      {typed.length > 0 && <TypedFiguresChoice months={typed.map((m) => m.masa_pajak)} mode={mode} setMode={setMode} />}
+      {preview.refused.length > 0 && <RefusedList preview={preview} />}
+      {preview.duplicates.length > 0 && <DuplicateList preview={preview} />}
     </div>
+  );
+}
+
+/** Per month and field: stored, typed, from the file, and the result of the chosen mode. */
+function MonthTable({ preview, mode }: Preview & { mode: MergeMode }) {
+  return (
+    <table className="w-full border-collapse text-right tabular-nums [&_td]:px-2 [&_th]:px-2" aria-label="Pratinjau per masa">
+      <thead>
+        <tr className="whitespace-nowrap border-b text-muted-foreground">
+          <th className="py-1 text-left font-medium">Masa</th>
+          <th className="font-medium">Faktur</th>
+          <th className="font-medium">Sudah diimpor</th>
+          <th className="font-medium">Isian</th>
+          <th className="font-medium">Tersimpan</th>
+          <th className="font-medium">Diketik</th>
+          <th className="font-medium">Dari berkas</th>
+          <th className="font-medium">Hasil</th>
+        </tr>
+      </thead>
+      <tbody>
+        {preview.months.flatMap((month) =>
+          month.fields
+            .filter((f) => f.import !== 0 || f.typed !== 0)
+            .map((field, i) => (
+              <tr key={`${month.masa_pajak}|${field.path}`} className="border-b last:border-0">
+                <td className="whitespace-nowrap py-1 text-left">{i === 0 ? month.masa_pajak : ""}</td>
+                <td>{i === 0 ? month.invoices : ""}</td>
+                <td>{i === 0 ? month.duplicates : ""}</td>
+                <td className="whitespace-nowrap text-left">{field.label}</td>
+                <td>{formatAmount(field.stored)}</td>
+                <td>{formatAmount(field.typed)}</td>
+                <td>{formatAmount(field.import)}</td>
+                <td className="font-medium">{formatAmount(resultOf(field, mode))}</td>
+              </tr>
+            )),
+        )}
+      </tbody>
+    </table>
+  );
+}
+
+function CodeTable({ preview }: Preview) {
+  return (
+    <details>
+      <summary className="cursor-pointer">Rincian per kode transaksi</summary>
+      <table className="mt-1 w-full text-right tabular-nums [&_td]:px-2 [&_th]:px-2" aria-label="Rincian per kode transaksi">
+        <thead>
+          <tr className="text-muted-foreground">
+            <th className="text-left font-medium">Masa</th>
+            <th className="font-medium">Kode</th>
+            <th className="font-medium">Faktur</th>
+            <th className="font-medium">DPP</th>
+            <th className="font-medium">DPP Nilai Lain</th>
+            <th className="font-medium">PPN</th>
+            <th className="font-medium">PPnBM</th>
+          </tr>
+        </thead>
+        <tbody>
+          {preview.months.flatMap((m) =>
+            m.codes.map((c) => (
+              <tr key={`${m.masa_pajak}|${c.code}`}>
+                <td className="text-left">{m.masa_pajak}</td>
+                <td>{c.code}</td>
+                <td>{c.invoices}</td>
+                <td>{formatAmount(c.dpp)}</td>
+                <td>{formatAmount(c.dpp_nilai_lain)}</td>
+                <td>{formatAmount(c.ppn)}</td>
+                <td>{formatAmount(c.ppnbm)}</td>
+              </tr>
+            )),
+          )}
+        </tbody>
+      </table>
+    </details>
+  );
+}
+
+/** Months that hold typed figures: the import adds to them or replaces them. */
+function TypedFiguresChoice({ months, mode, setMode }: { months: string[]; mode: MergeMode; setMode: (m: MergeMode) => void }) {
+  return (
+    <fieldset className="rounded border p-2">
+      <legend className="px-1">
+        {months.join(", ")} sudah berisi angka yang diketik. Angka itu:
+      </legend>
+      <label className="mr-4">
+        <input type="radio" name="import-mode" checked={mode === "add"} onChange={() => setMode("add")} /> ditambah dengan
+        faktur
+      </label>
+      <label>
+        <input type="radio" name="import-mode" checked={mode === "replace"} onChange={() => setMode("replace")} /> diganti
+        dengan faktur
+      </label>
+    </fieldset>
+  );
+}
+
+function RefusedList({ preview }: Preview) {
+  return (
+    <div>
+      <p className="font-medium text-destructive">Ditolak (perbaiki berkasnya; tidak ada yang disimpan selama ada yang ditolak):</p>
+      <ul className="list-disc pl-5" aria-label="Faktur ditolak">
+        {preview.refused.map((r) => (
+          <li key={`${r.where}|${r.reason}`}>
+            {r.where}: {r.reason}
+          </li>
+        ))}
+      </ul>
+    </div>
+  );
+}
+
+function DuplicateList({ preview }: Preview) {
+  return (
+    <details>
+      <summary className="cursor-pointer">Faktur yang tidak dihitung lagi ({preview.duplicate_count})</summary>
+      <ul className="pl-5" aria-label="Faktur sudah diimpor">
+        {preview.duplicates.map((d) => (
+          <li key={`${d.where}`}>
+            {d.where} · {d.tanggal} · {d.referensi} · {d.pembeli}: {d.status}
+          </li>
+        ))}
+      </ul>
+    </details>
   );
 }
 
@@ -173,8 +199,8 @@ export interface InvoiceImportProps {
   onImported: (cells: Map<string, string>) => void;
 }
 
-/** The "Impor Faktur" button, its preview dialog and "Urungkan Impor" for the last import. */
-export function InvoiceImport({ tickerId, pendingCount, onImported }: InvoiceImportProps) {
+/** Choosing a file and its preview, the import itself, and taking the last one back. */
+function useInvoiceImport({ tickerId, pendingCount, onImported }: InvoiceImportProps) {
   const queryClient = useQueryClient();
   const [preview, setPreview] = useState<ImportPreview | null>(null);
   const [mode, setMode] = useState<MergeMode>("add");
@@ -248,6 +274,13 @@ export function InvoiceImport({ tickerId, pendingCount, onImported }: InvoiceImp
   };
 
   const canImport = preview !== null && preview.refused_count === 0 && preview.new_count > 0;
+  return { preview, setPreview, mode, setMode, busy, last, choose, write, undo, canImport };
+}
+
+/** The "Impor Faktur" button, its preview dialog and "Urungkan Impor" for the last import. */
+export function InvoiceImport(props: InvoiceImportProps) {
+  const { tickerId } = props;
+  const { preview, setPreview, mode, setMode, busy, last, choose, write, undo, canImport } = useInvoiceImport(props);
   return (
     <>
       <Button variant="outline" size="sm" onClick={() => void choose()} disabled={busy}>
