@@ -3,6 +3,7 @@
 #include "src/commands/handlers.hpp"
 #include "src/commands/records.hpp"
 #include "src/commands/repository.hpp"
+#include "src/export/checks.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -52,11 +53,25 @@ nlohmann::json parse_document(const std::string& text) {
 }
 
 // A list filter: the optional integer argument `argument` against the stored
-// document's member `member`.
+// document's member `member` as a JSON integer, or, for a filter with
+// `matches`, against what that reads from the document.
 struct IntegerFilter {
     const char* argument;
-    const char* member;
+    const char* member = nullptr;
+    bool (*matches)(const nlohmann::json& document, std::int32_t wanted) = nullptr;
+
+    bool operator()(const nlohmann::json& document, std::int32_t wanted) const {
+        return matches ? matches(document, wanted)
+                       : integer_member_equals(document, member, wanted);
+    }
 };
+
+// The year of an annual return as the page and the workbook read it; a
+// return without one matches no year.
+bool annual_year_is(const nlohmann::json& document, std::int32_t wanted) {
+    const int year = exporting::annual_return_year(document);
+    return year != 0 && year == wanted;
+}
 
 // Whether a document that is not JSON is listed.
 enum class Unreadable {
@@ -64,8 +79,8 @@ enum class Unreadable {
     never_listed,
 };
 
-// The active children of `entity_type` under `tickerId` whose documents hold,
-// for every filter argument given, that integer in the filter's member.
+// The active children of `entity_type` under `tickerId` whose documents match
+// every filter whose argument is given.
 host::Reply filtered_children(DbState& state, const host::CommandArgs& args,
                               std::string_view entity_type,
                               std::initializer_list<IntegerFilter> filters, Unreadable unreadable) {
@@ -73,14 +88,14 @@ host::Reply filtered_children(DbState& state, const host::CommandArgs& args,
     if (!ticker) {
         return host::Reply::failure(ticker.error());
     }
-    std::vector<std::pair<const char*, std::int32_t>> wanted;
+    std::vector<std::pair<const IntegerFilter*, std::int32_t>> wanted;
     for (const auto& filter : filters) {
         auto value = args.optional_i32(filter.argument);
         if (!value) {
             return host::Reply::failure(value.error());
         }
         if (value.value()) {
-            wanted.emplace_back(filter.member, *value.value());
+            wanted.emplace_back(&filter, *value.value());
         }
     }
     auto list = active_children(state, ticker.value(), entity_type);
@@ -90,8 +105,8 @@ host::Reply filtered_children(DbState& state, const host::CommandArgs& args,
     std::erase_if(list.value(), [&](const Entity& entity) {
         const auto document = parse_document(entity.data_json);
         return document.is_discarded() ||
-               !std::all_of(wanted.begin(), wanted.end(), [&](const auto& member) {
-                   return integer_member_equals(document, member.first, member.second);
+               !std::all_of(wanted.begin(), wanted.end(), [&](const auto& filter) {
+                   return (*filter.first)(document, filter.second);
                });
     });
     return to_reply(list);
@@ -129,11 +144,11 @@ host::Reply create_spt_tahunan(DbState& state, const host::CommandArgs& args) {
     return create_child(state, args, "spt_tahunan", records::spt_tahunan_data);
 }
 
-// The stored `tahun_pajak` only, and only as a JSON integer (2024.0 does not
-// match): the command's filter, stricter than the workbook's reading of a
-// return's year (exporting::annual_return_year), which follows the page's.
+// A return's year read as the page and the workbook read it: `tahun` as the
+// page writes it, else `tahun_pajak` as this command's record holds it.
 host::Reply get_spt_tahunan(DbState& state, const host::CommandArgs& args) {
-    return filtered_children(state, args, "spt_tahunan", {{"tahun", "tahun_pajak"}},
+    return filtered_children(state, args, "spt_tahunan",
+                             {{.argument = "tahun", .matches = annual_year_is}},
                              Unreadable::listed_when_unfiltered);
 }
 

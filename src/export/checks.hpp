@@ -15,7 +15,10 @@
 namespace fiskora::exporting {
 
 // The year a stored annual return belongs to: `tahun`, or `tahun_pajak` when
-// `tahun` holds no whole year from 1900 to 2100; 0 when neither does.
+// `tahun` holds no whole year from 1900 to 2100; 0 when neither does. Each is
+// read as a stored amount is (2024, 2024.0, "2024"), never from a boolean.
+// The workbook's years and the annual list's filter (get_spt_tahunan) both
+// read the year so, as the page does.
 int annual_return_year(const nlohmann::json& document);
 
 // Every item of one year's statement, exact (no rounding), from `laporan_keuangan`.

@@ -118,28 +118,50 @@ TEST_F(DomainCommands, TickerByIdDoesNotCheckTheType) {
     EXPECT_EQ(ok("get_ticker_by_id", {{"tickerId", "missing"}}), nullptr);
 }
 
-TEST_F(DomainCommands, AnnualReturnsFilteredByIntegerYear) {
+TEST_F(DomainCommands, AnnualReturnsFilteredByTheYearThePageReads) {
     const auto t = ticker()["id"];
     const auto y2023 = tahunan(t, 2023)["id"];
     const auto y2024 = tahunan(t, 2024)["id"];
-    // Documents written through the generic command: a double year, no year, not JSON.
-    const auto as_double = ok("create_entity", {{"input",
-                                                 {{"entity_type", "spt_tahunan"},
-                                                  {"parent_id", t},
-                                                  {"data", {{"tahun_pajak", 2024.0}}}}}})["id"];
-    const auto no_year =
-        ok("create_entity",
-           {{"input",
-             {{"entity_type", "spt_tahunan"}, {"parent_id", t}, {"data", json::object()}}}})["id"];
-    exec("UPDATE entities SET data_json = 'not json' WHERE id = '" + no_year.get<std::string>() +
-         "'");
+    // Documents written through the generic command, as the page writes them and otherwise.
+    const auto stored = [&](const json& data) {
+        return ok("create_entity",
+                  {{"input",
+                    {{"entity_type", "spt_tahunan"}, {"parent_id", t}, {"data", data}}}})["id"]
+            .get<std::string>();
+    };
+    const std::vector<std::pair<json, bool>> documents = {
+        {{{"tahun", 2024}}, true},
+        {{{"tahun", "2024"}}, true},
+        {{{"tahun", "2024.0"}}, true},
+        {{{"tahun_pajak", 2024.0}}, true},
+        {{{"tahun", 2024.5}, {"tahun_pajak", 2024}}, true},
+        {{{"tahun", 2023}, {"tahun_pajak", 2024}}, false},
+        {{{"tahun", 2024.5}}, false},
+        {{{"tahun", true}, {"tahun_pajak", true}}, false},
+        {{{"tahun", 2101}}, false},
+        {{{"tahun", "dua ribu"}}, false},
+        {json::object(), false},
+    };
+    std::vector<std::string> listed{y2024};
+    std::vector<std::string> all{y2024, y2023};
+    for (const auto& [data, in_2024] : documents) {
+        const auto id = stored(data);
+        all.insert(all.begin(), id);
+        if (in_2024) {
+            listed.insert(listed.begin(), id);
+        }
+    }
+    const auto no_year = stored(json::object());
+    exec("UPDATE entities SET data_json = 'not json' WHERE id = '" + no_year + "'");
+    all.insert(all.begin(), no_year);
     const auto other = ticker()["id"];
     tahunan(other, 2024);
 
-    EXPECT_EQ(ids_of(ok("get_spt_tahunan", {{"tickerId", t}, {"tahun", 2024}})),
-              std::vector<std::string>{y2024});
-    EXPECT_EQ(ids_of(ok("get_spt_tahunan", {{"tickerId", t}, {"tahun", nullptr}})),
-              (std::vector<std::string>{no_year, as_double, y2024, y2023}));
+    EXPECT_EQ(ids_of(ok("get_spt_tahunan", {{"tickerId", t}, {"tahun", 2024}})), listed);
+    EXPECT_EQ(ids_of(ok("get_spt_tahunan", {{"tickerId", t}, {"tahun", nullptr}})), all);
+    // A return without a year is not listed under 0, nor one outside the years under its number.
+    EXPECT_EQ(ok("get_spt_tahunan", {{"tickerId", t}, {"tahun", 0}}), json::array());
+    EXPECT_EQ(ok("get_spt_tahunan", {{"tickerId", t}, {"tahun", 2101}}), json::array());
     EXPECT_EQ(ok("get_spt_tahunan", {{"tickerId", "nobody"}}), json::array());
 }
 
