@@ -263,4 +263,40 @@ describe("clients", () => {
     fireEvent.click(await screen.findByRole("option", { name: /SPT Masa PPN/ }));
     await waitFor(() => expect(path()).toBe("/spt-masa-ppn"));
   });
+
+  it("the palette by keyboard: a code typed in part puts its client first, the arrows wrap round, Enter runs the chosen one, Escape closes", async () => {
+    seedTicker("XAB");
+    bridge.seed("ticker", null, { user_id: "local-user", ticker: "ABC", nama_perusahaan: "PT Cahaya", status_pkp: "pkp" });
+    renderApp("/ratio");
+    await screen.findByRole("button", { name: "ABC — PT Cahaya" });
+    const open = async () => {
+      fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+      return screen.findByRole("combobox", { name: "Cari klien atau tampilan" });
+    };
+    const selected = () => screen.getByRole("option", { selected: true }).textContent;
+
+    let input = await open();
+    expect(document.activeElement).toBe(input);
+    fireEvent.change(input, { target: { value: "ab" } });
+    // "ABC" starts with the search, "XAB" only holds it: ABC first, though the rail lists it second.
+    const options = screen.getAllByRole("option").map((o) => o.textContent);
+    expect(railCodes()).toEqual(["XAB", "ABC"]);
+    expect(options.slice(0, 2)).toEqual(["ABCPT Cahayaaktif", "XABPT XAB"]);
+    expect(selected()).toBe("ABCPT Cahayaaktif");
+    fireEvent.keyDown(input, { key: "ArrowUp" });
+    expect(selected()).toBe(options.at(-1));
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    fireEvent.keyDown(input, { key: "Enter" });
+    await waitFor(() => expect(activeCode()).toBe("XAB"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    input = await open();
+    fireEvent.change(input, { target: { value: "tidak ada" } });
+    expect(screen.getByText("Tidak ada yang cocok.")).toBeTruthy();
+    fireEvent.keyDown(input, { key: "Enter" }); // nothing to run
+    fireEvent.keyDown(input, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(path()).toBe("/ratio");
+  });
 });

@@ -14,7 +14,7 @@ configure({ asyncUtilTimeout: 10000 });
 if (typeof Element !== "undefined" && !Element.prototype.scrollIntoView) {
   Element.prototype.scrollIntoView = () => {};
 }
-// The command palette's list measures itself.
+// Parts that watch their own size find an observer (jsdom has no layout, so it never reports).
 if (!("ResizeObserver" in globalThis)) {
   globalThis.ResizeObserver = class {
     observe() {}
