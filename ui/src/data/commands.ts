@@ -87,19 +87,35 @@ export async function createEntity(input: CreateEntityInput): Promise<CommandRep
   return invokeChecked("create_entity", { input }, EntitySchema, "entity");
 }
 
-export async function updateEntity(id: string, input: { data: Record<string, unknown> }): Promise<CommandReply<Entity>> {
+/**
+ * Updates an entity. `updatedAt` is the `updated_at` of the copy the change was made from: a row
+ * changed since by someone else refuses the update with a "Conflict:" text.
+ */
+export async function updateEntity(
+  id: string,
+  input: { data: Record<string, unknown> },
+  updatedAt?: string,
+): Promise<CommandReply<Entity>> {
   requireDesktopHost();
-  return invokeChecked("update_entity", { id, input }, EntitySchema, "entity");
+  const args: Record<string, unknown> = { id, input };
+  if (updatedAt !== undefined) args.updatedAt = updatedAt;
+  return invokeChecked("update_entity", args, EntitySchema, "entity");
 }
 
 /**
  * One item of a batch save: an update of the entity `id`, a new entity when there is no id, or the
  * soft delete of the entity `id` (what `delete_entity` does, inside the same transaction).
+ * `updated_at` is the base: the `updated_at` of the copy the change was made from.
  */
 export type EntityChange =
-  | { id: string; input: { data: Record<string, unknown> } }
+  | { id: string; updated_at?: string; input: { data: Record<string, unknown> } }
   | { input: CreateEntityInput }
-  | { id: string; delete: true };
+  | { id: string; updated_at?: string; delete: true };
+
+/** True for the text of a save refused because the document changed since it was read. */
+export function isConflict(error: string): boolean {
+  return error.includes("Conflict:");
+}
 
 /** What the store answers for one item of a batch: the entity as written, or the id of the one deleted. */
 export type SavedItem = { kind: "stored"; entity: Entity } | { kind: "deleted"; id: string };

@@ -199,7 +199,7 @@ describe("equalisation view", () => {
     expect(writes[0]!.args.changes).toEqual([
       { input: expect.objectContaining({ entity_type: "equalisasi_item", parent_id: TICKER }) },
       { input: expect.objectContaining({ entity_type: "equalisasi_item", parent_id: TICKER }) },
-      { id: removed.id, delete: true },
+      { id: removed.id, updated_at: removed.updated_at, delete: true },
     ]);
     expect(bridge.entities.find((e) => e.id === removed.id)!.entity_status).toBe("deleted");
     const items = bridge.entities

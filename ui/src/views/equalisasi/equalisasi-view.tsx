@@ -49,12 +49,14 @@ const CATEGORY_ORDER = new Map<string, number>(CATEGORIES.map((c, i) => [c.kode,
 function itemsByKey(documents: ReadonlyArray<StoredDocument<ItemDraft>>) {
   const stored = new Map<string, ItemDraft>();
   const ids = new Map<string, string>();
-  for (const { id, doc } of documents) {
+  const bases = new Map<string, string>();
+  for (const { id, doc, updatedAt } of documents) {
     if (stored.has(doc.kunci)) continue;
     stored.set(doc.kunci, doc);
     ids.set(doc.kunci, id);
+    bases.set(doc.kunci, updatedAt);
   }
-  return { stored, ids };
+  return { stored, ids, bases };
 }
 
 /** The year whose items are shown first: the newest one with a difference left to explain. */
@@ -91,12 +93,13 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
   const tahunan = useSptTahunanMap(tickerId);
   const ppn = useSptPpnMap(tickerId);
   const storedItems = useAnalysisDocuments(EQUALISASI_ITEM_TYPE, tickerId, EqualisasiItemSchema);
-  const { stored, ids } = useMemo(() => itemsByKey(storedItems.data), [storedItems.data]);
+  const { stored, ids, bases } = useMemo(() => itemsByKey(storedItems.data), [storedItems.data]);
   const reads = [tahunan, ppn, storedItems];
   const session = useEditingSession<string, ItemDraft>({
     tickerId,
     stored,
     ids,
+    bases,
     readable: failedRead(reads) === null,
     queryKey: itemsKey,
     planSave: itemSavePlan,

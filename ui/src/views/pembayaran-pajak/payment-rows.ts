@@ -35,11 +35,13 @@ export const AMOUNT_COL = 3;
 export function paymentsById(documents: ReadonlyArray<StoredDocument<PembayaranPajak>>) {
   const stored = new Map<string, PaymentDraft>();
   const ids = new Map<string, string>();
-  for (const { id, doc } of documents) {
+  const bases = new Map<string, string>();
+  for (const { id, doc, updatedAt } of documents) {
     stored.set(id, doc);
     ids.set(id, id);
+    bases.set(id, updatedAt);
   }
-  return { stored, ids };
+  return { stored, ids, bases };
 }
 
 /** Sort position of a period: newest year first, within it the months from the latest, a year's PPh 29 after its December. */

@@ -152,8 +152,8 @@ describe("Pembayaran Pajak", { timeout: 60_000 }, () => {
     expect(writes.map((c) => c.cmd)).toEqual(["save_entities"]);
     expect(writes[0]!.args.changes).toEqual([
       { input: { entity_type: "pembayaran_pajak", parent_id: T, data: { jenis_pajak: "PPh 29", masa_pajak: "2024", tanggal_bayar: "2025-04-30", jumlah_bayar: 3_000_000, ntb_ntpn: "ABCDEF0123456789" } } },
-      { id: kept.id, input: { data: { jenis_pajak: "PPN", masa_pajak: "Januari 2024", tanggal_bayar: null, jumlah_bayar: 950_000, ntb_ntpn: NTPN } } },
-      { id: removed.id, delete: true },
+      { id: kept.id, updated_at: kept.updated_at, input: { data: { jenis_pajak: "PPN", masa_pajak: "Januari 2024", tanggal_bayar: null, jumlah_bayar: 950_000, ntb_ntpn: NTPN } } },
+      { id: removed.id, updated_at: removed.updated_at, delete: true },
     ]);
     expect(stored().map((p) => [p.jenis_pajak, p.jumlah_bayar])).toEqual([
       ["PPN", 950_000],

@@ -168,11 +168,12 @@ function PaymentGrid({ session }: { session: EditingSession<string, PaymentDraft
 /** Per client: each tax payment with its kind, period, date, amount and NTPN. */
 export function PembayaranPajakView({ tickerId }: { tickerId: string }) {
   const read = useAnalysisDocuments(PEMBAYARAN_TYPE, tickerId, PembayaranPajakSchema);
-  const { stored, ids } = useMemo(() => paymentsById(read.data), [read.data]);
+  const { stored, ids, bases } = useMemo(() => paymentsById(read.data), [read.data]);
   const session = useEditingSession<string, PaymentDraft>({
     tickerId,
     stored,
     ids,
+    bases,
     readable: !read.isError,
     queryKey: paymentsKey,
     planSave: paymentSavePlan,

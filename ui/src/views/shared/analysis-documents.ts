@@ -10,6 +10,8 @@ import type { Entity } from "@/data/schemas";
 export interface StoredDocument<D> {
   id: string;
   doc: D;
+  /** The `updated_at` of the copy read: the base that an update of it sends. */
+  updatedAt: string;
 }
 
 export const analysisKey = (entityType: string, tickerId: string) => [entityType, tickerId] as const;
@@ -25,7 +27,7 @@ export function readDocuments<D>(entities: readonly Entity[], schema: z.ZodMiniT
       data = undefined;
     }
     const checked = z.safeParse(schema, data);
-    if (checked.success) documents.push({ id: entity.id, doc: checked.data });
+    if (checked.success) documents.push({ id: entity.id, doc: checked.data, updatedAt: entity.updated_at });
     else console.warn(`[${entity.entity_type}] stored document skipped:`, entity.id);
   }
   return documents;

@@ -93,22 +93,40 @@ export interface MapQuery<M> {
   refetch: () => Promise<unknown>;
 }
 
-/** What the cache holds for a map: the documents and, under the same keys, their entity ids. */
+/**
+ * What the cache holds for a map: the documents and, under the same keys, their entity ids and the
+ * `updated_at` of the copy read (the base that a save of the document sends).
+ */
 export interface CachedMap<K, D> {
   docs: ReadonlyMap<K, D>;
   ids: ReadonlyMap<K, string>;
+  bases: ReadonlyMap<K, string>;
 }
 
 export interface DocumentMapQuery<K, D> extends MapQuery<ReadonlyMap<K, D>> {
   /** The entity id of each document of the map, so that a save needs no read to find them. */
   ids: ReadonlyMap<K, string>;
+  /** The `updated_at` of each document as read. */
+  bases: ReadonlyMap<K, string>;
 }
 
 type Builder<K, D> = (entities: readonly Entity[], ids: Map<K, string>) => Map<K, D>;
 
+/** The `updated_at` of each key's entity. */
+export function basesOf<K>(entities: readonly Entity[], ids: ReadonlyMap<K, string>): Map<K, string> {
+  const times = new Map(entities.map((e) => [e.id, e.updated_at]));
+  const bases = new Map<K, string>();
+  for (const [key, id] of ids) {
+    const time = times.get(id);
+    if (time !== undefined) bases.set(key, time);
+  }
+  return bases;
+}
+
 function cachedMap<K, D>(entities: readonly Entity[], build: Builder<K, D>): CachedMap<K, D> {
   const ids = new Map<K, string>();
-  return { docs: build(entities, ids), ids };
+  const docs = build(entities, ids);
+  return { docs, ids, bases: basesOf(entities, ids) };
 }
 
 /**
@@ -122,15 +140,18 @@ export function withSavedEntities<K, D>(
 ): CachedMap<K, D> {
   const docs = new Map(cached?.docs);
   const ids = new Map(cached?.ids);
+  const bases = new Map(cached?.bases);
   const fresh = cachedMap(saved, build);
   for (const [key, doc] of fresh.docs) {
     docs.set(key, doc);
     ids.set(key, fresh.ids.get(key)!);
+    bases.set(key, fresh.bases.get(key)!);
   }
-  return { docs, ids };
+  return { docs, ids, bases };
 }
 
 const NO_IDS = new Map<never, string>();
+const NO_BASES = new Map<never, string>();
 const EMPTY_TAHUNAN: SptTahunanMap = new Map();
 const EMPTY_PPN: SptPpnMap = new Map();
 
@@ -157,11 +178,11 @@ export async function prefetchClientDocuments(queryClient: QueryClient, tickerId
 export function useSptTahunanMap(tickerId: string): DocumentMapQuery<number, SptTahunan> {
   const q = useQuery({ ...sptTahunanQuery(tickerId), enabled: tickerId !== "" });
   const d = q.data;
-  return { data: d?.docs ?? EMPTY_TAHUNAN, ids: d?.ids ?? NO_IDS, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
+  return { data: d?.docs ?? EMPTY_TAHUNAN, ids: d?.ids ?? NO_IDS, bases: d?.bases ?? NO_BASES, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
 }
 
 export function useSptPpnMap(tickerId: string): DocumentMapQuery<string, SptPpn> {
   const q = useQuery({ ...sptPpnQuery(tickerId), enabled: tickerId !== "" });
   const d = q.data;
-  return { data: d?.docs ?? EMPTY_PPN, ids: d?.ids ?? NO_IDS, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
+  return { data: d?.docs ?? EMPTY_PPN, ids: d?.ids ?? NO_IDS, bases: d?.bases ?? NO_BASES, isLoading: q.isLoading, isError: q.isError, error: q.error, refetch: q.refetch };
 }

@@ -56,6 +56,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     tickerId,
     stored,
     ids,
+    bases: read.bases,
     readable: !read.isError && !tax.read.isError,
     blank: blankTahunanDocument,
     build: buildSptTahunanMap,

@@ -19,6 +19,8 @@ export interface BatchSavePlan<K, D> {
   prepare(doc: D): D;
   /** Whether a pending document stands for the removal of its key's stored document. */
   isRemoval?(doc: D): boolean;
+  /** The `updated_at` of the stored copy each change was made from, sent with it. */
+  bases?: ReadonlyMap<K, string>;
 }
 
 export type SaveOutcome<K, D> =
@@ -33,9 +35,11 @@ export type SaveOutcome<K, D> =
 export function batchOf<K, D>(plan: BatchSavePlan<K, D>): EntityChange[] {
   return plan.entries.flatMap(([key, doc]): EntityChange[] => {
     const id = plan.ids.get(key);
-    if (plan.isRemoval?.(doc)) return id === undefined ? [] : [{ id, delete: true }];
+    const base = plan.bases?.get(key);
+    const based = base === undefined ? {} : { updated_at: base };
+    if (plan.isRemoval?.(doc)) return id === undefined ? [] : [{ id, ...based, delete: true }];
     const data = plan.prepare(doc) as Record<string, unknown>;
-    return [id === undefined ? { input: { entity_type: plan.entityType, parent_id: plan.tickerId, data } } : { id, input: { data } }];
+    return [id === undefined ? { input: { entity_type: plan.entityType, parent_id: plan.tickerId, data } } : { id, ...based, input: { data } }];
   });
 }
 

@@ -1,32 +1,28 @@
 // State of an editing view: the working copy (stored map with the pending
 // documents laid over it), pending changes and undo history per ticker, edit
-// mode, saving, and the guard on leaving with changes pending.
+// mode, saving, the conflict of a save refused because someone else saved
+// first, and the guard on leaving with changes pending. Each of these is a
+// part of its own; this hook puts them together.
 
-import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { toast } from "sonner";
+import { useCallback, useMemo, useState } from "react";
 import { useRegisterUnsavedChanges } from "@/shell/unsaved-changes";
-import {
-  applyEdit,
-  canRedo,
-  canUndo,
-  discardEdits,
-  emptyEditState,
-  redoEdit,
-  undoEdit,
-  type EditState,
-  type StoredView,
-} from "./edit-history";
-import type { Entity } from "@/data/schemas";
-import { withSavedEntities, type CachedMap } from "@/views/shared/loaders";
-import { overlay, pendingFor, withoutWritten } from "./pending-changes";
-import { writeBatch, type BatchSavePlan } from "./save-batch";
+import { canRedo, canUndo } from "./edit-history";
+import { changedUnderneath, type ServerChange } from "./edit-bases";
+import { pendingFor } from "./pending-changes";
+import { useSaveAndEditKeys, useUndoKeys } from "./session-keys";
+import { useEditState } from "./use-edit-state";
+import { conflictDocuments, useSessionSave, type ConflictChoice, type ConflictDocument, type SaveConfig } from "./use-session-save";
 
-export interface EditingSessionConfig<K, D> {
+export { UNREAD_TEXT } from "./use-session-save";
+export { sessionKey, undoKey, type SessionKey, type UndoKey } from "./session-keys";
+
+export interface EditingSessionConfig<K, D> extends SaveConfig<K, D> {
   tickerId: string;
   stored: ReadonlyMap<K, D>;
   /** The entity id of each stored document, for a batch save. */
   ids: ReadonlyMap<K, string>;
+  /** The `updated_at` of each stored document as read: the base a change of it is saved with. */
+  bases: ReadonlyMap<K, string>;
   /**
    * False while the view's reads have not all succeeded: `stored` is then not what the store holds,
    * so nothing is recorded or saved (a save would create a second document for every key).
@@ -37,11 +33,12 @@ export interface EditingSessionConfig<K, D> {
    * is no change. Without it, a key with nothing stored stays pending once changed.
    */
   blank?: (key: K) => D;
-  queryKey: (tickerId: string) => readonly unknown[];
   /** How the loader makes its map from entities; lays a batch save's reply over the cached map. */
-  build?: (entities: readonly Entity[], ids: Map<K, string>) => Map<K, D>;
+  build?: SaveConfig<K, D>["build"];
   /** The save of one ticker's pending entries (given in first-change order): one batch, all or nothing. */
-  planSave: (tickerId: string, entries: ReadonlyArray<readonly [K, D]>, ids: ReadonlyMap<K, string>) => BatchSavePlan<K, D>;
+  planSave: SaveConfig<K, D>["planSave"];
+  /** How a key is named to the user (in the conflict and the notice of changes by others). */
+  keyLabel?: (key: K) => string;
 }
 
 export interface EditingSession<K, D> {
@@ -64,182 +61,61 @@ export interface EditingSession<K, D> {
   discard: () => void;
   /** Writes the pending changes; false when the save failed. */
   save: () => Promise<boolean>;
-}
-
-/** Why a save waits while the view's documents could not be read. */
-export const UNREAD_TEXT =
-  "Gagal menyimpan: data tersimpan belum terbaca, jadi perubahan belum bisa dicocokkan dengannya. Pilih Coba lagi, lalu simpan.";
-
-/** True for a key event typed into a field that keeps its own undo (a box, a text area). */
-function typedIntoField(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  return target.isContentEditable || target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.tagName === "SELECT";
-}
-
-export type UndoKey = "undo" | "redo" | null;
-
-export type SessionKey = "save" | "edit" | null;
-
-/** Ctrl+S saves the view's changes; Ctrl+E switches between "Lihat" and "Ubah". */
-export function sessionKey(e: { key: string; ctrlKey: boolean; metaKey: boolean; shiftKey: boolean; altKey: boolean }): SessionKey {
-  if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey) return null;
-  const key = e.key.toLowerCase();
-  if (key === "s") return "save";
-  if (key === "e") return "edit";
-  return null;
-}
-
-/** Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo. */
-export function undoKey(e: { key: string; ctrlKey: boolean; metaKey: boolean; shiftKey: boolean; altKey: boolean }): UndoKey {
-  if (!(e.ctrlKey || e.metaKey) || e.altKey) return null;
-  const key = e.key.toLowerCase();
-  if (key === "z") return e.shiftKey ? "redo" : "undo";
-  if (key === "y" && !e.shiftKey) return "redo";
-  return null;
+  /** Pending documents that someone else saved after the change began: the copy it began on, and the new one. */
+  serverChanges: ReadonlyMap<K, ServerChange<D>>;
+  /** While a save was refused for a conflict: each document concerned, merged with the server's copy. */
+  conflict: ConflictDocument<K, D>[] | null;
+  /** Takes the chosen values and saves again on the server's new copy. */
+  resolveConflict: (choose: ConflictChoice<K>) => Promise<boolean>;
+  /** Closes the conflict; the changes stay pending. */
+  dismissConflict: () => void;
+  keyLabel: (key: K) => string;
 }
 
 export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): EditingSession<K, D> {
   const { tickerId, stored } = config;
-  const queryClient = useQueryClient();
-  const [state, setState] = useState<EditState<K, D>>(emptyEditState);
+  const control = useEditState(config);
+  const { state, pending, working, commitDocs, undo, redo, discard } = control;
   const [isEditing, setEditing] = useState(false);
-  const [isSaving, setSaving] = useState(false);
-  const [saveError, setSaveError] = useState<string | null>(null);
-  const savingRef = useRef(false);
-  const latest = useRef({ config, state });
-  latest.current = { config, state };
-
-  const pending = useMemo(() => pendingFor(state.pending, tickerId), [state.pending, tickerId]);
-  const working = useMemo(() => overlay(stored, pending), [stored, pending]);
-
+  const saving = useSessionSave(control);
+  const { save } = saving;
   const toggleEdit = useCallback(() => setEditing((on) => !on), []);
+  const hasPending = () => pendingFor(control.latest.current.state.pending, control.latest.current.config.tickerId).size;
 
-  const storedView = (): StoredView<K, D> => ({ stored: latest.current.config.stored, blank: latest.current.config.blank });
+  useUndoKeys(undo, redo);
+  useSaveAndEditKeys({ toggleEdit, save, hasPending: () => hasPending() > 0 });
+  useRegisterUnsavedChanges({ pendingCount: hasPending, save, discard });
 
-  // Pending changes are filed under the ticker id they were made for: a later
-  // ticker change can neither save nor show them under the other ticker.
-  const commitDocs = useCallback((docs: ReadonlyArray<readonly [K, D]>) => {
-    if (!latest.current.config.readable) return;
-    const owner = latest.current.config.tickerId;
-    const view = storedView();
-    setState((s) => applyEdit(s, owner, view, docs));
-  }, []);
-
-  const undo = useCallback(() => {
-    if (!latest.current.config.readable) return;
-    const owner = latest.current.config.tickerId;
-    const view = storedView();
-    setState((s) => undoEdit(s, owner, view));
-  }, []);
-
-  const redo = useCallback(() => {
-    if (!latest.current.config.readable) return;
-    const owner = latest.current.config.tickerId;
-    const view = storedView();
-    setState((s) => redoEdit(s, owner, view));
-  }, []);
-
-  const discard = useCallback(() => {
-    const owner = latest.current.config.tickerId;
-    setState((s) => discardEdits(s, owner));
-  }, []);
-
-  const save = useCallback(async (): Promise<boolean> => {
-    const { config: cfg, state: current } = latest.current;
-    const owner = cfg.tickerId;
-    const entries = [...pendingFor(current.pending, owner)];
-    if (entries.length === 0) return true;
-    if (!cfg.readable) {
-      setSaveError(UNREAD_TEXT);
-      return false;
-    }
-    if (savingRef.current) return false;
-    savingRef.current = true;
-    setSaving(true);
-    try {
-      const outcome = await writeBatch(cfg.planSave(owner, entries, cfg.ids));
-      if (!outcome.ok) {
-        setSaveError(`Gagal menyimpan: ${outcome.error}`);
-        return false;
-      }
-      // The reply holds what was stored: it refreshes the map (of every view that shares it)
-      // without reading the list again. A reply of an unexpected form is read afresh instead.
-      const key = cfg.queryKey(owner);
-      const { build } = cfg;
-      if (outcome.saved && build) {
-        const saved = outcome.saved;
-        queryClient.setQueryData<CachedMap<K, D>>(key, (cached) => withSavedEntities(cached, saved, build));
-      } else {
-        await queryClient.invalidateQueries({ queryKey: key });
-      }
-      setState((s) => ({ ...s, pending: withoutWritten(s.pending, owner, outcome.written) }));
-      toast.success(`${outcome.written.size} dokumen tersimpan`);
-      return true;
-    } finally {
-      savingRef.current = false;
-      setSaving(false);
-    }
-  }, [queryClient]);
-
-  // Undo keys anywhere in the view except inside a field, which keeps its own undo.
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      const action = undoKey(e);
-      if (!action || e.defaultPrevented || typedIntoField(e.target)) return;
-      // A dialog above the view (the guard's question) takes the keys.
-      if (document.querySelector("[role='dialog'], [role='alertdialog']")) return;
-      e.preventDefault();
-      if (action === "undo") undo();
-      else redo();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [undo, redo]);
-
-  const keyActions = useRef({ toggleEdit, save });
-  keyActions.current = { toggleEdit, save };
-  // Save and the edit switch from anywhere in the view, an open cell included:
-  // its typed value is committed first (the box commits when it loses focus).
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      const action = sessionKey(e);
-      if (!action || e.defaultPrevented) return;
-      if (document.querySelector("[role='dialog'], [role='alertdialog']")) return;
-      // The web view's own "save page" never applies here.
-      e.preventDefault();
-      const field = e.target instanceof HTMLElement && typedIntoField(e.target) ? e.target : null;
-      field?.blur();
-      // After the blur's commit has reached the session.
-      setTimeout(() => {
-        if (action === "edit") keyActions.current.toggleEdit();
-        else if (pendingFor(latest.current.state.pending, latest.current.config.tickerId).size > 0) void keyActions.current.save();
-      }, 0);
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
-
-  useRegisterUnsavedChanges({
-    pendingCount: () => pendingFor(latest.current.state.pending, latest.current.config.tickerId).size,
-    save,
-    discard,
-  });
+  const { bases: editBases } = control;
+  const { bases } = config;
+  const serverChanges = useMemo(() => changedUnderneath(editBases, tickerId, pending, { stored, bases }), [editBases, tickerId, pending, stored, bases]);
+  const { conflictOpen } = saving;
+  const conflict = useMemo(
+    () => (conflictOpen ? conflictDocuments(serverChanges, pending) : null),
+    [conflictOpen, serverChanges, pending],
+  );
+  const { resolveConflict } = saving;
 
   return {
     stored,
     working,
     pending,
     isEditing,
-    isSaving,
+    isSaving: saving.isSaving,
     canUndo: canUndo(state, tickerId),
     canRedo: canRedo(state, tickerId),
-    saveError,
-    dismissSaveError: useCallback(() => setSaveError(null), []),
+    saveError: saving.saveError,
+    dismissSaveError: saving.dismissSaveError,
     toggleEdit,
     commitDocs,
     undo,
     redo,
     discard,
     save,
+    serverChanges,
+    conflict,
+    resolveConflict: useCallback((choose: ConflictChoice<K>) => resolveConflict(conflict ?? [], choose), [resolveConflict, conflict]),
+    dismissConflict: saving.dismissConflict,
+    keyLabel: config.keyLabel ?? String,
   };
 }
