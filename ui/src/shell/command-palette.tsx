@@ -134,65 +134,58 @@ function Palette({ close }: { close(): void }) {
 
   const groups = [...new Set(shown.map((e) => e.group))];
   return (
-    <DialogLayer onEscape={close} onOutside={close}>
-      {(ref, trapKeys) => (
-        <div
-          ref={ref}
-          role="dialog"
-          aria-modal="true"
+    <DialogLayer
+      onEscape={close}
+      onOutside={close}
+      aria-label={LABEL}
+      className="fixed top-[12vh] left-1/2 z-50 w-[min(36rem,calc(100vw-2rem))] -translate-x-1/2 overflow-hidden rounded-xl border bg-popover text-popover-foreground shadow-2xl"
+    >
+      <div className="flex items-center gap-2 border-b px-3">
+        <Search className="size-4 shrink-0 text-muted-foreground" aria-hidden />
+        <input
+          role="combobox"
           aria-label={LABEL}
-          tabIndex={-1}
-          onKeyDown={trapKeys}
-          className="fixed top-[12vh] left-1/2 z-50 w-[min(36rem,calc(100vw-2rem))] -translate-x-1/2 overflow-hidden rounded-xl border bg-popover text-popover-foreground shadow-2xl outline-none"
-        >
-          <div className="flex items-center gap-2 border-b px-3">
-            <Search className="size-4 shrink-0 text-muted-foreground" aria-hidden />
-            <input
-              role="combobox"
-              aria-label={LABEL}
-              aria-expanded="true"
-              aria-controls={`${id}-list`}
-              aria-autocomplete="list"
-              aria-activedescendant={current >= 0 ? optionId(current) : undefined}
-              autoFocus
-              value={search}
-              onChange={(e) => {
-                setSearch(e.target.value);
-                setSelected(0);
-              }}
-              onKeyDown={keys}
-              placeholder="Cari klien (kode, nama, NPWP) atau tampilan..."
-              className="h-12 w-full bg-transparent text-sm outline-none placeholder:text-muted-foreground"
-            />
-          </div>
-          <div id={`${id}-list`} role="listbox" aria-label={LABEL} className="max-h-[min(24rem,60vh)] overflow-y-auto p-1">
-            {shown.length === 0 && <div className="px-3 py-6 text-center text-sm text-muted-foreground">Tidak ada yang cocok.</div>}
-            {groups.map((group) => (
-              <div key={group} role="group" aria-labelledby={`${id}-${group}`} className="px-1 py-1">
-                <div id={`${id}-${group}`} className="px-2 py-1.5 text-[11px] font-bold tracking-wider text-muted-foreground uppercase">
-                  {group}
+          aria-expanded="true"
+          aria-controls={`${id}-list`}
+          aria-autocomplete="list"
+          aria-activedescendant={current >= 0 ? optionId(current) : undefined}
+          autoFocus
+          value={search}
+          onChange={(e) => {
+            setSearch(e.target.value);
+            setSelected(0);
+          }}
+          onKeyDown={keys}
+          placeholder="Cari klien (kode, nama, NPWP) atau tampilan..."
+          className="h-12 w-full bg-transparent text-sm outline-none placeholder:text-muted-foreground"
+        />
+      </div>
+      <div id={`${id}-list`} role="listbox" aria-label={LABEL} className="max-h-[min(24rem,60vh)] overflow-y-auto p-1">
+        {shown.length === 0 && <div className="px-3 py-6 text-center text-sm text-muted-foreground">Tidak ada yang cocok.</div>}
+        {groups.map((group) => (
+          <div key={group} role="group" aria-labelledby={`${id}-${group}`} className="px-1 py-1">
+            <div id={`${id}-${group}`} className="px-2 py-1.5 text-[11px] font-bold tracking-wider text-muted-foreground uppercase">
+              {group}
+            </div>
+            {shown.map((entry, i) =>
+              entry.group !== group ? null : (
+                <div
+                  key={entry.id}
+                  id={optionId(i)}
+                  role="option"
+                  aria-selected={i === current}
+                  data-selected={i === current}
+                  onPointerMove={() => i !== current && setSelected(i)}
+                  onClick={() => run(entry)}
+                  className={ITEM}
+                >
+                  {entry.content}
                 </div>
-                {shown.map((entry, i) =>
-                  entry.group !== group ? null : (
-                    <div
-                      key={entry.id}
-                      id={optionId(i)}
-                      role="option"
-                      aria-selected={i === current}
-                      data-selected={i === current}
-                      onPointerMove={() => i !== current && setSelected(i)}
-                      onClick={() => run(entry)}
-                      className={ITEM}
-                    >
-                      {entry.content}
-                    </div>
-                  ),
-                )}
-              </div>
-            ))}
+              ),
+            )}
           </div>
-        </div>
-      )}
+        ))}
+      </div>
     </DialogLayer>
   );
 }

@@ -86,7 +86,6 @@ export function DialogContent({
   onEscapeKeyDown,
   onPointerDownOutside,
   onInteractOutside,
-  onKeyDown,
   ...props
 }: DialogContentProps) {
   const { open, close, titleId, descriptionId } = useDialog();
@@ -102,43 +101,28 @@ export function DialogContent({
         onInteractOutside?.(e);
         if (!e.defaultPrevented) close();
       }}
+      aria-labelledby={titleId}
+      aria-describedby={descriptionId}
+      className={cn(
+        "fixed left-1/2 top-1/2 z-50 grid w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 rounded-xl border bg-card p-6 text-card-foreground shadow-lg",
+        className,
+      )}
+      {...props}
     >
-      {(contentRef, trapKeys) => (
-        <div
-          ref={contentRef}
-          role="dialog"
-          aria-modal="true"
-          aria-labelledby={titleId}
-          aria-describedby={descriptionId}
-          tabIndex={-1}
-          className={cn(
-            "fixed left-1/2 top-1/2 z-50 grid w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 rounded-xl border bg-card p-6 text-card-foreground shadow-lg outline-none",
-            className,
-          )}
-          onKeyDown={(e) => {
-            onKeyDown?.(e);
-            if (!e.defaultPrevented) trapKeys(e);
-          }}
-          {...props}
+      {children}
+      {showClose && (
+        <button
+          type="button"
+          onClick={close}
+          className="absolute right-4 top-4 rounded-sm opacity-70 hover:opacity-100 focus-visible:opacity-100 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
         >
-          {children}
-          {showClose && (
-            <button
-              type="button"
-              onClick={close}
-              className="absolute right-4 top-4 rounded-sm opacity-70 hover:opacity-100 focus-visible:opacity-100 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-            >
-              <X className="size-4" />
-              <span className="sr-only">Tutup</span>
-            </button>
-          )}
-        </div>
+          <X className="size-4" />
+          <span className="sr-only">Tutup</span>
+        </button>
       )}
     </DialogLayer>
   );
 }
-
-type ContentRef = (el: HTMLDivElement | null) => void;
 
 /**
  * The layer under a modal surface (the dialogs, the palette): the overlay, the hiding of the
@@ -147,13 +131,13 @@ type ContentRef = (el: HTMLDivElement | null) => void;
 export function DialogLayer({
   onEscape,
   onOutside,
-  overlayClassName = "fixed inset-0 z-50 bg-black/50",
+  className,
+  onKeyDown,
   children,
-}: {
+  ...props
+}: HTMLAttributes<HTMLDivElement> & {
   onEscape(event: globalThis.KeyboardEvent): void;
   onOutside(event: Event): void;
-  overlayClassName?: string;
-  children(contentRef: ContentRef, trapKeys: (e: KeyboardEvent) => void): ReactNode;
 }) {
   const layer = useRef<HTMLDivElement | null>(null);
   const content = useRef<HTMLDivElement | null>(null);
@@ -175,8 +159,10 @@ export function DialogLayer({
     };
   }, []);
 
-  const trapKeys = (e: KeyboardEvent) => {
+  const trapKeys = (e: KeyboardEvent<HTMLDivElement>) => {
+    onKeyDown?.(e);
     const box = content.current;
+    if (e.defaultPrevented) return;
     if (!box) return;
     if (e.key === "Escape") {
       e.stopPropagation();
@@ -202,8 +188,18 @@ export function DialogLayer({
 
   return createPortal(
     <div ref={layer} data-dialog-layer="">
-      <div className={overlayClassName} aria-hidden onPointerDown={(e) => onOutside(e.nativeEvent)} />
-      {children((el) => void (content.current = el), trapKeys)}
+      <div className="fixed inset-0 z-50 bg-black/50" aria-hidden onPointerDown={(e) => onOutside(e.nativeEvent)} />
+      <div
+        ref={content}
+        role="dialog"
+        aria-modal="true"
+        tabIndex={-1}
+        className={cn("outline-none", className)}
+        onKeyDown={trapKeys}
+        {...props}
+      >
+        {children}
+      </div>
     </div>,
     document.body,
   );
