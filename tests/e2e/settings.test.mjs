@@ -115,7 +115,7 @@ describe('settings pages in the real program', () => {
       what: 'the error toast',
     });
     // The toast names the cause in plain words, never the host's technical text (that goes to the log).
-    const toasts = await app.execute('return [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent).join("\\n")');
+    const toasts = await app.execute('return [...document.querySelectorAll("[data-toast]")].map((t) => t.textContent).join("\\n")');
     assert.match(toasts, /Gagal memeriksa pembaruan/);
     assert.doesNotMatch(toasts, /update failed|no update endpoint|not initialised/);
     await app.waitFor(() => app.execute('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Periksa Pembaruan" && !b.disabled)'), {

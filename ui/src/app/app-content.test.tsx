@@ -1,5 +1,5 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { notify } from "@/shell/notify";
+import { toast } from "@/shell/notify";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useLocation } from "@/shell/router";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
@@ -45,7 +45,7 @@ const readsFor = (parentId: string) =>
 
 describe("AppContent", () => {
   it("first start: loading screen, then the guide; its checks, then the new client's /ratio", async () => {
-    const success = vi.spyOn(notify, "success");
+    const success = vi.spyOn(toast, "success");
     renderApp("/");
     expect(screen.getByText("Menyiapkan data WP Anda...")).toBeTruthy();
     expect(screen.getByText("FSK Desktop")).toBeTruthy();

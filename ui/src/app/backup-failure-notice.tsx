@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { notify } from "@/shell/notify";
+import { toast } from "@/shell/notify";
 import { automaticBackupFailures } from "@/data/backups";
 
 /** Shows a failed automatic backup (the host sends it at most once per run) as a warning toast. */
@@ -7,7 +7,7 @@ export function BackupFailureNotice() {
   useEffect(
     () =>
       automaticBackupFailures.on((message) => {
-        notify.warning("Cadangan otomatis gagal", { description: message, duration: 10000 });
+        toast.warning("Cadangan otomatis gagal", { description: message, duration: 10000 });
       }),
     [],
   );

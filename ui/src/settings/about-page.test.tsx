@@ -2,12 +2,12 @@ import { ThemeProvider } from "@/shell/theme-provider";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { AboutPage } from "./about-page";
 import { controlledDownload, installUpdaterHost, release } from "@/test/fake-updater-host";
 import { reloadPage } from "./reload-page";
 
-vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }));
+vi.mock("@/shell/notify", () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }));
 vi.mock("./reload-page", () => ({ reloadPage: vi.fn() }));
 
 const CHECK = "plugin:updater|check";

@@ -5,10 +5,10 @@ import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import { DataPage, RESTORED_NOTICE_KEY } from "./data-page";
 import { reloadPage } from "./reload-page";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 
 vi.mock("./reload-page", () => ({ reloadPage: vi.fn() }));
-vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
+vi.mock("@/shell/notify", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
 
 const FOLDER = "/home/u/.local/share/com.fiskora.desk/backups";
 const BACKUPS = [

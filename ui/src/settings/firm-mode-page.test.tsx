@@ -7,7 +7,7 @@ import { FirmModePage } from "./firm-mode-page";
 import { reloadPage } from "./reload-page";
 
 vi.mock("./reload-page", () => ({ reloadPage: vi.fn() }));
-vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
+vi.mock("@/shell/notify", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
 
 let bridge: FakeBridge;
 beforeEach(() => {

@@ -1,5 +1,5 @@
 import { useEffect, useId, useState, type FormEvent, type ReactNode } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { KeyRound, Loader2, PlugZap, Server } from "lucide-react";
 import { getFirmSettings, setFirmSettings, testFirmConnection, type FirmSettings } from "@/data/firm";
 import { plainError } from "@/data/error-text";

@@ -4,7 +4,7 @@ import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import { HistoryLimitCard, readHistoryLimit } from "./history-limit-card";
 
-vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
+vi.mock("@/shell/notify", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 
 const RANGE = "Isi bilangan bulat dari 10 sampai 10.000.";
 

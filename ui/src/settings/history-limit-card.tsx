@@ -1,5 +1,5 @@
 import { useEffect, useId, useState, type FormEvent } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { History, Loader2 } from "lucide-react";
 import { plainError } from "@/data/error-text";
 import { getHistoryLimit, HISTORY_LIMIT_MAX, HISTORY_LIMIT_MIN, setHistoryLimit } from "@/data/history-limit";

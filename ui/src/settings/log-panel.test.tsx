@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { installUpdaterHost, type FakeUpdaterHost } from "@/test/fake-updater-host";
 import { LOG_LINES_KEPT, LogPanel } from "./log-panel";
 
-vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
+vi.mock("@/shell/notify", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 
 const LOG = "log://log";
 let host: FakeUpdaterHost;

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { Copy } from "lucide-react";
 import { listenToLog, type LogLine } from "@/data/host-log";
 import { Button } from "@/shell/ui/button";

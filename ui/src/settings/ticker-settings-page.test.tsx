@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import { reloadPage } from "./reload-page";
 import { TickerSettingsPage } from "./ticker-settings-page";
 
-vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }));
+vi.mock("@/shell/notify", () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }));
 vi.mock("./reload-page", () => ({ reloadPage: vi.fn() }));
 
 let bridge: FakeBridge;

@@ -1,5 +1,5 @@
 import { useEffect, useState, type ReactNode } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { Archive, Building2, Hash, Loader2, MapPin, Phone, Save, ShieldCheck } from "lucide-react";
 import { updateEntity, validReply } from "@/data/commands";
 import { useTickerStore } from "@/shell/ticker-store";

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { backupStore, checkRestoreFile, listBackups, restoreStore, type BackupFile } from "@/data/backups";
 import { openFileDialog, saveFileDialog } from "@/data/files-and-print";
 import { plainError } from "@/data/error-text";

@@ -1,5 +1,5 @@
 import { useEffect, useReducer, useRef, useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { applyDownloadEvent, initialDownloadProgress, parseDownloadEvent } from "./download-progress";
 import { reloadPage } from "./reload-page";
 import { updateFailureText } from "./update-failure";

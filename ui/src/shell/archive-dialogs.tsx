@@ -1,6 +1,6 @@
 import { ArchiveRestore } from "lucide-react";
 import { useEffect, useState } from "react";
-import { toast } from "sonner";
+import { toast } from "./notify";
 import type { UserTicker } from "@/data/schemas";
 import { normalCode, restoreConflict } from "./client-rules";
 import { useTickerStore } from "./ticker-store";

@@ -1,5 +1,5 @@
 import { useState, type FormEvent, type ReactNode } from "react";
-import { toast } from "sonner";
+import { toast } from "./notify";
 import { emptyNewClientForm, type NewClientErrors, type NewClientForm } from "./client-rules";
 import { useTickerStore } from "./ticker-store";
 import { Input } from "./ui/input";

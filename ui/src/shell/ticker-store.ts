@@ -1,5 +1,5 @@
 import { createContext, createElement, useContext, useMemo, useSyncExternalStore, type ReactNode } from "react";
-import { notify } from "./notify";
+import { toast } from "./notify";
 import {
   createTicker,
   deleteEntity,
@@ -222,7 +222,7 @@ function membership({ state, set, activate, mayLeave, refreshList }: StoreCore) 
     const fresh = tickers.find((t) => t.id === created.id);
     if (fresh && (await mayLeave())) activate(fresh);
     if (state().firstStart) set({ firstStart: false });
-    notify.success("Klien ditambahkan", { description: `${normalCode(created.ticker)} · ${created.nama_perusahaan}` });
+    toast.success("Klien ditambahkan", { description: `${normalCode(created.ticker)} · ${created.nama_perusahaan}` });
     return { created, errors };
   };
 

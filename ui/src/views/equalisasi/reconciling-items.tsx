@@ -4,7 +4,7 @@
 
 import { Plus } from "lucide-react";
 import { useCallback, useId, useMemo, useState, type FormEvent } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { Button } from "@/shell/ui/button";
 import { Input } from "@/shell/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/shell/ui/select";

@@ -6,7 +6,7 @@
 
 import { Plus } from "lucide-react";
 import { useCallback, useId, useMemo, useRef, useState, type FormEvent } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { PembayaranPajakSchema } from "@/data/schemas";
 import { Button } from "@/shell/ui/button";
 import { Input } from "@/shell/ui/input";

@@ -3,7 +3,7 @@
 
 import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { Button } from "@/shell/ui/button";
 import { DialogFooter } from "@/shell/ui/dialog";
 import { analysisKey } from "./analysis-documents";

@@ -6,7 +6,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { FileInput, Undo2 } from "lucide-react";
 import { useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { openFileDialog } from "@/data/files-and-print";
 import { importInvoices, undoInvoiceImport, type ImportPreview, type MergeMode } from "@/data/invoice-import";
 import { sptPpnKey } from "@/data/query-keys";

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, waitFor, within } from "@testing-library/react"
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { SptPpnSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
 import { cellOf, failedSaveText, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";

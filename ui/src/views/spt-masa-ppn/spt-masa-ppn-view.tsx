@@ -1,6 +1,6 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useRememberedYear } from "@/views/shared/remembered-year";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { sptPpnKey } from "@/data/query-keys";
 import { YearSelect } from "@/views/shared/year-select";
 import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle } from "@/views/shared/editing/editing-grid";

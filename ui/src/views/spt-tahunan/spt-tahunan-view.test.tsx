@@ -1,6 +1,6 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { describe, expect, it, vi } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";

@@ -3,7 +3,7 @@
 // the rest committed as one change for undo.
 
 import { useCallback } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import type { CellChange } from "@/views/shared/editing/editing-grid";
 import { excessText, lossSchedule } from "@/views/shared/checks/loss-carry-forward";
 import { YEARS } from "@/data/periods";

@@ -7,7 +7,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { FileSpreadsheet } from "lucide-react";
 import { useMemo, useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { PEMETAAN_NERACA_SALDO_TYPE, PemetaanNeracaSaldoSchema } from "@/data/analysis-schemas";
 import { openFileDialog } from "@/data/files-and-print";
 import type { SptTahunan } from "@/data/schemas";

@@ -1,7 +1,7 @@
 // A typed or pasted text as the value of a cell, and the warning for amounts
 // that cannot be read.
 
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { readAmountText } from "@/data/amount";
 import type { CellContent } from "./grid-row";
 

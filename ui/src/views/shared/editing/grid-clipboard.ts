@@ -3,7 +3,7 @@
 // when the user chooses to), as one change.
 
 import { useCallback, useEffect, useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { copyText, type CopiedValue } from "./block";
 import type { CellPosition } from "./grid-keys";
 import { isEmptyPaste, offerTransposed, parseBlock, placeBlock, transpose } from "./paste";

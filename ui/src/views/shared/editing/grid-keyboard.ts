@@ -3,7 +3,7 @@
 // a block, Ctrl+H for a cell's history, and typing or Enter to open a box.
 
 import type { KeyboardEvent } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { blockCells } from "./block";
 import { selectionKey, type CellPosition, type SelectionAction } from "./grid-keys";
 import type { CellChange, GridAccess } from "./grid-access";

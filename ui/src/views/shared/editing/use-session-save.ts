@@ -6,7 +6,7 @@
 
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useCallback, useRef, useState } from "react";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { isConflict } from "@/data/commands";
 import type { Entity } from "@/data/schemas";
 import { basesOf, withSavedEntities, type CachedMap } from "@/views/shared/loaders";

@@ -1,7 +1,7 @@
 import { FileDown, FileSpreadsheet, Printer } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
-import { toast } from "sonner";
+import { toast } from "@/shell/notify";
 import { exportWorkbook, printPage, printPageToPdf, revealInFolder, saveFileDialog } from "@/data/files-and-print";
 import { YEARS } from "@/data/periods";
 import { useTickerStore } from "@/shell/ticker-store";
