@@ -1,6 +1,6 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { Toaster } from "sonner";
+import { Toaster } from "@/shell/toaster";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import type { ImportPreview } from "@/data/invoice-import";

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useState } from "react";
-import { Toaster } from "sonner";
+import { Toaster } from "@/shell/toaster";
 import { installFakeBridge, type FakeBridge } from "@/test/fake-bridge";
 import { renderWithApp } from "@/test/render";
 import { sptTahunanPrint } from "./tahunan-print";
