@@ -24,6 +24,7 @@
 #include "src/config.hpp"
 #include "src/db/backup.hpp"
 #include "src/db/db_state.hpp"
+#include "src/server/firm_mode.hpp"
 
 #if FISKORA_HAS_UPDATER
 #include "host/updater/updater_plugin.hpp"
@@ -210,25 +211,31 @@ int run(int argc, char** argv) {
     if (auto failure = run_setup(state)) {
         return report_setup_failure(backend, *failure, log_dir);
     }
-    auto* db = state.try_get<DbState>();
-    if (db == nullptr) {
+    auto* firm = state.try_get<server::FirmMode>();
+    if (firm == nullptr) {
         std::cerr << "Failed to initialize database: no store after set-up\n";
         return EXIT_FAILURE;
     }
+    // The local file's daily backup, in firm mode too: it is what the program falls back to.
     auto auto_backup = std::make_shared<AutoBackup>(
         [&store_plugin](const std::string& message) { store_plugin.backup_failed(message); });
-    auto_backup->at_start(*db);
+    auto_backup->at_start(firm->local());
 
     auto directories = known_directories(log_dir);
     // The set-up hook has made the data folder, so appData is known here.
     auto host_config = window_config(directories["appData"], automation);
     plugins.add(std::make_unique<host::PathPlugin>(directories));
 
-    // The command table: every call goes to the core's dispatcher with
-    // DbState, on the host's one command worker.
-    auto commands = [db, auto_backup](std::string_view name, const nlohmann::json& arguments) {
+    // The command table: every call goes to the core's dispatcher with the
+    // store in use, on the host's one command worker. A switch of store
+    // (set_firm_settings) takes effect from the next command; the state a
+    // command started on is kept until it ends.
+    auto commands = [firm, auto_backup](std::string_view name, const nlohmann::json& arguments) {
+        const auto db = firm->active();
         auto reply = commands::dispatch(*db, name, arguments);
-        auto_backup->after_command(*db, name, reply.ok);
+        if (db.get() == &firm->local()) {
+            auto_backup->after_command(*db, name, reply.ok);
+        }
         return reply;
     };
 

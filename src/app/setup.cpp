@@ -6,6 +6,7 @@
 #include "src/config.hpp"
 #include "src/db/db_state.hpp"
 #include "src/db/store.hpp"
+#include "src/server/firm_mode.hpp"
 
 namespace fiskora::app {
 
@@ -18,7 +19,17 @@ std::optional<std::string> run_setup(host::AppState& state) {
     if (!connection) {
         return "Failed to initialize database: " + connection.error();
     }
-    state.manage(std::make_shared<DbState>(std::move(connection).value()));
+    auto local = std::make_shared<DbState>(std::move(connection).value());
+    state.manage(local);
+    // Firm mode's settings beside the program's other settings; without a
+    // config folder, in the data folder.
+    const auto config_folder = host::app_config_dir(config::identifier);
+    auto firm = std::make_shared<server::FirmMode>(
+        local,
+        (config_folder ? config_folder.value() : folder.value()) / server::firm_settings_file_name,
+        &server::make_desktop_keyring);
+    firm->start();
+    state.manage(firm);
     host::logger("fiskora_core")->info("Application setup complete");
     return std::nullopt;
 }

@@ -9,9 +9,10 @@
 namespace fiskora::app {
 
 // The set-up hook: resolves the data folder, opens the store, places DbState
-// in `state` and logs "Application setup complete". On failure: the text for
-// standard error ("Failed to get app data dir: ..." or "Failed to initialize
-// database: ...").
+// (the local file) and server::FirmMode (the store the commands run on: the
+// firm's server in firm mode) in `state` and logs "Application setup complete". On failure: the
+// text for standard error ("Failed to get app data dir: ..." or "Failed to initialize database:
+// ...").
 std::optional<std::string> run_setup(host::AppState& state);
 
 // The web view's own folders: its data in the data folder and its cache in

@@ -92,10 +92,7 @@ int copy(db::Connection& local, server::ServerStore& remote, const nlohmann::jso
         err << copied.error() << '\n';
         return 1;
     }
-    out << nlohmann::json{{"entities", copied.value().entities},
-                          {"history", copied.value().history}}
-               .dump()
-        << '\n';
+    out << server::copy_counts_json(copied.value()).dump() << '\n';
     return 0;
 }
 

@@ -10,7 +10,7 @@
 namespace fiskora::commands {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Handler>, 32> command_table = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 36> command_table = {{
     {"greet", greet},
     {"create_entity", create_entity},
     {"get_entities", get_entities},
@@ -43,6 +43,10 @@ constexpr std::array<std::pair<std::string_view, Handler>, 32> command_table = {
     {"restore_entity", restore_entity},
     {"get_history_limit", get_history_limit},
     {"set_history_limit", set_history_limit},
+    {"get_firm_settings", get_firm_settings},
+    {"set_firm_settings", set_firm_settings},
+    {"test_firm_connection", test_firm_connection},
+    {"copy_store", copy_store},
 }};
 
 } // namespace

@@ -59,6 +59,12 @@ host::Reply get_entity_history(DbState& state, const host::CommandArgs& args);
 host::Reply get_history_limit(DbState& state, const host::CommandArgs& args);
 host::Reply set_history_limit(DbState& state, const host::CommandArgs& args);
 
+// Firm mode: the server's settings, a trial connection, the copy of a store.
+host::Reply get_firm_settings(DbState& state, const host::CommandArgs& args);
+host::Reply set_firm_settings(DbState& state, const host::CommandArgs& args);
+host::Reply test_firm_connection(DbState& state, const host::CommandArgs& args);
+host::Reply copy_store(DbState& state, const host::CommandArgs& args);
+
 // Runs body with the required text argument `key`, or fails with its error.
 template <class Body>
 host::Reply with_text(const host::CommandArgs& args, std::string_view key, Body&& body) {

@@ -14,7 +14,8 @@ namespace fiskora {
 
 namespace commands {
 class EntityStore;
-}
+class FirmControl;
+} // namespace commands
 
 inline constexpr std::string_view poisoned_lock_message =
     "poisoned lock: another task failed inside";
@@ -32,6 +33,11 @@ struct DbState {
 
     // The server store, or null for the local file.
     commands::EntityStore* server() const { return server_.get(); }
+
+    // The desktop program's firm-mode settings and store switch (none in the
+    // command-line tool and in tests that do not need it); it outlives the state.
+    commands::FirmControl* firm() const { return firm_; }
+    void set_firm(commands::FirmControl* firm) { firm_ = firm; }
 
     DbState(const DbState&) = delete;
     DbState& operator=(const DbState&) = delete;
@@ -75,6 +81,7 @@ private:
     mutable std::mutex mutex_;
     db::Connection connection_;
     std::shared_ptr<commands::EntityStore> server_;
+    commands::FirmControl* firm_ = nullptr;
     bool poisoned_ = false;
 };
 

@@ -342,4 +342,8 @@ Result<CopyCounts> copy_server_to_local(ServerStore& server, const db::Connectio
     return copied;
 }
 
+nlohmann::json copy_counts_json(const CopyCounts& counts) {
+    return {{"entities", counts.entities}, {"history", counts.history}};
+}
+
 } // namespace fiskora::server

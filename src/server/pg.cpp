@@ -77,18 +77,24 @@ Result<Unit> Connection::exec_script(std::string_view sql) const {
     return Error{failure_text(conn_.get(), result.get())};
 }
 
+ConnectParams connect_params(const std::string& conninfo,
+                             const std::optional<std::string>& password) {
+    ConnectParams params{{"dbname", "client_encoding", "application_name"},
+                         {conninfo.c_str(), "UTF8", "fiskora"}};
+    if (password) {
+        params.keys.push_back("password");
+        params.values.push_back(password->c_str());
+    }
+    params.keys.push_back(nullptr);
+    params.values.push_back(nullptr);
+    return params;
+}
+
 Result<Connection> connect(const std::string& conninfo,
                            const std::optional<std::string>& password) {
-    std::vector<const char*> keys = {"dbname", "client_encoding", "application_name"};
-    std::vector<const char*> values = {conninfo.c_str(), "UTF8", "fiskora"};
-    if (password) {
-        keys.push_back("password");
-        values.push_back(password->c_str());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
+    const auto params = connect_params(conninfo, password);
     // expand_dbname: the first value is a whole connection string or URI.
-    Connection conn(PQconnectdbParams(keys.data(), values.data(), 1));
+    Connection conn(PQconnectdbParams(params.keys.data(), params.values.data(), 1));
     if (!conn) {
         return Error{"out of memory while connecting"};
     }

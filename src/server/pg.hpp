@@ -74,6 +74,17 @@ inline constexpr std::string_view connection_lost_message =
     "The connection to the firm's server was lost; nothing was written. Try again once the "
     "server is reachable";
 
+// The keywords of a connection: the connection string or URI (expanded by
+// libpq), the program's own settings, and the password when there is one;
+// both lists end with a null, as PQconnectdbParams wants them. They point
+// into the arguments, which must outlive them.
+struct ConnectParams {
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+};
+ConnectParams connect_params(const std::string& conninfo,
+                             const std::optional<std::string>& password);
+
 // Connects with a libpq connection string or URI. The password comes from
 // libpq's own sources (PGPASSWORD, the password file) or `password`, and is
 // never written anywhere.

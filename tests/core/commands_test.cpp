@@ -48,7 +48,11 @@ TEST(CommandTable, CommandsInRegistrationOrder) {
                                                     "get_entity_history",
                                                     "restore_entity",
                                                     "get_history_limit",
-                                                    "set_history_limit"};
+                                                    "set_history_limit",
+                                                    "get_firm_settings",
+                                                    "set_firm_settings",
+                                                    "test_firm_connection",
+                                                    "copy_store"};
     EXPECT_EQ(commands::command_names(), expected);
 }
 
