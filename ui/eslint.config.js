@@ -43,6 +43,9 @@ export default [
         { pattern: "src/data/bridge.ts", category: "bridge" },
         { pattern: "src/**/*.test.{ts,tsx}", category: "test" },
         { pattern: "src/**/*-test-kit.ts", category: "test" },
+        // The page's start: it builds the app and loads the global style sheet.
+        { pattern: "src/main.tsx", category: "main" },
+        { pattern: "src/index.css", category: "style" },
       ],
     },
     rules: {
@@ -67,6 +70,10 @@ export default [
             },
             { from: { element: { type: "settings" } }, allow: { to: { element: { types: ["settings", "shell", "data"] } } } },
             { from: { element: { type: "app" } }, allow: { to: { element: { types: ["app", "view", "shared", "settings", "shell", "data"] } } } },
+            {
+              from: { file: { categories: "main" } },
+              allow: [{ to: { element: { types: ["app", "shared", "settings", "shell", "data"] } } }, { to: { file: { categories: "style" } } }],
+            },
             // Test helpers and tests may set up anything they exercise.
             { from: { element: { type: "test" } }, allow: { to: { element: { types: ["test", "shell", "data"] } } } },
             { from: { file: { categories: "test" } }, allow: { to: { element: { type: "test" } } } },
@@ -78,6 +85,10 @@ export default [
           ],
         },
       ],
+      // Every file sits in a declared folder (or is a test), and every import reaches one: a file
+      // elsewhere could pass another view's code or the bridge on unchecked.
+      "boundaries/no-unknown-files": "error",
+      "boundaries/no-unknown-dependencies": "error",
       "no-restricted-syntax": [
         "error",
         ...HOST_GLOBALS.flatMap((name) =>
@@ -87,6 +98,20 @@ export default [
           })),
         ),
       ],
+    },
+  },
+  {
+    // The scripts the host installs into the page (type-checked by bridge/tsconfig.json). They
+    // run as plain scripts in the page's own world, where a stray top-level name would become
+    // one of the page's globals.
+    files: ["bridge/**/*.js"],
+    languageOptions: { ecmaVersion: 2020, sourceType: "script" },
+    rules: {
+      "no-implicit-globals": "error",
+      strict: ["error", "function"],
+      "no-unused-vars": ["error", { caughtErrors: "none" }],
+      eqeqeq: ["error", "smart"],
+      "no-shadow": "error",
     },
   },
   {

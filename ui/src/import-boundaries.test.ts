@@ -30,6 +30,17 @@ describe("import boundaries", () => {
   });
 
   it.each([
+    ["a file in an undeclared folder passing a view on", "src/helpers/probe.ts", 'export { EqualisasiView } from "@/views/equalisasi/equalisasi-view";', "1:boundaries/no-unknown-files"],
+    ["a file beside main.tsx", "src/probe.ts", "export const x = 1;", "1:boundaries/no-unknown-files"],
+    ["a view importing a file outside the declared folders", "src/views/ratio/probe.ts", 'import config from "../../../vite.config";\nexport const x = config;', "1:boundaries/no-unknown-dependencies"],
+    ["a test importing a file outside the declared folders", "src/views/ratio/probe.test.ts", 'import config from "@/../vite.config";\nexport const x = config;', "1:boundaries/no-unknown-dependencies"],
+    ["data importing a host script", "src/data/probe.ts", 'import "../../bridge/link-click-script.js";\nexport const x = 1;', "1:boundaries/no-unknown-dependencies"],
+    ["main.tsx importing a view's own code", "src/main.tsx", 'import { RATIO_ROWS } from "@/views/ratio/ratio-rows";\nexport const x = RATIO_ROWS;', "1:boundaries/dependencies"],
+  ])("refuses %s", async (_name, filePath, code, finding) => {
+    expect(await findings(filePath, code)).toEqual([finding]);
+  });
+
+  it.each([
     ["window.__FISKORA__", "export const x = window.__FISKORA__;"],
     ["a computed window access", 'export const x = window["__FISKORA_DESKTOP__"];'],
   ])("refuses the host global outside data: %s", async (_name, code) => {
@@ -41,7 +52,23 @@ describe("import boundaries", () => {
     ["a view importing its own files, shared code, shell and data", "src/views/ratio/probe.ts", 'import { RATIO_ROWS } from "./ratio-rows";\nimport { ErrorPanel } from "@/views/shared/error-panel";\nimport { Button } from "@/shell/ui/button";\nimport { getEntities } from "@/data/commands";\nexport const x = [RATIO_ROWS, ErrorPanel, Button, getEntities];'],
     ["the app importing views, settings and shell", "src/app/probe.ts", 'import { RATIO_ROWS } from "@/views/ratio/ratio-rows";\nimport { AboutPage } from "@/settings/about-page";\nimport { Toaster } from "@/shell/toaster";\nexport const x = [RATIO_ROWS, AboutPage, Toaster];'],
     ["a test using the test helpers and the bridge global", "src/views/ratio/probe.test.ts", 'import { renderWithApp } from "@/test/render";\nexport const x = [renderWithApp, window.__FISKORA__];'],
+    ["main.tsx starting the app with its style sheet", "src/main.tsx", 'import { App } from "@/app/app";\nimport { createQueryClient } from "@/data/query-client";\nimport { startSilentUpdateCheck } from "@/settings/update-check";\nimport { createTickerStore } from "@/shell/ticker-store";\nimport "./index.css";\nexport const x = [App, createQueryClient, startSilentUpdateCheck, createTickerStore, () => import("@/views/shared/loaders")];'],
   ])("allows %s", async (_name, filePath, code) => {
     expect(await findings(filePath, code)).toEqual([]);
+  });
+
+  // The scripts the host installs run as plain scripts in the page's world.
+  it.each([
+    ["a top-level name, which would be one of the page's globals", "var leaked = 1;\nconsole.log(leaked);", ["1:no-implicit-globals"]],
+    ["a function without strict mode", '(function () {\n  console.log(1);\n})();', ["1:strict"]],
+    ["a loose comparison with something other than null", '(function () {\n  "use strict";\n  console.log(document.title == 1);\n})();', ["3:eqeqeq"]],
+  ])("refuses a host script with %s", async (_name, code, expected) => {
+    expect(await findings("bridge/probe.js", code)).toEqual(expected);
+  });
+
+  it("passes the host scripts as they are", async () => {
+    const results = await eslint.lintFiles(["bridge"]);
+    expect(results.map((r) => r.filePath.replace(/.*\/bridge\//, "bridge/")).sort()).toEqual(["bridge/bridge-script.js", "bridge/link-click-script.js"]);
+    expect(results.flatMap((r) => r.messages)).toEqual([]);
   });
 });
