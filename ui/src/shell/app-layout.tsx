@@ -18,6 +18,11 @@ const ShortcutsHelp = lazyPart(
   () => import("./shortcuts-help").then((m) => m.ShortcutsHelp),
   () => true,
 );
+// What others save on the firm's server, and its connection; loads beside the first view.
+const StoreEvents = lazyPart(
+  () => import("./store-events").then((m) => m.StoreEvents),
+  () => true,
+);
 
 function isKeyboardFocus(target: EventTarget | null): boolean {
   try {
@@ -124,6 +129,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
       </div>
       <CommandPalette open={paletteOpen} onOpenChange={setPaletteOpen} />
       <ShortcutsHelp />
+      <StoreEvents />
     </ClientDialogsProvider>
   );
 }

@@ -16,6 +16,7 @@ import { JENIS_PAJAK, paymentErrors, readPayment, type PaymentErrors, type Payme
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { changedRecords, RemoveRowButton } from "@/views/shared/editing/record-rows";
+import { serverChangeOf } from "@/views/shared/editing/server-change";
 import { useEditingSession, type EditingSession } from "@/views/shared/editing/use-editing-session";
 import { FieldError } from "@/views/shared/field-error";
 import { formatCurrency } from "@/views/shared/formats";
@@ -98,7 +99,7 @@ function AddPaymentForm({ onAdd }: { onAdd: (payment: PaymentDraft) => void }) {
 }
 
 function PaymentGrid({ session }: { session: EditingSession<string, PaymentDraft> }) {
-  const { stored, working, commitDocs, isEditing } = session;
+  const { stored, working, commitDocs, isEditing, serverChanges } = session;
   const keys = useMemo(() => rowOrder(stored, working), [stored, working]);
   const rows = useMemo<RowDefinition[]>(() => keys.map((key, i) => ({ id: key, uraian: `${i + 1}.` })), [keys]);
   const faults = useMemo(() => new Map(keys.map((key) => [key, paymentErrors(working.get(key)!)])), [keys, working]);
@@ -115,6 +116,14 @@ function PaymentGrid({ session }: { session: EditingSession<string, PaymentDraft
       return { value: doc[field] ?? "", kind: "text", inputs: true, changed, check };
     },
     [working, stored, faults],
+  );
+
+  const serverChange = useMemo(
+    () =>
+      serverChanges.size === 0
+        ? undefined
+        : (row: RowDefinition, col: number) => serverChangeOf(serverChanges, row.id, (doc) => doc?.[COLUMN_FIELDS[col]!]),
+    [serverChanges],
   );
 
   const onChanges = useCallback(
@@ -155,6 +164,7 @@ function PaymentGrid({ session }: { session: EditingSession<string, PaymentDraft
         onChanges={onChanges}
         labelHeader="No."
         rowAdornment={rowAdornment}
+        serverChange={serverChange}
       />
       <p className="px-4 py-2 text-xs text-muted-foreground">
         {rows.length === 0
@@ -177,6 +187,11 @@ export function PembayaranPajakView({ tickerId }: { tickerId: string }) {
     readable: !read.isError,
     queryKey: paymentsKey,
     planSave: paymentSavePlan,
+    keyLabel: (key) => {
+      const doc = stored.get(key);
+      return doc ? `pembayaran ${paymentName(doc)}` : "pembayaran baru";
+    },
+    cellLabel: (_key, path) => COLUMNS[COLUMN_FIELDS.indexOf(path[0] as (typeof COLUMN_FIELDS)[number])] ?? path.join(" › "),
   });
   const { commitDocs } = session;
   const add = useCallback((payment: PaymentDraft) => commitDocs([[crypto.randomUUID(), payment]]), [commitDocs]);

@@ -6,6 +6,7 @@ import type { Finding } from "@/views/shared/findings/findings";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
+import { serverChangeOf } from "@/views/shared/editing/server-change";
 import { buildSptTahunanMap, useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
@@ -62,6 +63,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     build: buildSptTahunanMap,
     queryKey: sptTahunanKey,
     planSave: tahunanSavePlan,
+    keyLabel: (year) => `SPT Tahunan ${year}`,
   });
   const { working, pending, commitDocs, isEditing, save, toggleEdit } = session;
   const taxSettings = tax.settings;
@@ -107,6 +109,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
         onChanges={onChanges}
         loadHistory={loadHistory}
         handle={grid}
+        serverChange={session.serverChanges.size === 0 ? undefined : (row, col) => serverChangeOf(session.serverChanges, YEARS[col]!, (doc) => tahunanCellValue(doc, row))}
       />
     </EditingViewFrame>
   );

@@ -4,6 +4,7 @@
 // takes that side's; a value both changed differently is a conflict that the
 // user decides. Nothing is decided silently for a value both sides touched.
 
+import { formatAmount } from "@/views/shared/formats";
 import { sameDocument } from "./edit-history";
 
 export type LeafPath = readonly string[];
@@ -72,4 +73,12 @@ export function resolveMerge<D>(merge: Merge<D>, choose: (conflict: CellConflict
     if (choose(conflict) === "server") setLeaf(doc, conflict.path, conflict.server);
   }
   return doc as D;
+}
+
+/** A value as the user reads it. */
+export function conflictValue(value: unknown): string {
+  if (value === undefined || value === null || value === "") return "(kosong)";
+  if (typeof value === "number") return formatAmount(value);
+  if (typeof value === "boolean") return value ? "ya" : "tidak";
+  return typeof value === "string" ? value : JSON.stringify(value);
 }

@@ -39,12 +39,30 @@ export interface EditingGridProps {
   handle?: MutableRefObject<EditingGridHandle | null>;
   /** The last value column stays at the right edge while the others scroll (the year's total). */
   freezeLastColumn?: boolean;
+  /**
+   * What someone else saved in a cell under the user's pending change of it (undefined: nothing);
+   * given only while there is such a change.
+   */
+  serverChange?: (row: RowDefinition, col: number) => string | undefined;
+}
+
+/** The view's cells with the marks of what others saved under the pending changes. */
+function useMarkedCells(cell: EditingGridProps["cell"], serverChange: EditingGridProps["serverChange"]): EditingGridProps["cell"] {
+  return useMemo(() => {
+    if (!serverChange) return cell;
+    return (row, col) => {
+      const content = cell(row, col);
+      const text = content ? serverChange(row, col) : undefined;
+      return text === undefined ? content : { ...content!, serverChange: text };
+    };
+  }, [cell, serverChange]);
 }
 
 // Memoised: a change of the view's other state (the saving flag, the pending
 // count) does not walk the table again.
 export const EditingGrid = memo(function EditingGrid(props: EditingGridProps) {
-  const { rows, columns, isEditing, cell, onChanges, loadHistory, labelHeader = "Uraian" } = props;
+  const { rows, columns, isEditing, onChanges, loadHistory, labelHeader = "Uraian" } = props;
+  const cell = useMarkedCells(props.cell, props.serverChange);
   // Section headers carry no cells and are not part of the grid's positions.
   const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
   const gridIndex = useMemo(() => new Map(gridRows.map((r, i) => [r.id, i])), [gridRows]);

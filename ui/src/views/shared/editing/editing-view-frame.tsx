@@ -2,6 +2,8 @@ import type { ReactNode } from "react";
 import { failedRead, LoadFailure, type DocumentRead } from "@/views/shared/load-failure";
 import { ViewLoading } from "@/views/shared/view-loading";
 import { SessionEditBar } from "./session-edit-bar";
+import { ConflictPanel } from "./conflict-panel";
+import { ServerChangeNotice } from "./server-change";
 import type { EditingSession } from "./use-editing-session";
 
 /**
@@ -33,7 +35,9 @@ export function EditingViewFrame<K, D>({
   return (
     <div className="flex h-full flex-col">
       <SessionEditBar title={title} session={session} actions={actions} />
+      <ServerChangeNotice session={session} />
       {children}
+      <ConflictPanel session={session} />
     </div>
   );
 }

@@ -1,6 +1,7 @@
 import { memo, useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
 import { formatAmount } from "@/views/shared/formats";
 import { CheckMarker, type CellCheck } from "@/views/shared/check-marker";
+import { ServerChangeMarker } from "./server-change";
 import { TrendMarker } from "@/views/shared/trend-marker";
 import { cn } from "@/shell/ui/cn";
 import { readAmount } from "@/data/amount";
@@ -26,6 +27,8 @@ export interface GridCellProps {
   invertPolarity?: boolean;
   /** The outcome of a check on the figure, shown as a marker. */
   check?: CellCheck | undefined;
+  /** What someone else saved in this cell under the user's pending change; shown as a marker. */
+  serverChange?: string | undefined;
   /** `shift`: the click extends the selection to a block. */
   onClick: (row: number, col: number, shift: boolean) => void;
   /** The box closes with its text committed, then the selection moves if `then` is given. */
@@ -142,6 +145,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       )}
       onClick={(e) => props.onClick(row, col, e.shiftKey)}
     >
+      {props.serverChange !== undefined && <ServerChangeMarker text={props.serverChange} />}
       {props.check !== undefined && <CheckMarker check={props.check} />}
       {marker}
       {open ? (

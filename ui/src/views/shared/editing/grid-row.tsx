@@ -18,6 +18,8 @@ export interface CellContent {
   invertPolarity?: boolean;
   /** The outcome of a check on the cell's figure, shown as a marker beside it. */
   check?: CellCheck;
+  /** Someone else saved another value of this cell while the user's change of it is pending: what it is now. */
+  serverChange?: string;
 }
 
 type CellHandlers = Pick<GridCellProps, "onClick" | "onCommit" | "onCancel" | "onPasteBlock">;
@@ -71,6 +73,7 @@ export const GridRow = memo(function GridRow(props: GridRowProps) {
               trendPrevious={cell.trendPrevious}
               invertPolarity={cell.invertPolarity}
               check={cell.check}
+              serverChange={cell.serverChange}
               onClick={props.onClick}
               onCommit={props.onCommit}
               onCancel={props.onCancel}
@@ -96,7 +99,7 @@ function cellKey(cell: CellContent | null): string {
   if (!cell) return "-";
   // Text values are quoted so that no text can pass for another cell's fields.
   const value = typeof cell.value === "string" ? JSON.stringify(cell.value) : String(cell.value);
-  return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.changed} ${cell.trendPrevious} ${cell.invertPolarity} ${JSON.stringify(cell.check ?? null)}`;
+  return `${value} ${cell.kind} ${cell.inputs} ${cell.calculated} ${cell.changed} ${cell.trendPrevious} ${cell.invertPolarity} ${JSON.stringify(cell.check ?? null)} ${JSON.stringify(cell.serverChange ?? null)}`;
 }
 
 function sameCells(a: readonly (CellContent | null)[], b: readonly (CellContent | null)[]): boolean {

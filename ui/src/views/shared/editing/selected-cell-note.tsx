@@ -9,6 +9,14 @@ export function SelectedCellNote({ label, column, content }: { label?: string; c
   const check = content?.check;
   return (
     <div className="min-h-8 border-t px-4 py-1.5 text-xs text-muted-foreground" role="status" data-testid="cell-note">
+      {label !== undefined && content?.serverChange && (
+        <p className="text-sky-700 dark:text-sky-300" data-server-change>
+          <span className="font-semibold">
+            {column} · {label}:
+          </span>{" "}
+          {content.serverChange}
+        </p>
+      )}
       {label !== undefined && check && (
         <p className={check.ok ? undefined : "text-amber-700 dark:text-amber-300"}>
           <span className="font-semibold">

@@ -8,6 +8,7 @@ import { useCallback, useMemo, useState } from "react";
 import { useRegisterUnsavedChanges } from "@/shell/unsaved-changes";
 import { canRedo, canUndo } from "./edit-history";
 import { changedUnderneath, type ServerChange } from "./edit-bases";
+import type { LeafPath } from "./conflict-merge";
 import { pendingFor } from "./pending-changes";
 import { useSaveAndEditKeys, useUndoKeys } from "./session-keys";
 import { useEditState } from "./use-edit-state";
@@ -39,6 +40,8 @@ export interface EditingSessionConfig<K, D> extends SaveConfig<K, D> {
   planSave: SaveConfig<K, D>["planSave"];
   /** How a key is named to the user (in the conflict and the notice of changes by others). */
   keyLabel?: (key: K) => string;
+  /** How a value of a document is named in the conflict ("Jumlah"); its path by default. */
+  cellLabel?: (key: K, path: LeafPath) => string;
 }
 
 export interface EditingSession<K, D> {
@@ -70,6 +73,12 @@ export interface EditingSession<K, D> {
   /** Closes the conflict; the changes stay pending. */
   dismissConflict: () => void;
   keyLabel: (key: K) => string;
+  cellLabel: (key: K, path: LeafPath) => string;
+}
+
+/** A value's place in its document, for a view that gives no name of its own. */
+function defaultCellLabel(_key: unknown, path: LeafPath): string {
+  return path.map((part) => part.replaceAll("_", " ")).join(" › ");
 }
 
 export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): EditingSession<K, D> {
@@ -117,5 +126,6 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
     resolveConflict: useCallback((choose: ConflictChoice<K>) => resolveConflict(conflict ?? [], choose), [resolveConflict, conflict]),
     dismissConflict: saving.dismissConflict,
     keyLabel: config.keyLabel ?? String,
+    cellLabel: config.cellLabel ?? defaultCellLabel,
   };
 }
