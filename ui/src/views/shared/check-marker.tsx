@@ -15,7 +15,7 @@ export interface CellCheck {
  * hover and is the marker's accessible name. Nothing is changed: the typed
  * figure stays what is stored.
  */
-export function CheckMarker({ check }: { check: CellCheck }) {
+export function CheckMarker({ check, corner = false }: { check: CellCheck; /** Small, in the cell's top left corner: a compact grid's figure keeps the whole width. */ corner?: boolean }) {
   const Icon = check.ok ? CircleCheck : AlertTriangle;
   return (
     <TooltipProvider delayDuration={150}>
@@ -27,10 +27,11 @@ export function CheckMarker({ check }: { check: CellCheck }) {
             data-check={check.ok ? "ok" : "warning"}
             className={cn(
               "inline-flex shrink-0",
+              corner && "absolute top-0.5 left-0.5",
               check.ok ? "text-muted-foreground/70" : "text-amber-600 dark:text-amber-400",
             )}
           >
-            <Icon className="size-3.5" aria-hidden="true" />
+            <Icon className={corner ? "size-2.5" : "size-3.5"} aria-hidden="true" />
           </span>
         </TooltipTrigger>
         <TooltipContent side="top" className="max-w-96 whitespace-pre-line">

@@ -1,6 +1,7 @@
 import type { CSSProperties, HTMLAttributes, ReactNode, TdHTMLAttributes, ThHTMLAttributes } from "react";
 import { cn } from "@/shell/ui/cn";
 import { ViewTitleBar, type ViewTitleBarProps } from "@/shell/view-title-bar";
+import { useCompactLayout } from "./compact-grid";
 import { indentLevel, type RowDefinition } from "./row-definition";
 
 /** The bar above a table: the view's title and client at the left, the view's controls after it. */
@@ -44,11 +45,13 @@ export function ViewTableHead({ children }: { children: ReactNode }) {
 
 /** Header cell over the label column: sticky at the top left, 15rem wide (18rem on a wide screen). */
 export function ViewLabelHeaderCell({ wide = false, className, ...props }: ThHTMLAttributes<HTMLTableCellElement> & { wide?: boolean }) {
+  const compact = useCompactLayout() !== null;
   return (
     <th
       className={cn(
-        "sticky left-0 z-30 border-b border-r bg-card px-4 py-2 text-left font-bold",
-        wide ? WIDE_LABEL_WIDTH : LABEL_WIDTH,
+        "sticky left-0 z-30 border-b border-r bg-card py-2 text-left font-bold",
+        labelWidth(wide, compact),
+        compact ? "px-3" : "px-4",
         className,
       )}
       {...props}
@@ -56,10 +59,20 @@ export function ViewLabelHeaderCell({ wide = false, className, ...props }: ThHTM
   );
 }
 
-export function ViewValueHeaderCell({ className, ...props }: ThHTMLAttributes<HTMLTableCellElement>) {
+/** A frozen column (the year's total) carries `data-frozen`; compact, it keeps its figures clear of the overlaid scroll bar. */
+type FrozenMark = { "data-frozen"?: string };
+
+export function ViewValueHeaderCell({ className, ...props }: ThHTMLAttributes<HTMLTableCellElement> & FrozenMark) {
+  const compact = useCompactLayout() !== null;
   return (
     <th
-      className={cn("min-w-[var(--view-col-min)] border-b bg-card px-3 py-2 text-right font-bold whitespace-nowrap", className)}
+      className={cn(
+        "min-w-[var(--view-col-min)] border-b bg-card py-2 text-right font-bold",
+        // Compact headers wrap at their spaces ("Jan" over "2026") instead of widening the column.
+        compact ? "px-1 text-xs leading-4 whitespace-normal" : "px-3 whitespace-nowrap",
+        compact && props["data-frozen"] !== undefined && "pr-2",
+        className,
+      )}
       {...props}
     />
   );
@@ -74,12 +87,19 @@ export function ViewRow({
 }
 
 const INDENT = ["", "pl-8", "pl-12"] as const;
+const COMPACT_INDENT = ["", "pl-6", "pl-9"] as const;
 
 // Narrower on a laptop screen; long labels wrap instead of being cut.
 const LABEL_WIDTH = "w-[15rem] min-w-[15rem] max-w-[15rem] 2xl:w-[18rem] 2xl:min-w-[18rem] 2xl:max-w-[18rem]";
+// A compact grid's labels (at 12px) give the months more room on a laptop screen.
+const COMPACT_LABEL_WIDTH = "w-[11rem] min-w-[11rem] max-w-[11rem] 2xl:w-[18rem] 2xl:min-w-[18rem] 2xl:max-w-[18rem]";
 // For a table of few value columns and long labels (the six years of Equalisasi): room for
 // every label in two lines.
 const WIDE_LABEL_WIDTH = "w-[24rem] min-w-[24rem] max-w-[24rem] 2xl:w-[28rem] 2xl:min-w-[28rem] 2xl:max-w-[28rem]";
+
+function labelWidth(wide: boolean, compact: boolean): string {
+  return wide ? WIDE_LABEL_WIDTH : compact ? COMPACT_LABEL_WIDTH : LABEL_WIDTH;
+}
 
 export interface ViewLabelCellProps extends TdHTMLAttributes<HTMLTableCellElement> {
   row: Pick<RowDefinition, "uraian" | "kode" | "indent" | "isHeader" | "category">;
@@ -103,6 +123,7 @@ export function ViewLabelCell({
   className,
   ...props
 }: ViewLabelCellProps) {
+  const compact = useCompactLayout() !== null;
   const weight = row.isHeader
     ? "font-bold text-foreground"
     : row.category
@@ -113,10 +134,11 @@ export function ViewLabelCell({
   return (
     <td
       className={cn(
-        "sticky left-0 z-10 border-b border-r px-4 py-1.5",
-        wide ? WIDE_LABEL_WIDTH : LABEL_WIDTH,
+        "sticky left-0 z-10 border-b border-r py-1.5",
+        labelWidth(wide, compact),
+        compact ? "px-3 text-xs 2xl:text-sm" : "px-4",
         row.isHeader ? "bg-muted" : "bg-card group-hover:bg-accent",
-        INDENT[indentLevel(row.indent)],
+        (compact ? COMPACT_INDENT : INDENT)[indentLevel(row.indent)],
         className,
       )}
       {...props}
@@ -130,10 +152,15 @@ export function ViewLabelCell({
   );
 }
 
-export function ViewValueCell({ className, ...props }: TdHTMLAttributes<HTMLTableCellElement>) {
+export function ViewValueCell({ className, ...props }: TdHTMLAttributes<HTMLTableCellElement> & FrozenMark) {
+  const compact = useCompactLayout() !== null;
   return (
     <td
-      className={cn("min-w-[var(--view-col-min)] border-b px-1 py-0.5 text-right whitespace-nowrap tabular-nums", className)}
+      className={cn(
+        "min-w-[var(--view-col-min)] border-b py-0.5 text-right whitespace-nowrap tabular-nums",
+        compact ? (props["data-frozen"] !== undefined ? "pr-2 pl-0" : "px-0") : "px-1",
+        className,
+      )}
       {...props}
     />
   );

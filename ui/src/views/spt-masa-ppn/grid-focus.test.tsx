@@ -78,8 +78,8 @@ describe("the grid by keyboard", { timeout: 30_000 }, () => {
     fireEvent.click(cell(DPP, 3));
     expect(document.activeElement).toBe(grid);
     await userEvent.keyboard("{Escape}");
-    // The control right above the grid: the year list.
-    expect(document.activeElement).toBe(screen.getByRole("combobox", { name: "Tahun" }));
+    // The control right above the grid: the last of the unit buttons, after the year list.
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Ribuan Rupiah" }));
     await userEvent.tab();
     expect(document.activeElement).toBe(grid);
     expect(cell(DPP, 3)).toHaveProperty("dataset.selected", "true");

@@ -436,4 +436,33 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     typeInto(cell(LB, 2), "3000");
     expect(marker(LB, 2)).toBeNull();
   });
+
+  it("shows thousands of rupiah on request, says so in the heading, and keeps the exact amount for the note, the box and the clipboard", async () => {
+    env.bridge.seed("spt_ppn", T, { masa_pajak: "Januari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 1_234_567_890, ppn: 135_802_468 } } } });
+    env.bridge.seed("spt_ppn", T, { masa_pajak: "Februari 2026", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 400, ppn: -400 } } } });
+    await openView();
+    await waitFor(() => expect(textOf(cell(DPP, 0))).toBe("1.234.567.890"));
+    const heading = () => within(gridOf()).getAllByRole("columnheader")[0]!.textContent;
+    const pressed = (name: string) => screen.getByRole("button", { name }).getAttribute("aria-pressed");
+    expect([heading(), pressed("Rupiah penuh"), pressed("Ribuan Rupiah")]).toEqual(["Uraian (dalam Rupiah)", "true", "false"]);
+
+    fireEvent.click(screen.getByRole("button", { name: "Ribuan Rupiah" }));
+    expect([heading(), pressed("Ribuan Rupiah")]).toEqual(["Uraian (dalam ribuan Rupiah)", "true"]);
+    // Rounded to the nearest thousand; an amount under 500 is 0, never "-0".
+    expect([cell(DPP, 0), cell(PPN, 0), cell(DPP, 1), cell(PPN, 1), cell(DPP, 12)].map(textOf)).toEqual(["1.234.568", "135.802", "0", "0", "1.234.568"]);
+    expect(cell(DPP, 0).querySelector("span")?.getAttribute("title")).toBe("Rp\u00a01.234.567.890");
+    fireEvent.click(cell(DPP, 0));
+    expect(screen.getByTestId("cell-note").textContent).toContain("Rp\u00a01.234.567.890");
+    // The box opens on the whole figure, and a typed figure is whole rupiah.
+    edit();
+    fireEvent.click(cell(DPP, 0));
+    expect(within(cell(DPP, 0)).getByRole("textbox")).toHaveProperty("value", "1234567890");
+    fireEvent.keyDown(within(cell(DPP, 0)).getByRole("textbox"), { key: "Escape" });
+    typeInto(cell(DPP, 2), "2500000");
+    expect(textOf(cell(DPP, 2))).toBe("2.500");
+
+    // The choice is kept for the next time the view opens.
+    expect(window.localStorage.getItem("fiskora.satuan.spt-masa-ppn")).toBe("ribuan");
+    window.localStorage.removeItem("fiskora.satuan.spt-masa-ppn");
+  });
 });

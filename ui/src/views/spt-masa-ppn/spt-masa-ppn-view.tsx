@@ -20,8 +20,8 @@ import { sptMasaPpnPrint } from "./ppn-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import { annualTotal, vatCellMarker } from "./vat-check";
 import { InvoiceImport } from "./invoice-import";
-import { RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
-import { compactColumnWidth, CompactGrid, MonthHeader } from "@/views/shared/compact-grid";
+import { compactColumnWidth, CompactGrid, MonthHeader, unitLabelHeader, type AmountUnit } from "@/views/shared/compact-grid";
+import { AmountUnitChoice, gridFits, useChosenUnit, useWidth } from "./amount-unit";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -98,14 +98,21 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     [working, pending, stored, keys, monthCheck, imported, tickerId],
   );
 
-  // The months share one width, the total its own.
-  const [columnWidth, totalWidth] = useMemo(() => {
+  // The months share one width, the total its own; in whole rupiah and in thousands.
+  const widths = useMemo(() => {
     const rows = PPN_ROWS.filter((row) => !row.isHeader);
-    return [
-      compactColumnWidth(rows.flatMap((row) => keys.map((_, col) => cell(row, col)))),
-      compactColumnWidth(rows.map((row) => cell(row, keys.length))),
-    ];
+    const months = rows.flatMap((row) => keys.map((_, col) => cell(row, col)));
+    const totals = rows.map((row) => cell(row, keys.length));
+    const of = (unit: AmountUnit) => ({ column: compactColumnWidth(months, unit), total: compactColumnWidth(totals, unit) });
+    return { rupiah: of("rupiah"), ribuan: of("ribuan") };
   }, [keys, cell]);
+  const [bar, width] = useWidth();
+  const [chosenUnit, chooseUnit] = useChosenUnit();
+  // The compact label column: 11rem, 18rem from a 1536px window on.
+  const labelPx = window.innerWidth >= 1536 ? 288 : 176;
+  const unit: AmountUnit =
+    chosenUnit ?? (gridFits(width, { label: labelPx, columns: keys.length + 1, ...widths.rupiah }) ? "rupiah" : "ribuan");
+  const layout = useMemo(() => ({ columnWidth: widths[unit].column, totalWidth: widths[unit].total, unit }), [widths, unit]);
 
   const onChanges = useCallback(
     (changes: CellChange[]) => {
@@ -181,18 +188,21 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
         </>
       }
     >
-      <div className="flex items-center gap-3 border-b px-4 py-2">
-        <span className="text-sm text-muted-foreground">Tahun</span>
-        <div className="w-32">
-          <YearSelect year={year} onChange={setYear} label="Tahun" />
+      <div ref={bar} className="flex flex-wrap items-center gap-x-6 gap-y-2 border-b px-4 py-2">
+        <div className="flex items-center gap-3">
+          <span className="text-sm text-muted-foreground">Tahun</span>
+          <div className="w-32">
+            <YearSelect year={year} onChange={setYear} label="Tahun" />
+          </div>
         </div>
+        <AmountUnitChoice unit={unit} chosen={chosenUnit !== null} onChoose={chooseUnit} />
       </div>
-      <CompactGrid columnWidth={columnWidth} totalWidth={totalWidth}>
+      <CompactGrid layout={layout}>
         <EditingGrid
           rows={PPN_ROWS}
           columns={columns}
           minColumnWidth={52}
-          labelHeader={RUPIAH_LABEL_HEADER}
+          labelHeader={unitLabelHeader(unit)}
           isEditing={session.isEditing}
           cell={cell}
           onChanges={onChanges}

@@ -1,5 +1,6 @@
 import { memo, useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
-import { formatAmount } from "@/views/shared/formats";
+import { shownAmount, useCompactLayout } from "@/views/shared/compact-grid";
+import { formatCurrency } from "@/views/shared/formats";
 import { CheckMarker, type CellCheck } from "@/views/shared/check-marker";
 import { ServerChangeMarker } from "./server-change";
 import { TrendMarker } from "@/views/shared/trend-marker";
@@ -111,6 +112,10 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
   // "no figure" (a year without a return), which stands where the figure would.
   const alignLeft = kind === "text" && value !== "-";
   const { text, setText, inputRef, onKeyDown, onPaste, onBlur } = useCellBox(props);
+  // A compact grid draws its figures smaller, and perhaps in thousands; the title keeps the exact amount.
+  const compact = useCompactLayout();
+  const amount = kind === "number" ? readAmount(value) : null;
+  const scaled = amount !== null && compact?.unit === "ribuan";
 
   const marker =
     props.trendPrevious === undefined ? null : (
@@ -146,7 +151,7 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       onClick={(e) => props.onClick(row, col, e.shiftKey)}
     >
       {props.serverChange !== undefined && <ServerChangeMarker text={props.serverChange} />}
-      {props.check !== undefined && <CheckMarker check={props.check} />}
+      {props.check !== undefined && <CheckMarker check={props.check} corner={compact !== null} />}
       {marker}
       {open ? (
         <input
@@ -162,20 +167,24 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
           // would lay out the whole table again on every open and close.
           size={1}
           className={cn(
-            "w-full min-w-0 rounded-sm border border-ring bg-background px-2 py-1 tabular-nums text-sm outline-none",
+            "w-full min-w-0 rounded-sm border border-ring bg-background py-1 tabular-nums outline-none",
+            compact ? "px-0.5 text-xs" : "px-2 text-sm",
             kind === "text" ? "text-left" : "text-right",
           )}
         />
       ) : (
         <span
           className={cn(
-            "whitespace-nowrap px-2 py-1 tabular-nums text-sm",
+            "whitespace-nowrap py-1 tabular-nums",
+            // Compact: figures at 12px, texts (a status, a choice) at 11px set tight.
+            compact ? (amount !== null ? "px-0.5 text-xs" : "px-0 text-[11px] tracking-tight") : "px-2 text-sm",
             alignLeft ? "text-left" : "text-right",
             // A computed figure is a subtotal of the rows above it.
             calculated && "font-semibold text-muted-foreground",
           )}
+          title={scaled ? formatCurrency(amount) : undefined}
         >
-          {kind === "number" ? formatAmount(readAmount(value)) : rawText(value)}
+          {amount !== null ? shownAmount(amount, compact?.unit) : rawText(value)}
         </span>
       )}
     </div>

@@ -5,6 +5,7 @@
 import { useRef, type ReactNode } from "react";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { ViewLabelHeaderCell, ViewTable, ViewTableHead, ViewValueHeaderCell } from "@/views/shared/view-table";
+import { useCompactLayout } from "@/views/shared/compact-grid";
 import { blockOf } from "./block";
 import { columnWidth, displayLength } from "./column-width";
 import { GridRow, HeaderRow, RowCellsCache, type CellContent, type GridRowProps } from "./grid-row";
@@ -72,6 +73,10 @@ export function GridTable(props: GridTableProps) {
   const frozenProps = (i: number) =>
     i === frozenCol ? { "data-frozen": "", className: "sticky right-0 z-30 border-l" } : {};
   const block = selected ? blockOf(anchor ?? selected, selected) : null;
+  // A compact grid gives its own widths: the months', and the last column's with room for the scroll bar.
+  const compact = useCompactLayout();
+  const colWidth = (i: number) =>
+    compact === null ? valueWidth : i === columns.length - 1 ? `calc(${compact.totalWidth}px + 0.5rem)` : `${compact.columnWidth}px`;
   const isBlock = block !== null && (block.top !== block.bottom || block.left !== block.right);
   return (
     // Fixed column widths: a changed figure lays out its own cell, not the whole table.
@@ -80,7 +85,7 @@ export function GridTable(props: GridTableProps) {
         {/* The label column takes the width of its header cell. */}
         <col />
         {columns.map((_, i) => (
-          <col key={i} style={{ width: valueWidth }} />
+          <col key={i} style={{ width: colWidth(i) }} />
         ))}
       </colgroup>
       <ViewTableHead>
