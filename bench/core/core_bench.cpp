@@ -12,6 +12,7 @@
 // 10,000 times (the history keeps its default 200 versions), beside
 // get_entity_by_id of the same document.
 
+#include "bench/core/spt_ppn_document.hpp"
 #include "src/commands/dispatcher.hpp"
 #include "src/commands/document.hpp"
 #include "src/db/db_state.hpp"
@@ -34,44 +35,13 @@
 namespace {
 
 using fiskora::DbState;
+using fiskora::bench::spt_ppn_document;
 using fiskora::commands::dispatch;
 using nlohmann::json;
 
 constexpr int total_entities = 10000;
 constexpr int tickers = 10;
 constexpr int target_children = 1000;
-
-// A monthly VAT working paper as the page writes it (about 1.5 KB stored).
-json spt_ppn_document(int month) {
-    json doc = {
-        {"masa_pajak", "Maret 2024"},
-        {"tahun", 2024},
-        {"bulan", month},
-        {"status", "draft"},
-        {"pembetulan_ke", 0},
-        {"tanggal_lapor", "2024-04-30"},
-        {"catatan", "Penyerahan dalam negeri dan ekspor; faktur pajak lengkap."},
-    };
-    const char* items[] = {"penyerahan_ekspor",
-                           "penyerahan_dipungut_sendiri",
-                           "penyerahan_dipungut_pemungut",
-                           "penyerahan_tidak_dipungut",
-                           "penyerahan_dibebaskan",
-                           "pajak_masukan_impor",
-                           "pajak_masukan_dalam_negeri",
-                           "pajak_masukan_tidak_dikreditkan",
-                           "kompensasi_masa_sebelumnya",
-                           "ppn_kurang_lebih_bayar"};
-    double base = 125000000.0 + month * 1000.5;
-    for (const char* item : items) {
-        doc[item] = {{"dpp", base},
-                     {"ppn", base * 0.11},
-                     {"jumlah_faktur", 42 + month},
-                     {"keterangan", "rekap faktur keluaran/masukan"}};
-        base *= 0.83;
-    }
-    return doc;
-}
 
 json small_document(int i) {
     return {{"tahun_pajak", 2021 + i % 6},
