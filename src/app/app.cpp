@@ -3,6 +3,7 @@
 #include "build_config.hpp"
 #include "embedded_page.hpp"
 #include "external_navigation.hpp"
+#include "live_refresh.hpp"
 #include "log_plugin.hpp"
 #include "page_load_hook.hpp"
 #include "setup.hpp"
@@ -225,6 +226,12 @@ int run(int argc, char** argv) {
     // The set-up hook has made the data folder, so appData is known here.
     auto host_config = window_config(directories["appData"], automation);
     plugins.add(std::make_unique<host::PathPlugin>(directories));
+    // Other people's saves on the firm's server, told to the page while it is in use.
+    auto live_owned = std::make_unique<LiveRefreshPlugin>();
+    auto& live = *live_owned;
+    plugins.add(std::move(live_owned));
+    firm->on_switch(
+        [&live](std::shared_ptr<server::ServerStore> store) { live.watch(std::move(store)); });
 
     // The command table: every call goes to the core's dispatcher with the
     // store in use, on the host's one command worker. A switch of store
