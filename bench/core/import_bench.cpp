@@ -2,11 +2,15 @@
 // against reading and parsing the same file with pugixml alone, in the same
 // run: median time of several rounds, and the peak memory each adds (measured
 // in a forked child, so one measurement cannot inherit the other's peak).
+// The plain parse (pugixml's default options) is the baseline; the parse with
+// the importer's own options is shown beside it. The three take turns round by
+// round, so that each meets the allocator as the others left it.
 // Not a test: it prints figures only.
 
 #include "src/commands/dispatcher.hpp"
 #include "src/db/db_state.hpp"
 #include "src/db/store.hpp"
+#include "src/import/xml_safety.hpp"
 #include "tests/support/invoice_fixtures.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -24,6 +28,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -72,17 +77,35 @@ long peak_growth_kib(const std::function<void()>& work) {
     return growth;
 }
 
-double median_ms(const std::function<void()>& work) {
-    std::vector<double> times;
+double elapsed_ms(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The median time of each piece of work, the pieces run in turn each round.
+std::vector<double> median_ms(const std::vector<std::function<void()>>& works) {
+    std::vector<std::vector<double>> times(works.size());
     for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            times[w].push_back(elapsed_ms(works[w]));
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::vector<double> medians;
+    for (auto& list : times) {
+        std::sort(list.begin(), list.end());
+        medians.push_back(list[list.size() / 2]);
+    }
+    return medians;
+}
+
+// The load average of the last minute, as /proc/loadavg gives it.
+std::string load_average() {
+    std::ifstream file("/proc/loadavg");
+    std::string first;
+    file >> first;
+    return first.empty() ? "?" : first;
 }
 
 } // namespace
@@ -128,23 +151,23 @@ int main() {
     const nlohmann::json args = {{"tickerId", ticker.at("id")}, {"path", path}, {"dryRun", true}};
 
     std::size_t parsed_nodes = 0;
-    const auto parse_only = [&] {
-        // One read of the whole file, as the importer reads it (a stream
-        // iterator would take about three times as long).
+    // One read of the whole file, as the importer reads it (a stream iterator
+    // would take about three times as long), and one parse with `options`.
+    const auto read_and_parse = [&](unsigned int options) {
         std::ifstream stream(path, std::ios::binary);
         std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
         stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(stream.gcount()));
         pugi::xml_document document;
-        // The options the importer parses with (it refuses a DOCTYPE).
-        if (!document.load_buffer(bytes.data(), bytes.size(),
-                                  pugi::parse_default | pugi::parse_doctype)) {
+        if (!document.load_buffer(bytes.data(), bytes.size(), options)) {
             throw std::runtime_error("parse failed");
         }
-        parsed_nodes = static_cast<std::size_t>(
-            std::distance(document.document_element().child("ListOfTaxInvoice").begin(),
-                          document.document_element().child("ListOfTaxInvoice").end()));
+        const auto list = document.document_element().child("ListOfTaxInvoice");
+        parsed_nodes = static_cast<std::size_t>(std::distance(list.begin(), list.end()));
     };
+    // The plain parse keeps a DOCTYPE as the importer does, which then refuses it.
+    const auto parse_only = [&] { read_and_parse(pugi::parse_default | pugi::parse_doctype); };
+    const auto parse_as_importer = [&] { read_and_parse(importing::parse_options); };
     nlohmann::json reply;
     const auto preview = [&] {
         const auto answer = commands::dispatch(state, "import_invoices", args);
@@ -155,9 +178,13 @@ int main() {
     };
 
     preview(); // warm the page cache and the store once
-    const double parse_ms = median_ms(parse_only);
-    const double preview_ms = median_ms(preview);
+    parse_only();
+    const auto medians = median_ms({parse_only, parse_as_importer, preview});
+    const double parse_ms = medians[0];
+    const double importer_parse_ms = medians[1];
+    const double preview_ms = medians[2];
     const long parse_kib = peak_growth_kib(parse_only);
+    const long importer_parse_kib = peak_growth_kib(parse_as_importer);
     const long preview_kib = peak_growth_kib(preview);
 
     const auto now = std::time(nullptr);
@@ -168,8 +195,9 @@ int main() {
 #else
     const char* build = "debug";
 #endif
-    std::printf("Invoice import benchmark, %s, build %s, median of %d rounds\n", date, build,
-                rounds);
+    std::printf("Invoice import benchmark, %s, build %s, median of %d rounds, load average %s "
+                "on %u hardware threads\n",
+                date, build, rounds, load_average().c_str(), std::thread::hardware_concurrency());
     std::printf("file: %d invoices, %zu lines, %.1f MB; preview counted %zu new invoices in %zu "
                 "months (parser saw %zu)\n",
                 invoice_count, reply.at("line_count").get<std::size_t>(),
@@ -177,9 +205,15 @@ int main() {
                 reply.at("months").size(), parsed_nodes);
     std::printf("%-28s %10s %14s\n", "", "time (ms)", "peak +MB");
     std::printf("%-28s %10.1f %14.1f\n", "read + parse (pugixml)", parse_ms, parse_kib / 1024.0);
+    std::printf("%-28s %10.1f %14.1f\n", "  the same, importer options", importer_parse_ms,
+                importer_parse_kib / 1024.0);
     std::printf("%-28s %10.1f %14.1f\n", "import_invoices preview", preview_ms,
                 preview_kib / 1024.0);
     std::printf("ratio preview / parse: time %.2fx, peak memory %.2fx\n", preview_ms / parse_ms,
                 static_cast<double>(preview_kib) / static_cast<double>(parse_kib));
+    std::printf(
+        "ratio preview / parse with the importer's options: time %.2fx, peak memory %.2fx\n",
+        preview_ms / importer_parse_ms,
+        static_cast<double>(preview_kib) / static_cast<double>(importer_parse_kib));
     return 0;
 }

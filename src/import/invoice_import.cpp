@@ -4,6 +4,7 @@
 #include "src/commands/repository.hpp"
 #include "src/db/ids.hpp"
 #include "src/export/figures.hpp"
+#include "src/import/beside.hpp"
 #include "src/import/import_file.hpp"
 #include "src/import/invoice_file.hpp"
 #include "src/import/invoice_rules.hpp"
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -293,16 +293,9 @@ Result<nlohmann::json> import_invoices(DbState& state, const ImportRequest& requ
     // The digest of a large file costs about as much as parsing it: it is
     // worked out beside the parse, which keeps its own copy of the bytes.
     std::string hash;
-    std::thread hashing([&hash, &bytes] { hash = sha256_hex(bytes.value()); });
-    auto read = [&] {
-        try {
-            return read_invoice_file(bytes.value());
-        } catch (...) {
-            hashing.join();
-            throw;
-        }
-    }();
-    hashing.join();
+    Result<InvoiceFile> read = Error{""};
+    run_beside([&] { hash = sha256_hex(bytes.value()); },
+               [&] { read = read_invoice_file(bytes.value()); });
     if (request.expected_sha256 && *request.expected_sha256 != hash) {
         return Error{name + ": berkas berubah sejak pratinjau; buka pratinjaunya lagi"};
     }
@@ -333,10 +326,13 @@ Result<nlohmann::json> import_invoices(DbState& state, const ImportRequest& requ
     std::map<std::pair<int, int>, MonthPlan> months;
     nlohmann::json duplicates = nlohmann::json::array();
     std::size_t duplicate_count = 0;
-    std::unordered_set<std::string> seen;
-    std::vector<std::pair<std::string, const Invoice*>> fresh; // key, invoice
-    for (const auto& invoice : file.invoices) {
-        auto key = invoice_key(seller16, invoice);
+    const auto keys = invoice_keys(seller16, file.invoices);
+    std::unordered_set<std::string_view> seen; // views of `keys`
+    seen.reserve(keys.size());
+    std::vector<std::pair<std::string_view, const Invoice*>> fresh; // key, invoice
+    for (std::size_t i = 0; i < file.invoices.size(); ++i) {
+        const Invoice& invoice = file.invoices[i];
+        const std::string& key = keys[i];
         auto& month = months[{invoice.year, invoice.month}];
         month.year = invoice.year;
         month.month = invoice.month;
@@ -364,7 +360,7 @@ Result<nlohmann::json> import_invoices(DbState& state, const ImportRequest& requ
         code[4] += invoice.ppn;
         code[5] += invoice.ppnbm;
         month.adds += contribution_of(invoice);
-        fresh.emplace_back(std::move(key), &invoice);
+        fresh.emplace_back(key, &invoice);
     }
 
     nlohmann::json month_list = nlohmann::json::array();

@@ -1,11 +1,15 @@
 #include "src/import/invoice_rules.hpp"
 
+#include "src/import/beside.hpp"
+
 #include <openssl/evp.h>
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace fiskora::importing {
@@ -59,55 +63,98 @@ Delivery delivery_of(std::string_view code) {
 namespace {
 
 // libcrypto picks the processor's SHA instructions where it has them; on a
-// large import file that is several times a portable implementation.
+// large import file that is several times a portable implementation. The
+// digest is fetched once and each thread keeps one context: an import hashes
+// one short text per invoice, where looking the digest up again each time
+// would cost as much as the hashing.
+const EVP_MD* sha256_digest() {
+    static EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    if (!digest) {
+        throw std::runtime_error("SHA-256 is not available");
+    }
+    return digest;
+}
+
 std::array<unsigned char, 32> sha256(std::string_view bytes) {
+    struct ContextFree {
+        void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    };
+    thread_local const std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     std::array<unsigned char, 32> digest{};
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) !=
-            1 ||
-        length != digest.size()) {
+    if (!context || EVP_DigestInit_ex2(context.get(), sha256_digest(), nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1 || length != digest.size()) {
         throw std::runtime_error("SHA-256 could not be computed");
     }
     return digest;
+}
+
+std::string hex_of(const unsigned char* bytes, std::size_t count) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text(count * 2, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        text[2 * i] = hex[bytes[i] >> 4];
+        text[2 * i + 1] = hex[bytes[i] & 15];
+    }
+    return text;
+}
+
+void append_number(std::string& text, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
 }
 
 } // namespace
 
 std::string sha256_hex(std::string_view bytes) {
     const auto digest = sha256(bytes);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(digest.size() * 2);
-    for (const unsigned char b : digest) {
-        text += hex[b >> 4];
-        text += hex[b & 15];
-    }
-    return text;
+    return hex_of(digest.data(), digest.size());
 }
 
+// The fields each followed by a unit separator, in one buffer; the key is the
+// first half of the text's SHA-256, in hex.
 std::string invoice_key(std::string_view seller16, const Invoice& invoice) {
-    std::string buyer_name;
-    for (const char c : invoice.buyer_name) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            buyer_name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    const std::string buyer =
-        npwp16(invoice.buyer_tin).empty() ? invoice.buyer_tin : npwp16(invoice.buyer_tin);
-    const std::string date = date_text(invoice);
     std::string text;
-    for (const std::string_view part :
-         {seller16, std::string_view(buyer), std::string_view(invoice.buyer_document),
-          std::string_view(buyer_name), std::string_view(date), std::string_view(invoice.reference),
-          std::string_view(invoice.code)}) {
+    text.reserve(seller16.size() + invoice.buyer_tin.size() + invoice.buyer_document.size() +
+                 invoice.buyer_name.size() + invoice.reference.size() + invoice.code.size() + 128);
+    const auto append = [&text](std::string_view part) {
         text += part;
         text += '\x1f';
+    };
+    append(seller16);
+    const std::string buyer16 = npwp16(invoice.buyer_tin);
+    append(buyer16.empty() ? std::string_view(invoice.buyer_tin) : std::string_view(buyer16));
+    append(invoice.buyer_document);
+    for (const char c : invoice.buyer_name) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
     }
+    text += '\x1f';
+    append(date_text(invoice));
+    append(invoice.reference);
+    append(invoice.code);
     for (const auto amount : {invoice.dpp, invoice.dpp_nilai_lain, invoice.ppn, invoice.ppnbm}) {
-        text += std::to_string(amount);
+        append_number(text, amount);
         text += '\x1f';
     }
-    return sha256_hex(text).substr(0, 32);
+    const auto digest = sha256(text);
+    return hex_of(digest.data(), 16);
+}
+
+std::vector<std::string> invoice_keys(std::string_view seller16,
+                                      const std::vector<Invoice>& invoices) {
+    constexpr std::size_t keys_worth_a_thread = 2048;
+    std::vector<std::string> keys(invoices.size());
+    run_in_parts(invoices.size(), parts_for(invoices.size(), keys_worth_a_thread),
+                 [&](std::size_t, std::size_t from, std::size_t to) {
+                     for (std::size_t i = from; i < to; ++i) {
+                         keys[i] = invoice_key(seller16, invoices[i]);
+                     }
+                 });
+    return keys;
 }
 
 } // namespace fiskora::importing

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The tax rules an imported invoice is read by.
 namespace fiskora::importing {
@@ -37,6 +38,9 @@ Delivery delivery_of(std::string_view code);
 // gives it later), so the key is what identifies the invoice in any file that
 // holds it, in either form: seller, buyer, date, reference, code and amounts.
 std::string invoice_key(std::string_view seller16, const Invoice& invoice);
+// The keys of all of a file's invoices, in their order (a large file's in two halves at once).
+std::vector<std::string> invoice_keys(std::string_view seller16,
+                                      const std::vector<Invoice>& invoices);
 
 // SHA-256 of bytes, lower-case hex.
 std::string sha256_hex(std::string_view bytes);
