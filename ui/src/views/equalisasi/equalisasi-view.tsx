@@ -25,7 +25,7 @@ import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { formatCurrency, RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 import { itemSavePlan } from "./item-save";
 import { CATEGORIES, NO_ANNUAL_RETURN, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
-import { ReconciliationRows } from "./reconciliation-rows";
+import { ReconciliationRows, YEAR_CELL } from "./reconciliation-rows";
 import { ReconcilingItems } from "./reconciling-items";
 
 /** Display texts of every row with a formula, by row id and then in year-list order. */
@@ -161,7 +161,8 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
           </>
         }
       />
-      <ViewTable minColumnWidth={96}>
+      {/* The reconciling items below never take the table's last rows of room. */}
+      <ViewTable minColumnWidth={96} frameClassName="min-h-48">
         <ViewTableHead>
           <ViewLabelHeaderCell wide>{RUPIAH_LABEL_HEADER}</ViewLabelHeaderCell>
           {YEARS.map((year) => (
@@ -175,7 +176,7 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
               <ViewLabelCell row={row} title={row.uraian} clamp wide colSpan={row.isHeader ? YEARS.length + 1 : undefined} />
               {!row.isHeader &&
                 cells.get(row.id)?.map((text, i) => (
-                  <ViewValueCell key={YEARS[i]} className="px-3 py-1.5 tabular-nums">
+                  <ViewValueCell key={YEARS[i]} className={YEAR_CELL}>
                     {text}
                   </ViewValueCell>
                 ))}

@@ -6,6 +6,13 @@ import { categoryLabel, completenessText, NO_ANNUAL_RETURN, type ItemDraft, type
 
 const amountText = (n: number) => (n === 0 ? "-" : formatRupiah(n));
 
+/**
+ * A year's cell: figures at 13px with little padding on a laptop screen, so that six years in the
+ * billions fit beside the labels; a text (what a year lacks) wraps within its column.
+ */
+export const YEAR_CELL = "px-1.5 py-1.5 text-[13px] tabular-nums 2xl:px-3 2xl:text-sm";
+const YEAR_TEXT = "px-1.5 py-1.5 text-xs 2xl:px-3";
+
 function itemLabel(item: ItemDraft): string {
   return item.uraian ? `${categoryLabel(item.kategori)}: ${item.uraian}` : categoryLabel(item.kategori);
 }
@@ -18,7 +25,8 @@ function UnexplainedCell({ year, r }: { year: number; r: YearReconciliation }) {
   if (r.missing.includes(NO_ANNUAL_RETURN)) {
     return (
       <ViewValueCell
-        className="bg-amber-50 px-3 py-1.5 text-sm text-amber-900 dark:bg-amber-950/40 dark:text-amber-200"
+        wrap
+        className={`bg-amber-50 text-amber-900 dark:bg-amber-950/40 dark:text-amber-200 ${YEAR_TEXT}`}
         data-year={year}
         data-state="incomplete"
         title={`Omset SPT Masa PPN ${formatCurrency(r.difference)} belum dapat dibandingkan`}
@@ -30,7 +38,7 @@ function UnexplainedCell({ year, r }: { year: number; r: YearReconciliation }) {
   if (r.reconciled) {
     return (
       <ViewValueCell
-        className="bg-emerald-50 px-3 py-1.5 text-emerald-700 dark:bg-emerald-950/40 dark:text-emerald-300"
+        className={`bg-emerald-50 text-emerald-700 dark:bg-emerald-950/40 dark:text-emerald-300 ${YEAR_CELL}`}
         data-year={year}
         data-state="reconciled"
         title="Selisih sudah dijelaskan seluruhnya"
@@ -44,7 +52,7 @@ function UnexplainedCell({ year, r }: { year: number; r: YearReconciliation }) {
   }
   return (
     <ViewValueCell
-      className="bg-amber-100 px-3 py-1.5 font-semibold tabular-nums text-amber-900 dark:bg-amber-950/50 dark:text-amber-200"
+      className={`bg-amber-100 font-semibold text-amber-900 dark:bg-amber-950/50 dark:text-amber-200 ${YEAR_CELL}`}
       data-year={year}
       data-state="unexplained"
     >
@@ -64,9 +72,9 @@ export function ReconciliationRows({
   items: readonly ItemDraft[];
   reconciliations: ReadonlyMap<number, YearReconciliation>;
 }) {
-  const cells = (value: (year: number, r: YearReconciliation) => string) =>
+  const cells = (value: (year: number, r: YearReconciliation) => string, text = false) =>
     YEARS.map((year) => (
-      <ViewValueCell key={year} className="px-3 py-1.5 tabular-nums" data-year={year}>
+      <ViewValueCell key={year} className={text ? YEAR_TEXT : YEAR_CELL} wrap={text} data-year={year}>
         {value(year, reconciliations.get(year)!)}
       </ViewValueCell>
     ));
@@ -106,7 +114,7 @@ export function ReconciliationRows({
           row={{ uraian: "Kelengkapan data", indent: 1 }}
           title="SPT Tahunan dan dua belas SPT Masa PPN tahun itu; selisih tahun yang belum lengkap belum final"
         />
-        {cells((_y, r) => completenessText(r))}
+        {cells((_y, r) => completenessText(r), true)}
       </ViewRow>
     </tbody>
   );

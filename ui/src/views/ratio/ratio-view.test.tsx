@@ -42,7 +42,8 @@ function shownValues(rowId: string): string[] {
 function markers(rowId: string) {
   return [...row(rowId).querySelectorAll("td[data-year]")].map((td) => {
     const marker = td.querySelector("[data-direction]");
-    return marker ? `${marker.getAttribute("data-direction")} ${marker.textContent}` : null;
+    // The change against the year before is the first line of the cell's hover text.
+    return marker ? `${marker.getAttribute("data-direction")} ${td.getAttribute("title")?.split("\n")[0]}` : null;
   });
 }
 
@@ -98,7 +99,7 @@ describe("ratio view", () => {
     expect(shownValues("rasio_bu_pu")[0]).toBe("9,44%");
 
     // Rise 48 → 56.67 in 2025; no marker into or out of a year without a return; never in 2021.
-    expect(markers("gross_profit_margin")).toEqual([null, "up +18,1%", null, null, null, null]);
+    expect(markers("gross_profit_margin")).toEqual([null, "up +18,1% dari 2024", null, null, null, null]);
     // A falling share of costs is drawn as a fall, and a fall of a cost ratio is favourable.
     const fall = row("rasio_bu_pu").querySelector('td[data-year="2025"] [data-direction]');
     expect(fall?.getAttribute("data-direction")).toBe("down");
@@ -182,7 +183,9 @@ describe("ratio view", () => {
     expect(row("rasio_bu_pu").querySelector("[data-benchmark-value]")?.textContent).toBe("-");
     const mark = (year: number) => row("gross_profit_margin").querySelector(`td[data-year="${year}"]`)?.getAttribute("data-benchmark");
     expect([mark(2025), mark(2024), mark(2023)]).toEqual(["above", "within", null]);
-    expect(row("gross_profit_margin").querySelector('td[data-year="2025"]')?.getAttribute("title")).toBe("Di atas benchmark 50,00% ± 5,00");
+    expect(row("gross_profit_margin").querySelector('td[data-year="2025"]')?.getAttribute("title")).toBe(
+      "+18,1% dari 2024\nDi atas benchmark 50,00% ± 5,00",
+    );
   });
 
   it("reaches each year's note and benchmark verdict with Tab and shows them on focus", async () => {
@@ -198,7 +201,7 @@ describe("ratio view", () => {
     };
     // 2025 lies above the benchmark and has no note: the verdict is what the focus shows.
     await tabTo("Catatan Gross Profit Margin 2025");
-    expect((await screen.findByRole("tooltip")).textContent).toBe("Di atas benchmark 50,00% ± 5,00");
+    expect((await screen.findByRole("tooltip")).textContent).toBe("+18,1% dari 2024\nDi atas benchmark 50,00% ± 5,00\nTambah catatan");
     await userEvent.tab();
     expect(document.activeElement?.getAttribute("aria-label")).toBe("Catatan Gross Profit Margin 2024");
     await waitFor(() => expect(screen.getByRole("tooltip").textContent).toBe("Catatan: Harga bahan baku naik"));

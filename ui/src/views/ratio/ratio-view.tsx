@@ -6,6 +6,7 @@ import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shel
 import { useSptTahunanMap, type SptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
 import { TrendMarker } from "@/views/shared/trend-marker";
+import { trendChange } from "@/views/shared/trend";
 import { ViewLoading } from "@/views/shared/view-loading";
 import {
   ViewLabelCell,
@@ -52,12 +53,13 @@ function ratioLines(map: SptTahunanMap): Map<string, RatioLine> {
 }
 
 function RatioLabelCell({ row, colSpan }: { row: RatioRow; colSpan: number }) {
-  if (row.isHeader) return <ViewLabelCell row={row} colSpan={colSpan} />;
+  if (row.isHeader) return <ViewLabelCell row={row} colSpan={colSpan} narrow />;
   return (
     <Tooltip>
       <TooltipTrigger asChild>
         <ViewLabelCell
           row={row}
+          narrow
           categoryWeight="medium"
           adornment={<Info className="size-3.5 shrink-0 text-muted-foreground" aria-hidden="true" />}
         />
@@ -92,7 +94,11 @@ function YearCell({
   const status = benchmarkStatus(value, benchmark, direction);
   const outside = status?.outside === true && benchmark !== undefined;
   const risk = status?.risk === true;
+  const current = countedValue(value);
+  const before = previous === undefined ? undefined : countedValue(previous);
+  const trend = trendChange(current, before, direction === "lower_is_better");
   const hover = [
+    trend && trend.text !== "-" ? `${trend.text} dari ${year - 1}` : null,
     outside
       ? `${status.direction === "below" ? "Di bawah" : "Di atas"} benchmark ${formatBenchmark(benchmark, percent)}`
       : null,
@@ -101,9 +107,11 @@ function YearCell({
     .filter(Boolean)
     .join("\n");
   return (
+    // The note button lies over the cell's left padding and the change against the year before
+    // is in the hover text, so a year's column is as narrow as its figure and triangle allow.
     <ViewValueCell
       className={cn(
-        "px-3 py-1.5 tabular-nums",
+        "relative py-1.5 pr-2 pl-5 tabular-nums",
         risk && "bg-amber-100 text-amber-950 dark:bg-amber-950/50 dark:text-amber-100",
       )}
       data-year={year}
@@ -111,7 +119,7 @@ function YearCell({
       data-risk={risk ? "" : undefined}
       title={hover || undefined}
     >
-      <span className="inline-flex items-center justify-end gap-1.5">
+      <span className="inline-flex items-center justify-end gap-1">
         {value !== null && (
           // The note and the benchmark's verdict show on keyboard focus too, not only on hover.
           <Tooltip>
@@ -123,7 +131,7 @@ function YearCell({
                 data-note={note ? "" : undefined}
                 onClick={onNote}
                 className={cn(
-                  "rounded-sm p-0.5 text-muted-foreground focus-visible:opacity-100 focus-visible:outline-2",
+                  "absolute top-1/2 left-1 -translate-y-1/2 rounded-sm p-0.5 text-muted-foreground focus-visible:opacity-100 focus-visible:outline-2",
                   note ? "text-sky-600 dark:text-sky-400" : "opacity-0 group-hover:opacity-100",
                 )}
               >
@@ -131,15 +139,11 @@ function YearCell({
               </button>
             </TooltipTrigger>
             <TooltipContent side="top" className="max-w-80 whitespace-pre-line">
-              {hover || "Tambah catatan"}
+              {note ? hover : [hover, "Tambah catatan"].filter(Boolean).join("\n")}
             </TooltipContent>
           </Tooltip>
         )}
-        <TrendMarker
-          current={countedValue(value)}
-          previous={previous === undefined ? undefined : countedValue(previous)}
-          invertPolarity={direction === "lower_is_better"}
-        />
+        <TrendMarker current={current} previous={before} invertPolarity={direction === "lower_is_better"} showChange={false} />
         <span>{formatRatio(value, percent)}</span>
       </span>
     </ViewValueCell>
@@ -202,11 +206,11 @@ export function RatioView({ tickerId }: { tickerId: string }) {
         >
           <BenchmarkButton tickerId={tickerId} rows={ratioRows} annotations={annotations} />
         </ViewTableBar>
-        <ViewTable minColumnWidth={120}>
+        <ViewTable minColumnWidth={88}>
           <ViewTableHead>
-            <ViewLabelHeaderCell>Indikator Rasio</ViewLabelHeaderCell>
-            <ViewValueHeaderCell className="w-32 min-w-32">Rata-rata</ViewValueHeaderCell>
-            {hasBenchmarks && <ViewValueHeaderCell className="w-36 min-w-36">Benchmark</ViewValueHeaderCell>}
+            <ViewLabelHeaderCell narrow>Indikator Rasio</ViewLabelHeaderCell>
+            <ViewValueHeaderCell className="w-24 min-w-24">Rata-rata</ViewValueHeaderCell>
+            {hasBenchmarks && <ViewValueHeaderCell className="w-28 min-w-28">Benchmark</ViewValueHeaderCell>}
             {YEARS.map((year) => (
               <ViewValueHeaderCell key={year}>{year}</ViewValueHeaderCell>
             ))}
@@ -220,12 +224,12 @@ export function RatioView({ tickerId }: { tickerId: string }) {
                 <ViewRow key={row.id} isHeader={row.isHeader} data-row-id={row.id}>
                   <RatioLabelCell row={row} colSpan={YEARS.length + (hasBenchmarks ? 3 : 2)} />
                   {line && (
-                    <ViewValueCell className="w-32 min-w-32 px-3 py-1.5 font-medium tabular-nums" data-average>
+                    <ViewValueCell className="w-24 min-w-24 px-3 py-1.5 font-medium tabular-nums" data-average>
                       {formatRatio(line.average, percent)}
                     </ViewValueCell>
                   )}
                   {line && hasBenchmarks && (
-                    <ViewValueCell className="w-36 min-w-36 px-3 py-1.5 tabular-nums text-muted-foreground" data-benchmark-value>
+                    <ViewValueCell className="w-28 min-w-28 px-3 py-1.5 tabular-nums text-muted-foreground" data-benchmark-value>
                       {benchmark ? formatBenchmark(benchmark, percent) : "-"}
                     </ViewValueCell>
                   )}

@@ -5,13 +5,15 @@ export interface TrendMarkerProps {
   current: number | null | undefined;
   previous: number | null | undefined;
   invertPolarity?: boolean;
+  /** The change text beside the triangle on hover; a narrow table tells it elsewhere (a title). */
+  showChange?: boolean;
 }
 
 /**
  * A small triangle, green when the change is favourable and red otherwise, with the change text that
  * appears while the pointer is over the table row (rows carry the `group` class).
  */
-export function TrendMarker({ current, previous, invertPolarity = false }: TrendMarkerProps) {
+export function TrendMarker({ current, previous, invertPolarity = false, showChange = true }: TrendMarkerProps) {
   const trend = trendChange(current, previous, invertPolarity);
   if (!trend) return null;
   const colour = trend.favourable ? "text-emerald-600 dark:text-emerald-400" : "text-rose-600 dark:text-rose-400";
@@ -21,9 +23,11 @@ export function TrendMarker({ current, previous, invertPolarity = false }: Trend
       data-direction={trend.direction}
       data-favourable={trend.favourable}
     >
-      <span className="text-[10px] tabular-nums opacity-0 transition-opacity duration-150 group-hover:opacity-100">
-        {trend.text}
-      </span>
+      {showChange && (
+        <span className="text-[10px] tabular-nums opacity-0 transition-opacity duration-150 group-hover:opacity-100">
+          {trend.text}
+        </span>
+      )}
       <svg
         width="12"
         height="12"

@@ -16,6 +16,8 @@ export function ViewTableBar({ title, children, actions }: ViewTitleBarProps) {
 export interface ViewTableProps extends HTMLAttributes<HTMLTableElement> {
   /** Minimum width of each value column in pixels (140 or 120 in the views). */
   minColumnWidth: number;
+  /** Classes of the scrolling frame, for instance a height that a panel below never takes. */
+  frameClassName?: string;
 }
 
 /**
@@ -24,10 +26,10 @@ export interface ViewTableProps extends HTMLAttributes<HTMLTableElement> {
  * place. Value columns shrink to 7rem when the window is narrow (an amount in the billions still
  * fits), so a laptop screen shows as many months as it can.
  */
-export function ViewTable({ minColumnWidth, className, style, children, ...props }: ViewTableProps) {
+export function ViewTable({ minColumnWidth, frameClassName, className, style, children, ...props }: ViewTableProps) {
   const vars = { "--view-col-min": `min(${minColumnWidth}px, 7rem)` } as CSSProperties;
   return (
-    <div className="min-h-0 w-full flex-1 overflow-auto overscroll-contain" style={vars} data-view-scroll>
+    <div className={cn("min-h-0 w-full flex-1 overflow-auto overscroll-contain", frameClassName)} style={vars} data-view-scroll>
       <table className={cn("w-full min-w-max border-separate border-spacing-0 text-sm", className)} style={style} {...props}>
         {children}
       </table>
@@ -44,13 +46,18 @@ export function ViewTableHead({ children }: { children: ReactNode }) {
 }
 
 /** Header cell over the label column: sticky at the top left, 15rem wide (18rem on a wide screen). */
-export function ViewLabelHeaderCell({ wide = false, className, ...props }: ThHTMLAttributes<HTMLTableCellElement> & { wide?: boolean }) {
+export function ViewLabelHeaderCell({
+  wide = false,
+  narrow = false,
+  className,
+  ...props
+}: ThHTMLAttributes<HTMLTableCellElement> & { wide?: boolean; narrow?: boolean }) {
   const compact = useCompactLayout() !== null;
   return (
     <th
       className={cn(
         "sticky left-0 z-30 border-b border-r bg-card py-2 text-left font-bold",
-        labelWidth(wide, compact),
+        labelWidth(wide, compact, narrow),
         compact ? "px-3" : "px-4",
         className,
       )}
@@ -91,14 +98,17 @@ const COMPACT_INDENT = ["", "pl-6", "pl-9"] as const;
 
 // Narrower on a laptop screen; long labels wrap instead of being cut.
 const LABEL_WIDTH = "w-[15rem] min-w-[15rem] max-w-[15rem] 2xl:w-[18rem] 2xl:min-w-[18rem] 2xl:max-w-[18rem]";
-// A compact grid's labels (at 12px) give the months more room on a laptop screen.
+// A compact grid's labels (at 12px), and the short labels of a table with many columns (the
+// ratio view), give the figures more room on a laptop screen.
 const COMPACT_LABEL_WIDTH = "w-[11rem] min-w-[11rem] max-w-[11rem] 2xl:w-[18rem] 2xl:min-w-[18rem] 2xl:max-w-[18rem]";
+const NARROW_LABEL_WIDTH = "w-[13rem] min-w-[13rem] max-w-[13rem] 2xl:w-[18rem] 2xl:min-w-[18rem] 2xl:max-w-[18rem]";
 // For a table of few value columns and long labels (the six years of Equalisasi): room for
-// every label in two lines.
-const WIDE_LABEL_WIDTH = "w-[24rem] min-w-[24rem] max-w-[24rem] 2xl:w-[28rem] 2xl:min-w-[28rem] 2xl:max-w-[28rem]";
+// every label in two lines, at 13px on a laptop screen, with six figures in the billions beside it.
+const WIDE_LABEL_WIDTH =
+  "w-[21rem] min-w-[21rem] max-w-[21rem] text-[13px] 2xl:w-[28rem] 2xl:min-w-[28rem] 2xl:max-w-[28rem] 2xl:text-sm";
 
-function labelWidth(wide: boolean, compact: boolean): string {
-  return wide ? WIDE_LABEL_WIDTH : compact ? COMPACT_LABEL_WIDTH : LABEL_WIDTH;
+function labelWidth(wide: boolean, compact: boolean, narrow: boolean): string {
+  return wide ? WIDE_LABEL_WIDTH : compact ? COMPACT_LABEL_WIDTH : narrow ? NARROW_LABEL_WIDTH : LABEL_WIDTH;
 }
 
 export interface ViewLabelCellProps extends TdHTMLAttributes<HTMLTableCellElement> {
@@ -111,6 +121,8 @@ export interface ViewLabelCellProps extends TdHTMLAttributes<HTMLTableCellElemen
   clamp?: boolean;
   /** The wider label column of a table with few value columns. */
   wide?: boolean;
+  /** The narrower label column of a table whose labels are short. */
+  narrow?: boolean;
 }
 
 /** The sticky label cell: optional kode slot, then the label on one line. */
@@ -120,6 +132,7 @@ export function ViewLabelCell({
   adornment,
   clamp = false,
   wide = false,
+  narrow = false,
   className,
   ...props
 }: ViewLabelCellProps) {
@@ -135,7 +148,7 @@ export function ViewLabelCell({
     <td
       className={cn(
         "sticky left-0 z-10 border-b border-r py-1.5",
-        labelWidth(wide, compact),
+        labelWidth(wide, compact, narrow),
         compact ? "px-3 text-xs 2xl:text-sm" : "px-4",
         row.isHeader ? "bg-muted" : "bg-card group-hover:bg-accent",
         (compact ? COMPACT_INDENT : INDENT)[indentLevel(row.indent)],
@@ -152,12 +165,14 @@ export function ViewLabelCell({
   );
 }
 
-export function ViewValueCell({ className, ...props }: TdHTMLAttributes<HTMLTableCellElement> & FrozenMark) {
+/** A value cell; `wrap` lets a text (not a figure) wrap within its column. */
+export function ViewValueCell({ className, wrap = false, ...props }: TdHTMLAttributes<HTMLTableCellElement> & FrozenMark & { wrap?: boolean }) {
   const compact = useCompactLayout() !== null;
   return (
     <td
       className={cn(
-        "min-w-[var(--view-col-min)] border-b py-0.5 text-right whitespace-nowrap tabular-nums",
+        "min-w-[var(--view-col-min)] border-b py-0.5 text-right tabular-nums",
+        wrap ? "whitespace-normal" : "whitespace-nowrap",
         compact ? (props["data-frozen"] !== undefined ? "pr-2 pl-0" : "px-0") : "px-1",
         className,
       )}
