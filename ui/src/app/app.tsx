@@ -1,4 +1,4 @@
-import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
+import { QueryClientProvider, type QueryClient } from "@/data/query-cache";
 import { useState } from "react";
 import { AppContent } from "./app-content";
 import { BackupFailureNotice } from "./backup-failure-notice";

@@ -1,7 +1,7 @@
 // Switching the active client while an editing view holds pending changes asks the same question
 // as leaving the view.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@/data/query-cache";
 import { describe, expect, it } from "vitest";
 import { createQueryClient } from "@/data/query-client";
 import { useClientSwitchGuard } from "@/shell/client-switch-guard";

@@ -2,7 +2,7 @@ import { fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createQueryClient } from "@/data/query-client";
-import { QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@/data/query-cache";
 import { createTickerStore, TickerStoreProvider, type TickerState, type TickerStore } from "@/shell/ticker-store";
 import { renderWithApp } from "@/test/render";
 import { FaultScreen } from "@/views/shared/fault-screen";

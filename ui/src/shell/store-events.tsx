@@ -2,7 +2,7 @@
 // open views (their documents are read again; a view's own pending changes
 // stay as they are), and a lost connection is said calmly above everything.
 
-import { useQueryClient, type QueryKey } from "@tanstack/react-query";
+import { useQueryClient, type QueryKey } from "@/data/query-cache";
 import { useEffect, useState } from "react";
 import { onStoreChanged, onStoreConnection, type ChangedEntity } from "@/data/firm";
 import { useTickerStore } from "./ticker-store";

@@ -1,4 +1,4 @@
-import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
+import { QueryClientProvider, type QueryClient } from "@/data/query-cache";
 import { render, type RenderResult } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { createQueryClient } from "@/data/query-client";

@@ -1,4 +1,4 @@
-import { useQuery, type QueryClient } from "@tanstack/react-query";
+import { useQuery, type QueryClient } from "@/data/query-cache";
 import { getEntities, validReply } from "@/data/commands";
 import { isRecord, storedYear } from "@/data/document";
 import { sptPpnKey, sptTahunanKey } from "@/data/query-keys";

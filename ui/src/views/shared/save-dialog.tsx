@@ -1,7 +1,7 @@
 // The save of a dialog that writes analysis documents (tax settings,
 // benchmarks, notes): one footer and one way to run the writes.
 
-import { useQueryClient } from "@tanstack/react-query";
+import { useQueryClient } from "@/data/query-cache";
 import { useState } from "react";
 import { toast } from "@/shell/notify";
 import { Button } from "@/shell/ui/button";

@@ -3,7 +3,7 @@
 // nothing is written before "Impor", and the whole import is taken back in one
 // step ("Urungkan Impor").
 
-import { useQueryClient } from "@tanstack/react-query";
+import { useQueryClient } from "@/data/query-cache";
 import { FileInput, Undo2 } from "lucide-react";
 import { useState } from "react";
 import { toast } from "@/shell/notify";

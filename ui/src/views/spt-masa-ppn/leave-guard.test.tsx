@@ -1,7 +1,7 @@
 // The guard on unsaved changes around a real editing view: leaving by a
 // router link, and the window's close request.
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@/data/query-cache";
 import { describe, expect, it } from "vitest";
 import { createQueryClient } from "@/data/query-client";
 import { Link, memoryHistory, Router, useLocation } from "@/shell/router";

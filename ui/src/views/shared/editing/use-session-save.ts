@@ -4,7 +4,7 @@
 // opens the conflict, which the user settles value by value before saving
 // again on the new base.
 
-import { useQueryClient, type QueryClient } from "@tanstack/react-query";
+import { useQueryClient, type QueryClient } from "@/data/query-cache";
 import { useCallback, useRef, useState } from "react";
 import { toast } from "@/shell/notify";
 import { isConflict } from "@/data/commands";
