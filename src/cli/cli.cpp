@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <variant>
 
 namespace fiskora::cli {
 namespace {
@@ -96,12 +97,18 @@ int copy(db::Connection& local, server::ServerStore& remote, const nlohmann::jso
     return 0;
 }
 
-} // namespace
-
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// What the command line names: at most two stores, the command and its argument text.
+struct Invocation {
     std::optional<std::filesystem::path> db_path;
     std::optional<std::string> server_info;
-    std::vector<std::string> positional;
+    std::vector<std::string> positional; // the command, then its argument text if any
+};
+
+// Reads the options, or the exit status when the run ends here: after the
+// help or the list, or on a usage error.
+std::variant<Invocation, int> read_options(const std::vector<std::string>& args, std::ostream& out,
+                                           std::ostream& err) {
+    Invocation invocation;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -117,31 +124,37 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             if (i + 1 == args.size()) {
                 return usage(err, 2);
             }
-            db_path = args[++i];
+            invocation.db_path = args[++i];
         } else if (arg.starts_with("--db=")) {
-            db_path = arg.substr(5);
+            invocation.db_path = arg.substr(5);
         } else if (arg == "--server") {
             if (i + 1 == args.size()) {
                 return usage(err, 2);
             }
-            server_info = args[++i];
+            invocation.server_info = args[++i];
         } else if (arg.starts_with("--server=")) {
-            server_info = arg.substr(9);
+            invocation.server_info = arg.substr(9);
         } else if (arg.starts_with("--")) {
             err << "unknown option: " << arg << '\n';
             return usage(err, 2);
         } else {
-            positional.push_back(arg);
+            invocation.positional.push_back(arg);
         }
     }
+    const auto& [db_path, server_info, positional] = invocation;
     if (positional.empty() || positional.size() > 2 || (db_path && db_path->empty()) ||
         (server_info && server_info->empty())) {
         return usage(err, 2);
     }
+    return invocation;
+}
 
-    const std::string& command = positional[0];
-    const bool copying = command == "copy_store";
-    if (server_info && db_path && !copying) {
+// The command's argument object, or the exit status when the command is
+// unknown, its arguments are not an object, or it names two stores.
+std::variant<nlohmann::json, int> read_arguments(const Invocation& invocation, bool copying,
+                                                 std::ostream& err) {
+    const std::string& command = invocation.positional[0];
+    if (invocation.server_info && invocation.db_path && !copying) {
         err << "--db and --server name two stores; only copy_store takes both\n";
         return usage(err, 2);
     }
@@ -150,28 +163,109 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "Command " << command << " not found\n";
         return 1;
     }
-    nlohmann::json arguments = nlohmann::json::object();
-    if (positional.size() == 2) {
-        auto parsed = parse_arguments(positional[1]);
-        if (!parsed) {
-            err << parsed.error() << '\n';
-            return usage(err, 2);
-        }
-        arguments = std::move(parsed.value());
+    if (invocation.positional.size() < 2) {
+        return nlohmann::json::object();
     }
+    auto parsed = parse_arguments(invocation.positional[1]);
+    if (!parsed) {
+        err << parsed.error() << '\n';
+        return usage(err, 2);
+    }
+    return std::move(parsed.value());
+}
+
+std::variant<std::shared_ptr<server::ServerStore>, int> open_server(const std::string& info,
+                                                                    std::ostream& err) {
+    if (auto refused = server::password_in_conninfo(info)) {
+        err << *refused << '\n';
+        return 2;
+    }
+    auto opened = server::ServerStore::open(info, db::origin_cli);
+    if (!opened) {
+        err << "Failed to open the server store: " << opened.error() << '\n';
+        return 1;
+    }
+    return std::move(opened).value();
+}
+
+// The local store's folder: --db's, else the user's; nullopt when the user's has no place.
+std::optional<std::filesystem::path> local_folder(const Invocation& invocation, std::ostream& err) {
+    if (invocation.db_path) {
+        return store_folder(*invocation.db_path);
+    }
+    auto data_dir = host::app_data_dir(config::identifier);
+    if (!data_dir) {
+        err << "Failed to get app data dir: " << data_dir.error() << '\n';
+        return std::nullopt;
+    }
+    return data_dir.value();
+}
+
+// The store folder's lock, held while a restore runs.
+struct LockHolder {
+    int fd = -1;
+    LockHolder() = default;
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// A restore renames a new file over the store: the program, which keeps its
+// connection open, would go on with the old one. So a restore (not a check
+// alone) runs only with the folder's lock; the exit status when it cannot.
+std::optional<int> lock_for_restore(const std::string& command, const nlohmann::json& arguments,
+                                    const std::filesystem::path& folder, LockHolder& lock,
+                                    std::ostream& err) {
+    const auto check_only = arguments.find("checkOnly");
+    if (command != "restore_store" ||
+        (check_only != arguments.end() && check_only->is_boolean() && check_only->get<bool>())) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        return std::nullopt;
+    }
+    auto held = db::try_lock_store_folder(folder);
+    if (!held) {
+        err << "Cannot restore: " << held.error() << '\n';
+        return 1;
+    }
+    if (held.value() < 0) {
+        err << "Cannot restore: Fiskora is running on " << folder.string()
+            << ". Restore from its Data page, or close it and run this command again\n";
+        return 1;
+    }
+    lock.fd = held.value();
+    return std::nullopt;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto options = read_options(args, out, err);
+    if (const int* status = std::get_if<int>(&options)) {
+        return *status;
+    }
+    const auto& invocation = std::get<Invocation>(options);
+    const std::string& command = invocation.positional[0];
+    const bool copying = command == "copy_store";
+    auto read = read_arguments(invocation, copying, err);
+    if (const int* status = std::get_if<int>(&read)) {
+        return *status;
+    }
+    const auto& arguments = std::get<nlohmann::json>(read);
 
     std::shared_ptr<server::ServerStore> server_store;
-    if (server_info) {
-        if (auto refused = server::password_in_conninfo(*server_info)) {
-            err << *refused << '\n';
-            return 2;
+    if (invocation.server_info) {
+        auto opened = open_server(*invocation.server_info, err);
+        if (const int* status = std::get_if<int>(&opened)) {
+            return *status;
         }
-        auto opened = server::ServerStore::open(*server_info, db::origin_cli);
-        if (!opened) {
-            err << "Failed to open the server store: " << opened.error() << '\n';
-            return 1;
-        }
-        server_store = std::move(opened).value();
+        server_store = std::get<std::shared_ptr<server::ServerStore>>(std::move(opened));
         if (!copying) {
             DbState state(server_store);
             return run_command(state, command, arguments, out, err);
@@ -181,46 +275,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return usage(err, 2);
     }
 
-    std::filesystem::path folder;
-    if (db_path) {
-        folder = store_folder(*db_path);
-    } else {
-        auto data_dir = host::app_data_dir(config::identifier);
-        if (!data_dir) {
-            err << "Failed to get app data dir: " << data_dir.error() << '\n';
-            return 1;
-        }
-        folder = data_dir.value();
+    const auto folder = local_folder(invocation, err);
+    if (!folder) {
+        return 1;
     }
-    // A restore renames a new file over the store: the program, which keeps
-    // its connection open, would go on with the old one. Only with the lock.
-    struct LockHolder {
-        int fd = -1;
-        ~LockHolder() {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    } lock;
-    const auto check_only = arguments.find("checkOnly");
-    if (command == "restore_store" &&
-        !(check_only != arguments.end() && check_only->is_boolean() && check_only->get<bool>())) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(folder, ec)) {
-            auto held = db::try_lock_store_folder(folder);
-            if (!held) {
-                err << "Cannot restore: " << held.error() << '\n';
-                return 1;
-            }
-            if (held.value() < 0) {
-                err << "Cannot restore: Fiskora is running on " << folder.string()
-                    << ". Restore from its Data page, or close it and run this command again\n";
-                return 1;
-            }
-            lock.fd = held.value();
-        }
+    LockHolder lock;
+    if (const auto refused = lock_for_restore(command, arguments, *folder, lock, err)) {
+        return *refused;
     }
-    auto connection = db::open_store(folder, db::origin_cli);
+    auto connection = db::open_store(*folder, db::origin_cli);
     if (!connection) {
         err << "Failed to initialize database: " << connection.error() << '\n';
         return 1;

@@ -5,6 +5,7 @@
 #include "src/export/workbook.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 
@@ -66,8 +67,102 @@ std::optional<exporting::RatioBenchmark> read_benchmark(const nlohmann::json& do
     return benchmark;
 }
 
-// Loads the ticker and its returns; the list comes newest first and, as in the
-// page, the first document of a year or month wins.
+// The readers of the client's documents, one per entity type. Each takes one
+// parsed document (a discarded value for text that is not JSON), newest first,
+// and says whether the next one is wanted. As in the page, the first document
+// of a year or month wins.
+using ReadDocument = bool (*)(exporting::ClientDocuments& documents, nlohmann::json&& document);
+
+bool read_annual_return(exporting::ClientDocuments& documents, nlohmann::json&& document) {
+    if (document.is_object()) {
+        if (const int year = exporting::annual_return_year(document); year != 0) {
+            documents.tahunan.emplace(year, std::move(document));
+        }
+    }
+    return true;
+}
+
+bool read_vat_return(exporting::ClientDocuments& documents, nlohmann::json&& document) {
+    if (document.is_object()) {
+        auto key = text_member(document, "masa_pajak");
+        if (!key.empty()) {
+            documents.ppn.emplace(std::move(key), std::move(document));
+        }
+    }
+    return true;
+}
+
+bool read_reconciling_item(exporting::ClientDocuments& documents, nlohmann::json&& document) {
+    if (!document.is_object() || !document.contains("tahun") || !document.contains("kategori")) {
+        return true;
+    }
+    documents.items.push_back(
+        {static_cast<int>(exporting::read_amount(&document["tahun"])),
+         text_member(document, "kategori"), text_member(document, "uraian"),
+         exporting::read_amount(document.contains("jumlah") ? &document["jumlah"] : nullptr),
+         text_member(document, "referensi")});
+    return true;
+}
+
+bool read_ratio_note(exporting::ClientDocuments& documents, nlohmann::json&& document) {
+    if (!document.is_object() || !document.contains("tahun")) {
+        return true;
+    }
+    auto note = text_member(document, "catatan");
+    if (!note.empty()) {
+        documents.ratio_notes.emplace(
+            std::pair{text_member(document, "rasio"),
+                      static_cast<int>(exporting::read_amount(&document["tahun"]))},
+            std::move(note));
+    }
+    return true;
+}
+
+bool read_payment(exporting::ClientDocuments& documents, nlohmann::json&& document) {
+    if (!document.is_object()) {
+        return true;
+    }
+    const auto amount = document.find("jumlah_bayar");
+    if (amount != document.end() && !amount->is_number()) {
+        return true; // the page does not read it either
+    }
+    documents.payments.push_back({text_member(document, "jenis_pajak"),
+                                  text_member(document, "masa_pajak"),
+                                  amount == document.end() ? 0 : amount->get<double>()});
+    return true;
+}
+
+bool read_ratio_benchmark(exporting::ClientDocuments& documents, nlohmann::json&& document) {
+    const auto ratio = text_member(document, "rasio");
+    if (ratio.empty() || documents.benchmarks.contains(ratio)) {
+        return true; // the newest of a ratio counts
+    }
+    if (auto benchmark = read_benchmark(document)) {
+        documents.benchmarks.emplace(ratio, std::move(*benchmark));
+    }
+    return true;
+}
+
+// The newest settings document counts, as on the page.
+bool read_tax_settings(exporting::ClientDocuments& documents, nlohmann::json&& document) {
+    if (!document.is_object()) {
+        return true;
+    }
+    documents.tax_settings = std::move(document);
+    return false;
+}
+
+constexpr std::array<std::pair<std::string_view, ReadDocument>, 7> document_readers = {{
+    {"spt_tahunan", read_annual_return},
+    {"spt_ppn", read_vat_return},
+    {"equalisasi_item", read_reconciling_item},
+    {"catatan_rasio", read_ratio_note},
+    {"pembayaran_pajak", read_payment},
+    {"benchmark_rasio", read_ratio_benchmark},
+    {"pengaturan_pph", read_tax_settings},
+}};
+
+// Loads the ticker and the documents under it.
 Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_id) {
     auto ticker = find_entity(state, ticker_id);
     if (!ticker) {
@@ -83,48 +178,16 @@ Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_
         input.client = {text_member(identity, "nama_perusahaan"), text_member(identity, "npwp"),
                         text_member(identity, "ticker")};
     }
-    auto annual = query_entities(state, "spt_tahunan", ticker_id, "active");
-    if (!annual) {
-        return Error{annual.error()};
-    }
-    for (const auto& entity : annual.value()) {
-        auto document = parse_document(entity.data_json);
-        if (!document.is_object()) {
-            continue;
+    for (const auto& [entity_type, read] : document_readers) {
+        auto list = query_entities(state, entity_type, ticker_id, "active");
+        if (!list) {
+            return Error{list.error()};
         }
-        if (const int year = exporting::annual_return_year(document); year != 0) {
-            input.documents.tahunan.emplace(year, std::move(document));
+        for (const auto& entity : list.value()) {
+            if (!read(input.documents, parse_document(entity.data_json))) {
+                break;
+            }
         }
-    }
-    auto monthly = query_entities(state, "spt_ppn", ticker_id, "active");
-    if (!monthly) {
-        return Error{monthly.error()};
-    }
-    for (const auto& entity : monthly.value()) {
-        auto document = parse_document(entity.data_json);
-        if (!document.is_object()) {
-            continue;
-        }
-        auto key = text_member(document, "masa_pajak");
-        if (!key.empty()) {
-            input.documents.ppn.emplace(std::move(key), std::move(document));
-        }
-    }
-    auto items = query_entities(state, "equalisasi_item", ticker_id, "active");
-    if (!items) {
-        return Error{items.error()};
-    }
-    for (const auto& entity : items.value()) {
-        const auto document = parse_document(entity.data_json);
-        if (!document.is_object() || !document.contains("tahun") ||
-            !document.contains("kategori")) {
-            continue;
-        }
-        input.documents.items.push_back(
-            {static_cast<int>(exporting::read_amount(&document["tahun"])),
-             text_member(document, "kategori"), text_member(document, "uraian"),
-             exporting::read_amount(document.contains("jumlah") ? &document["jumlah"] : nullptr),
-             text_member(document, "referensi")});
     }
     std::stable_sort(input.documents.items.begin(), input.documents.items.end(),
                      [](const auto& a, const auto& b) {
@@ -132,66 +195,6 @@ Result<exporting::WorkbookInput> load(DbState& state, const std::string& ticker_
                                                  : exporting::category_order(a.category) <
                                                        exporting::category_order(b.category);
                      });
-    auto notes = query_entities(state, "catatan_rasio", ticker_id, "active");
-    if (!notes) {
-        return Error{notes.error()};
-    }
-    for (const auto& entity : notes.value()) {
-        const auto document = parse_document(entity.data_json);
-        if (!document.is_object() || !document.contains("tahun")) {
-            continue;
-        }
-        auto note = text_member(document, "catatan");
-        if (!note.empty()) {
-            input.documents.ratio_notes.emplace(
-                std::pair{text_member(document, "rasio"),
-                          static_cast<int>(exporting::read_amount(&document["tahun"]))},
-                std::move(note));
-        }
-    }
-    auto payments = query_entities(state, "pembayaran_pajak", ticker_id, "active");
-    if (!payments) {
-        return Error{payments.error()};
-    }
-    for (const auto& entity : payments.value()) {
-        const auto document = parse_document(entity.data_json);
-        if (!document.is_object()) {
-            continue;
-        }
-        const auto amount = document.find("jumlah_bayar");
-        if (amount != document.end() && !amount->is_number()) {
-            continue; // the page does not read it either
-        }
-        input.documents.payments.push_back({text_member(document, "jenis_pajak"),
-                                            text_member(document, "masa_pajak"),
-                                            amount == document.end() ? 0 : amount->get<double>()});
-    }
-    auto benchmarks = query_entities(state, "benchmark_rasio", ticker_id, "active");
-    if (!benchmarks) {
-        return Error{benchmarks.error()};
-    }
-    for (const auto& entity : benchmarks.value()) {
-        const auto document = parse_document(entity.data_json);
-        const auto ratio = text_member(document, "rasio");
-        if (ratio.empty() || input.documents.benchmarks.contains(ratio)) {
-            continue; // the newest of a ratio counts
-        }
-        if (auto benchmark = read_benchmark(document)) {
-            input.documents.benchmarks.emplace(ratio, std::move(*benchmark));
-        }
-    }
-    // The newest settings document counts, as on the page.
-    auto settings = query_entities(state, "pengaturan_pph", ticker_id, "active");
-    if (!settings) {
-        return Error{settings.error()};
-    }
-    for (const auto& entity : settings.value()) {
-        auto document = parse_document(entity.data_json);
-        if (document.is_object()) {
-            input.documents.tax_settings = std::move(document);
-            break;
-        }
-    }
     return input;
 }
 
