@@ -97,7 +97,7 @@ test('a month entered, a turned block pasted, saved and printed through the dial
   await app.waitFor(() => app.execute('return !!document.querySelector("[role=grid]") && location.pathname === "/spt-masa-ppn"'), {
     what: 'the SPT Masa PPN table',
   });
-  assert.match(await pageText(app, 'nav[aria-label="Breadcrumb"]'), /Beranda›SPT Masa PPN/);
+  assert.match(await pageText(app, 'nav[aria-label="Navigasi halaman"]'), /Beranda›SPT Masa PPN/);
 
   // Into the grid with Tab, edit mode with Ctrl+E; type January's DPP as the user writes it.
   await tabTo(app, 'the grid', '(el) => el?.getAttribute("role") === "grid"');

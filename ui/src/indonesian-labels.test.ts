@@ -28,6 +28,7 @@ const ENGLISH = [
   "Database Error",
   "Failed to load tickers",
   "Reload Webview",
+  "Breadcrumb",
 ];
 
 // English words that once opened a text the user reads ("Error: …").

@@ -161,7 +161,7 @@ describe("header", () => {
   it("shows the breadcrumb of the path and toggles the open flag by button and Ctrl+B", async () => {
     renderApp("/spt-masa-ppn");
     await screen.findByRole("button", { name: XYZ });
-    expect(screen.getByRole("navigation", { name: "Breadcrumb" }).textContent).toBe("Beranda›SPT Masa PPN");
+    expect(screen.getByRole("navigation", { name: "Navigasi halaman" }).textContent).toBe("Beranda›SPT Masa PPN");
 
     // The toggle pins the module panel beside the page; Ctrl+B does the same.
     expect(modulePanel().dataset.pinned).toBe("false");

@@ -39,7 +39,7 @@ export function AppHeader({ onOpenPalette }: { onOpenPalette(): void }) {
   return (
     <header className="sticky top-0 z-40 flex h-14 shrink-0 items-center gap-2 border-b bg-background/95 px-4 backdrop-blur">
       <SidebarTrigger onClick={() => console.log("[AppHeader] SidebarTrigger clicked")} />
-      <nav aria-label="Breadcrumb" className="hidden items-center gap-1.5 text-sm text-muted-foreground md:flex">
+      <nav aria-label="Navigasi halaman" className="hidden items-center gap-1.5 text-sm text-muted-foreground md:flex">
         {/* A plain link on purpose: it reloads the page at "/". */}
         <a href="/" className="rounded-sm outline-none hover:text-foreground focus-visible:ring-2 focus-visible:ring-ring">
           Beranda
