@@ -167,21 +167,18 @@ ServerFault failed_fault(const FirmSettings& settings, const Attempt& failed, bo
         if (answer == 'N') {
             return ServerFault::tls_not_offered;
         }
+        // The server offers TLS and the connection ended before the server
+        // said anything: the handshake failed, which under verify-full is
+        // the certificate check. (No second try without the check: that
+        // would talk to a server that may not be the firm's.)
         if (answer == 'S' && settings.tls == "verify-full") {
-            // TLS without the certificate check, and without the password:
-            // getting as far as the server's answer means the check failed.
-            auto unchecked = settings;
-            unchecked.tls = "require";
-            const auto again = attempt(firm_conninfo(unchecked), std::nullopt, deadline);
-            if (again.ok || !again.sqlstate.empty() || again.needs_password) {
-                return ServerFault::certificate;
-            }
+            return ServerFault::certificate;
         }
     }
     return ServerFault::unreachable;
 }
 
-enum class Schema { ready, to_create, not_allowed, newer };
+enum class Schema { ready, to_create, not_allowed, newer, no_access };
 
 // The schema's state for this user: ready, to be created or upgraded by this
 // user, or not to be touched by this program or this user.
@@ -192,6 +189,15 @@ Result<Schema> schema_state(const pg::Connection& conn) {
     }
     const auto steps = static_cast<long>(migrations.size());
     if (exists.value().text(0, 0) == "t") {
+        // A role outside the firm's group roles sees the tables but may not read them.
+        auto readable = conn.exec("SELECT has_table_privilege('fiskora_schema_migrations', "
+                                  "'SELECT') AND has_table_privilege('entities', 'SELECT')");
+        if (!readable) {
+            return Error{readable.error()};
+        }
+        if (readable.value().text(0, 0) != "t") {
+            return Schema::no_access;
+        }
         auto state =
             conn.exec("SELECT coalesce(max(version), 0), pg_has_role((SELECT relowner FROM "
                       "pg_class WHERE oid = 'fiskora_schema_migrations'::regclass), 'USAGE') "
@@ -298,17 +304,24 @@ Result<ServerCheck> check_server(const FirmSettings& settings,
     const pg::Connection conn(tried.conn.release());
     auto schema = schema_state(conn);
     if (!schema) {
-        log_failure(settings, "cannot read the schema's state", schema.error());
+        log_failure(settings, "cannot read the schema state", schema.error());
         return Error{fault_text(ServerFault::cannot_open, settings)};
     }
-    if (schema.value() == Schema::not_allowed || schema.value() == Schema::newer) {
-        log_failure(settings, "schema",
-                    schema.value() == Schema::newer
-                        ? "made by a newer program"
-                        : "missing or old, and this role may not migrate it");
-        return Error{fault_text(schema.value() == Schema::newer ? ServerFault::schema_newer
-                                                                : ServerFault::schema_not_allowed,
-                                settings)};
+    struct Refusal {
+        Schema state;
+        ServerFault fault;
+        const char* why;
+    };
+    for (const auto& refusal :
+         {Refusal{Schema::not_allowed, ServerFault::schema_not_allowed,
+                  "missing or old, and this role may not migrate it"},
+          Refusal{Schema::newer, ServerFault::schema_newer, "made by a newer program"},
+          Refusal{Schema::no_access, ServerFault::no_access,
+                  "this role may not read the tables (not in fiskora_consultants)"}}) {
+        if (schema.value() == refusal.state) {
+            log_failure(settings, "schema", refusal.why);
+            return Error{fault_text(refusal.fault, settings)};
+        }
     }
     check.schema_ready = schema.value() == Schema::ready;
     return check;

@@ -4,16 +4,21 @@
 
 #include <libpq-fe.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,11 +35,21 @@ namespace fiskora::testing {
 // goes. The postmaster is told to quit when the test process dies, so a
 // crashed test leaves no server behind. Running as root, the server runs as
 // `nobody` (initdb refuses root).
+// What a test may ask of its server beyond the private socket: TCP on
+// 127.0.0.1 (a free port is picked), pg_hba.conf lines placed before the
+// default ones (the first line that matches decides), TLS with a
+// self-signed certificate for 127.0.0.1 and localhost (certificate_file()).
+struct PostgresOptions {
+    bool tcp = false;
+    std::vector<std::string> hba_lines = {};
+    bool tls = false;
+};
+
 class PostgresServer {
 public:
     static constexpr const char* admin = "fiskora_admin";
 
-    PostgresServer() {
+    explicit PostgresServer(PostgresOptions options = {}) : options_(std::move(options)) {
         bin_ = find_bin();
         if (::geteuid() == 0) {
             const passwd* entry = ::getpwnam("nobody");
@@ -56,8 +71,18 @@ public:
         if (status != 0) {
             throw std::runtime_error("initdb failed: " + read(log));
         }
+        configure();
         start();
     }
+
+    // The folder of the server's unix socket (trust: any role, no password).
+    const std::filesystem::path& socket_folder() const { return dir_.path(); }
+
+    // The port of the TCP listener (tcp), also the socket's number.
+    int port() const { return port_; }
+
+    // The server's certificate (tls), which is its own authority too.
+    std::filesystem::path certificate_file() const { return data_ / "server.crt"; }
 
     // Starts the server on its data (again, after stop()); returns once it
     // accepts connections.
@@ -65,10 +90,22 @@ public:
         if (postmaster_ > 0) {
             return;
         }
-        postmaster_ =
-            run_as_server_user({(bin_ / "postgres").string(), "-D", data_.string(), "-k",
-                                dir_.path().string(), "-c", "listen_addresses=", "-c", "fsync=off"},
-                               dir_.path() / "server.log", /*wait=*/false);
+        std::vector<std::string> argv = {(bin_ / "postgres").string(),
+                                         "-D",
+                                         data_.string(),
+                                         "-k",
+                                         dir_.path().string(),
+                                         "-p",
+                                         std::to_string(port_),
+                                         "-c",
+                                         options_.tcp ? "listen_addresses=127.0.0.1"
+                                                      : "listen_addresses=",
+                                         "-c",
+                                         "fsync=off"};
+        if (options_.tls) {
+            argv.insert(argv.end(), {"-c", "ssl=on"});
+        }
+        postmaster_ = run_as_server_user(argv, dir_.path() / "server.log", /*wait=*/false);
         wait_until_ready();
     }
 
@@ -91,7 +128,8 @@ public:
 
     // A connection string for `database` as `user` over the private socket.
     std::string uri(const std::string& database, const std::string& user = admin) const {
-        return "host=" + dir_.path().string() + " dbname=" + database + " user=" + user;
+        return "host=" + dir_.path().string() + " port=" + std::to_string(port_) +
+               " dbname=" + database + " user=" + user;
     }
 
     // Runs SQL as the administrator in `database`; throws with the server's text on failure.
@@ -124,6 +162,50 @@ public:
     std::string server_log() const { return read(dir_.path() / "server.log"); }
 
 private:
+    // A free TCP port (when asked for TCP), the extra pg_hba.conf lines and
+    // the certificate, before the first start.
+    void configure() {
+        if (options_.tcp) {
+            const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            if (probe < 0 ||
+                ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+                throw std::runtime_error("no free port for the test server");
+            }
+            port_ = ntohs(address.sin_port);
+            ::close(probe);
+        }
+        if (!options_.hba_lines.empty()) {
+            const auto hba = data_ / "pg_hba.conf";
+            std::string text;
+            for (const auto& line : options_.hba_lines) {
+                text += line + "\n";
+            }
+            text += read(hba);
+            std::ofstream(hba, std::ios::trunc) << text;
+        }
+        if (options_.tls) {
+            const auto key = data_ / "server.key";
+            const std::string command =
+                "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
+                "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
+                key.string() + "' -out '" + certificate_file().string() + "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) {
+                throw std::runtime_error("openssl could not make the test certificate");
+            }
+            ::chmod(key.c_str(), 0600);
+            for (const auto& file : {key, certificate_file()}) {
+                if ((uid_ != 0 || gid_ != 0) && ::chown(file.c_str(), uid_, gid_) != 0) {
+                    throw std::runtime_error("cannot hand the certificate to nobody");
+                }
+            }
+        }
+    }
+
     static std::filesystem::path find_bin() {
         std::vector<std::filesystem::path> found;
         std::error_code ec;
@@ -220,6 +302,8 @@ private:
         }
     }
 
+    PostgresOptions options_;
+    int port_ = 5432;
     TempDir dir_;
     std::filesystem::path bin_;
     std::filesystem::path data_;
