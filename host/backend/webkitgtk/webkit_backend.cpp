@@ -192,6 +192,9 @@ void WebKitBackend::make_web_context(const HostConfig& config) {
         config.web_cache_dir.c_str(), nullptr);
     context_.reset(webkit_web_context_new_with_website_data_manager(manager));
     g_object_unref(manager);
+    // One page, served from memory, never navigated away from: the caches of a
+    // browser (decoded resources, pages kept for going back) would hold memory for nothing.
+    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     // Secure and CORS-enabled, but not "local": a local scheme breaks same-origin fetch.
     const std::string scheme(page_scheme);
