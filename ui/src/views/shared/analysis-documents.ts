@@ -2,7 +2,7 @@
 // tax settings): read through one cached loader per type, written through the
 // generic entity commands, each document kept with its entity id.
 
-import { useQuery } from "@/data/query-cache";
+import { useQuery } from "@tanstack/react-query";
 import * as z from "zod/mini";
 import { createEntity, deleteEntity, getEntities, updateEntity, validReply } from "@/data/commands";
 import type { Entity } from "@/data/schemas";
@@ -58,15 +58,20 @@ export function useAnalysisDocuments<D>(entityType: string, tickerId: string, sc
   };
 }
 
-/** Updates the stored document `id`, or creates one under the ticker when there is none. */
+/**
+ * Updates the stored document `id`, or creates one under the ticker when there is none. `updatedAt`
+ * is the `updated_at` of the copy the change was made from (`StoredDocument.updatedAt`): a document
+ * someone else saved since is refused rather than overwritten.
+ */
 export async function writeDocument(
   entityType: string,
   tickerId: string,
   id: string | undefined,
   doc: Record<string, unknown>,
+  updatedAt?: string,
 ): Promise<void> {
   if (id === undefined) validReply(await createEntity({ entity_type: entityType, parent_id: tickerId, data: doc }));
-  else validReply(await updateEntity(id, { data: doc }));
+  else validReply(await updateEntity(id, { data: doc }, updatedAt));
 }
 
 export async function removeDocument(id: string): Promise<void> {

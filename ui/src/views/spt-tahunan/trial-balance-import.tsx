@@ -4,7 +4,7 @@
 // the year among the view's pending changes (one undo step); "Simpan Semua"
 // writes it as any typed figure.
 
-import { useQueryClient } from "@/data/query-cache";
+import { useQueryClient } from "@tanstack/react-query";
 import { FileSpreadsheet } from "lucide-react";
 import { useMemo, useState } from "react";
 import { toast } from "@/shell/notify";
@@ -100,7 +100,7 @@ export function TrialBalanceImport({ tickerId, stored, working, onApply }: Trial
     }
     setBusy(true);
     try {
-      await writeDocument(PEMETAAN_NERACA_SALDO_TYPE, tickerId, saved?.id, { baris: cleanRules(rules), tahun_terakhir: year });
+      await writeDocument(PEMETAAN_NERACA_SALDO_TYPE, tickerId, saved?.id, { baris: cleanRules(rules), tahun_terakhir: year }, saved?.updatedAt);
       await queryClient.invalidateQueries({ queryKey: analysisKey(PEMETAAN_NERACA_SALDO_TYPE, tickerId) });
       onApply(year, next.doc);
       setBalance(null);
