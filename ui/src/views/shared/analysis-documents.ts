@@ -2,7 +2,7 @@
 // tax settings): read through one cached loader per type, written through the
 // generic entity commands, each document kept with its entity id.
 
-import { useQuery } from "@tanstack/react-query";
+import { useQuery } from "@/data/query-cache";
 import * as z from "zod/mini";
 import { createEntity, deleteEntity, getEntities, updateEntity, validReply } from "@/data/commands";
 import type { Entity } from "@/data/schemas";

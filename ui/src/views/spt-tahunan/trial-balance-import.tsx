@@ -4,7 +4,7 @@
 // the year among the view's pending changes (one undo step); "Simpan Semua"
 // writes it as any typed figure.
 
-import { useQueryClient } from "@tanstack/react-query";
+import { useQueryClient } from "@/data/query-cache";
 import { FileSpreadsheet } from "lucide-react";
 import { useMemo, useState } from "react";
 import { toast } from "@/shell/notify";
