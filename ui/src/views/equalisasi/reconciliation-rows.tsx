@@ -8,10 +8,11 @@ const amountText = (n: number) => (n === 0 ? "-" : formatRupiah(n));
 
 /**
  * A year's cell: figures at 13px with little padding on a laptop screen, so that six years in the
- * billions fit beside the labels; a text (what a year lacks) wraps within its column.
+ * billions fit beside the labels, the last one clear of the scroll bar; a text (what a year
+ * lacks) wraps within its column.
  */
-export const YEAR_CELL = "px-1.5 py-1.5 text-[13px] tabular-nums 2xl:px-3 2xl:text-sm";
-const YEAR_TEXT = "px-1.5 py-1.5 text-xs 2xl:px-3";
+export const YEAR_CELL = "px-1.5 py-1.5 text-[13px] tabular-nums last:pr-3 2xl:px-3 2xl:text-sm";
+const YEAR_TEXT = "px-1.5 py-1.5 text-xs last:pr-3 2xl:px-3";
 
 function itemLabel(item: ItemDraft): string {
   return item.uraian ? `${categoryLabel(item.kategori)}: ${item.uraian}` : categoryLabel(item.kategori);

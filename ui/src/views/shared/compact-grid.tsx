@@ -21,6 +21,11 @@ export interface CompactLayout {
   /** Width of the last value column (the frozen total, whose sums are the longest figures). */
   totalWidth: number;
   unit: AmountUnit;
+  /**
+   * Shorter words for texts that would run into the next column ("kompensasi" as "Komp."); the
+   * cell's title, the edit box and the clipboard keep the whole text.
+   */
+  shortTexts?: Readonly<Record<string, string>>;
 }
 
 const CompactContext = createContext<CompactLayout | null>(null);
@@ -43,9 +48,8 @@ export function unitLabelHeader(unit: AmountUnit): string {
 }
 
 // As measured in the window, with a little to spare: a tabular digit of the figures at 12px
-// (wider in the semi-bold subtotals), a dot or comma, and the figure's padding; an upper-case
-// letter (the status texts) and any other character of a text at 11px set tight, which has no
-// padding.
+// (wider in the semi-bold subtotals), a dot or comma, and the cell's padding; an upper-case
+// letter (the status texts) and any other character of a text at 11px set tight.
 // The check marker lies in the cell's corner and takes no width.
 const DIGIT_PX = 7;
 const BOLD_DIGIT_PX = 8.2;
@@ -53,18 +57,23 @@ const SEPARATOR_PX = 2.6;
 const PADDING_PX = 5;
 const UPPER_CHAR_PX = 7.8;
 const TEXT_CHAR_PX = 6;
-const TEXT_SPARE_PX = 1;
+
 // Never narrower than "Jumlah" in the header, at 12px bold with its padding.
 const NARROWEST_PX = 52;
 
 type Shown = Pick<CellContent, "value" | "kind" | "calculated">;
 
+/** A text as the compact grid shows it: its short word where there is one. */
+export function shownText(text: string, layout: Pick<CompactLayout, "shortTexts"> | null): string {
+  return layout?.shortTexts?.[text] ?? text;
+}
+
 /** How wide a cell's content is drawn in a compact grid, in pixels. */
-export function compactCellPx(cell: Shown, unit: AmountUnit = "rupiah"): number {
+export function compactCellPx(cell: Shown, unit: AmountUnit = "rupiah", shortTexts?: CompactLayout["shortTexts"]): number {
   if (cell.kind === "text" || typeof cell.value === "string") {
-    const text = String(cell.value);
+    const text = shownText(String(cell.value), { shortTexts });
     const upper = text.replace(/[^A-Z]/g, "").length;
-    return upper * UPPER_CHAR_PX + (text.length - upper) * TEXT_CHAR_PX + TEXT_SPARE_PX;
+    return upper * UPPER_CHAR_PX + (text.length - upper) * TEXT_CHAR_PX + PADDING_PX;
   }
   const text = shownAmount(cell.value, unit);
   const digits = text.replace(/\D/g, "").length;
@@ -72,9 +81,13 @@ export function compactCellPx(cell: Shown, unit: AmountUnit = "rupiah"): number 
 }
 
 /** The width of a value column: its widest cell, in whole pixels. */
-export function compactColumnWidth(cells: Iterable<Shown | null>, unit: AmountUnit = "rupiah"): number {
+export function compactColumnWidth(
+  cells: Iterable<Shown | null>,
+  unit: AmountUnit = "rupiah",
+  shortTexts?: CompactLayout["shortTexts"],
+): number {
   let widest = NARROWEST_PX;
-  for (const cell of cells) if (cell) widest = Math.max(widest, compactCellPx(cell, unit));
+  for (const cell of cells) if (cell) widest = Math.max(widest, compactCellPx(cell, unit, shortTexts));
   return Math.ceil(widest);
 }
 

@@ -6,7 +6,7 @@ import { toast } from "@/shell/notify";
 import { SptPpnSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
 import { cellOf, failedSaveText, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
-import { PPN_ROWS, STATUS_ROW_ID } from "./ppn-rows";
+import { LEBIH_BAYAR_DIMINTA_ROW, PPN_ROWS, STATUS_ROW_ID } from "./ppn-rows";
 import { initialYear, SptMasaPpnView } from "./spt-masa-ppn-view";
 
 const T = "ticker-a";
@@ -451,6 +451,11 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     // Rounded to the nearest thousand; an amount under 500 is 0, never "-0".
     expect([cell(DPP, 0), cell(PPN, 0), cell(DPP, 1), cell(PPN, 1), cell(DPP, 12)].map(textOf)).toEqual(["1.234.568", "135.802", "0", "0", "1.234.568"]);
     expect(cell(DPP, 0).querySelector("span")?.getAttribute("title")).toBe("Rp\u00a01.234.567.890");
+    // The over-payment choice in short where the months are narrow; the whole word in its title.
+    expect([textOf(cell(LEBIH_BAYAR_DIMINTA_ROW, 0)), cell(LEBIH_BAYAR_DIMINTA_ROW, 0).querySelector("span")?.getAttribute("title")]).toEqual([
+      "Komp.",
+      "kompensasi",
+    ]);
     fireEvent.click(cell(DPP, 0));
     expect(screen.getByTestId("cell-note").textContent).toContain("Rp\u00a01.234.567.890");
     // The box opens on the whole figure, and a typed figure is whole rupiah.

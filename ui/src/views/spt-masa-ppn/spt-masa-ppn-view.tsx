@@ -23,6 +23,13 @@ import { InvoiceImport } from "./invoice-import";
 import { compactColumnWidth, CompactGrid, MonthHeader, unitLabelHeader, type AmountUnit } from "@/views/shared/compact-grid";
 import { AmountUnitChoice, gridFits, useChosenUnit, useWidth } from "./amount-unit";
 
+// Where the months are narrowest (thousands), the over-payment choice in short: its row's label
+// spells both words out, and the whole word would run into the next month's.
+const SHORT_TEXTS: Record<AmountUnit, Readonly<Record<string, string>> | undefined> = {
+  rupiah: undefined,
+  ribuan: { kompensasi: "Komp.", restitusi: "Rest." },
+};
+
 /**
  * The year shown first: the current one, or the nearest listed year when the
  * clock is outside the list, so that the drop-down and the columns agree.
@@ -103,7 +110,10 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     const rows = PPN_ROWS.filter((row) => !row.isHeader);
     const months = rows.flatMap((row) => keys.map((_, col) => cell(row, col)));
     const totals = rows.map((row) => cell(row, keys.length));
-    const of = (unit: AmountUnit) => ({ column: compactColumnWidth(months, unit), total: compactColumnWidth(totals, unit) });
+    const of = (unit: AmountUnit) => ({
+      column: compactColumnWidth(months, unit, SHORT_TEXTS[unit]),
+      total: compactColumnWidth(totals, unit),
+    });
     return { rupiah: of("rupiah"), ribuan: of("ribuan") };
   }, [keys, cell]);
   const [bar, width] = useWidth();
@@ -112,7 +122,10 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
   const labelPx = window.innerWidth >= 1536 ? 288 : 176;
   const unit: AmountUnit =
     chosenUnit ?? (gridFits(width, { label: labelPx, columns: keys.length + 1, ...widths.rupiah }) ? "rupiah" : "ribuan");
-  const layout = useMemo(() => ({ columnWidth: widths[unit].column, totalWidth: widths[unit].total, unit }), [widths, unit]);
+  const layout = useMemo(
+    () => ({ columnWidth: widths[unit].column, totalWidth: widths[unit].total, unit, shortTexts: SHORT_TEXTS[unit] }),
+    [widths, unit],
+  );
 
   const onChanges = useCallback(
     (changes: CellChange[]) => {

@@ -1,5 +1,5 @@
 import { memo, useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
-import { shownAmount, useCompactLayout } from "@/views/shared/compact-grid";
+import { shownAmount, shownText, useCompactLayout } from "@/views/shared/compact-grid";
 import { formatCurrency } from "@/views/shared/formats";
 import { CheckMarker, type CellCheck } from "@/views/shared/check-marker";
 import { ServerChangeMarker } from "./server-change";
@@ -116,6 +116,8 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
   const compact = useCompactLayout();
   const amount = kind === "number" ? readAmount(value) : null;
   const scaled = amount !== null && compact?.unit === "ribuan";
+  const whole = amount === null ? rawText(value) : "";
+  const shortened = amount === null && shownText(whole, compact) !== whole;
 
   const marker =
     props.trendPrevious === undefined ? null : (
@@ -177,14 +179,14 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
           className={cn(
             "whitespace-nowrap py-1 tabular-nums",
             // Compact: figures at 12px, texts (a status, a choice) at 11px set tight.
-            compact ? (amount !== null ? "px-0.5 text-xs" : "px-0 text-[11px] tracking-tight") : "px-2 text-sm",
+            compact ? (amount !== null ? "px-0.5 text-xs" : "px-0.5 text-[11px] tracking-tight") : "px-2 text-sm",
             alignLeft ? "text-left" : "text-right",
             // A computed figure is a subtotal of the rows above it.
             calculated && "font-semibold text-muted-foreground",
           )}
-          title={scaled ? formatCurrency(amount) : undefined}
+          title={scaled ? formatCurrency(amount) : shortened ? whole : undefined}
         >
-          {amount !== null ? shownAmount(amount, compact?.unit) : rawText(value)}
+          {amount !== null ? shownAmount(amount, compact?.unit) : shownText(whole, compact)}
         </span>
       )}
     </div>
