@@ -85,6 +85,18 @@ function pageBudget(): Plugin {
   };
 }
 
+/**
+ * The chunk of a module that the page does not need to start: every view is a chunk of its own,
+ * the settings pages share one, and everything else that comes later (the parts the views share,
+ * the palette, the dialogs, the help panel, the toaster) shares another, which loads with the
+ * first view. Brotli packs a few larger files much tighter than many small ones.
+ */
+function laterChunk(id: string): string | null {
+  if (/[\\/]src[\\/]settings[\\/]/.test(id)) return "settings";
+  if (/[\\/]src[\\/]views[\\/](?!shared[\\/])/.test(id)) return null;
+  return "shared";
+}
+
 export default defineConfig({
   plugins: [react(), tailwindcss(), geistFonts(), pageBudget()],
   resolve: {
@@ -96,5 +108,16 @@ export default defineConfig({
     // WebKitGTK 2.50 and Chromium 156 both take modern syntax.
     target: "es2022",
     sourcemap: false,
+    rolldownOptions: {
+      output: {
+        codeSplitting: {
+          groups: [
+            // What the page needs to start stays together in the entry chunk.
+            { name: "start", tags: ["$initial"], priority: 2 },
+            { name: laterChunk, debugName: "later", priority: 1 },
+          ],
+        },
+      },
+    },
   },
 });
