@@ -3,6 +3,7 @@
 // above the view naming the documents.
 
 import { Users } from "lucide-react";
+import type { RowDefinition } from "@/views/shared/row-definition";
 import { conflictValue } from "./conflict-merge";
 import type { EditingSession } from "./use-editing-session";
 
@@ -41,4 +42,19 @@ export function serverChangeOf<K, D>(
 ): string | undefined {
   const change = changes.get(key);
   return change ? serverChangeText(valueOf(change.base), valueOf(change.server)) : undefined;
+}
+
+/**
+ * Names a document value by the grid row that shows it (a row's id is the dotted path of its field),
+ * with the heading of its group for an indented row ("Total Penyerahan Terutang · DPP").
+ */
+export function rowCellLabel(rows: readonly RowDefinition[]): (key: unknown, path: readonly string[]) => string | undefined {
+  const labels = new Map<string, string>();
+  let heading: string | undefined;
+  for (const row of rows) {
+    if (row.isHeader || row.readonly || row.category) heading = row.uraian;
+    const own = row.uraian.replace(/^[-\s]+/, "");
+    labels.set(row.id, row.indent && heading && heading !== row.uraian ? `${heading} · ${own}` : own);
+  }
+  return (_key, path) => labels.get(path.join("."));
 }

@@ -40,8 +40,8 @@ export interface EditingSessionConfig<K, D> extends SaveConfig<K, D> {
   planSave: SaveConfig<K, D>["planSave"];
   /** How a key is named to the user (in the conflict and the notice of changes by others). */
   keyLabel?: (key: K) => string;
-  /** How a value of a document is named in the conflict ("Jumlah"); its path by default. */
-  cellLabel?: (key: K, path: LeafPath) => string;
+  /** How a value of a document is named in the conflict ("Jumlah"); its path where it gives none. */
+  cellLabel?: (key: K, path: LeafPath) => string | undefined;
 }
 
 export interface EditingSession<K, D> {
@@ -126,6 +126,6 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
     resolveConflict: useCallback((choose: ConflictChoice<K>) => resolveConflict(conflict ?? [], choose), [resolveConflict, conflict]),
     dismissConflict: saving.dismissConflict,
     keyLabel: config.keyLabel ?? String,
-    cellLabel: config.cellLabel ?? defaultCellLabel,
+    cellLabel: (key, path) => config.cellLabel?.(key, path) ?? defaultCellLabel(key, path),
   };
 }
