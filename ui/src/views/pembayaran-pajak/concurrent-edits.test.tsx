@@ -6,7 +6,8 @@ import { act, fireEvent, screen, waitFor, within } from "@testing-library/react"
 import { describe, expect, it } from "vitest";
 import { renderWithApp } from "@/test/render";
 import { StoreEvents } from "@/shell/store-events";
-import { setUpViewTests, typeInto } from "@/views/shared/editing/grid-test-kit";
+import { failedSaveText, setUpViewTests, typeInto } from "@/views/shared/editing/grid-test-kit";
+import { CONNECTION_LOST_TEXT } from "@/views/shared/editing/use-session-save";
 import { PembayaranPajakView } from "./pembayaran-pajak-view";
 
 const T = "ticker-1";
@@ -141,11 +142,22 @@ describe("what others save", { timeout: 60_000 }, () => {
     expect(storedDoc(mine.id).jumlah_bayar).toBe(980_000);
   });
 
-  it("says calmly that the server connection is lost, and clears it when it comes back", async () => {
+  it("says calmly that the server connection is lost, keeps the changes of a save it refused, and saves them once it is back", async () => {
+    const seeded = env.bridge.seed("pembayaran_pajak", T, payment);
     await openEditing();
     act(() => env.bridge.emit("store://connection", { connected: false }));
     expect(await screen.findByText(/^Koneksi ke server kantor terputus\. Perubahan Anda tetap tersimpan di layar/)).toBeTruthy();
+
+    typeInto(cell(0, AMOUNT), "950.000");
+    env.bridge.failNext("save_entities", "change 0: The connection to the firm's server was lost; nothing was written. Try again once the server is reachable");
+    await saveAll();
+    expect(await failedSaveText()).toBe(CONNECTION_LOST_TEXT);
+    fireEvent.click(screen.getByRole("button", { name: "Tutup" }));
+    expect(screen.getByText("1 perubahan belum disimpan")).toBeTruthy();
+
     act(() => env.bridge.emit("store://connection", { connected: true }));
     await waitFor(() => expect(screen.queryByText(/Koneksi ke server kantor terputus/)).toBeNull());
+    await saveAll();
+    await waitFor(() => expect(storedDoc(seeded.id).jumlah_bayar).toBe(950_000));
   });
 });

@@ -28,6 +28,14 @@ export interface SaveConfig<K, D> extends EditStateConfig<K, D> {
 export const UNREAD_TEXT =
   "Gagal menyimpan: data tersimpan belum terbaca, jadi perubahan belum bisa dicocokkan dengannya. Pilih Coba lagi, lalu simpan.";
 
+/** What a save refused on a broken server connection tells the user; the core's text names it in English. */
+export const CONNECTION_LOST_TEXT =
+  "Gagal menyimpan: koneksi ke server kantor terputus, jadi tidak ada yang disimpan. Perubahan Anda tetap ada; simpan lagi setelah koneksi kembali.";
+
+function failedSaveText(error: string): string {
+  return /connection to the firm's server was lost/i.test(error) ? CONNECTION_LOST_TEXT : `Gagal menyimpan: ${error}`;
+}
+
 /** A document of the conflict: the user's pending change merged with what the server holds now. */
 export interface ConflictDocument<K, D> {
   key: K;
@@ -74,7 +82,7 @@ export function useSessionSave<K, D>(control: EditStateControl<K, D>) {
         const outcome = await writeBatch({ ...cfg.planSave(owner, entries, cfg.ids), bases: times });
         if (!outcome.ok) {
           if (!isConflict(outcome.error)) {
-            setSaveError(`Gagal menyimpan: ${outcome.error}`);
+            setSaveError(failedSaveText(outcome.error));
             return false;
           }
           // Someone else's save came first: read what they stored, then let the user decide.
