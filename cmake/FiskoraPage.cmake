@@ -1,10 +1,18 @@
 # The page inside the executable: build it with npm, compress every file of
 # its output with Brotli and compile the bytes into a static library.
 find_program(BROTLI_EXECUTABLE brotli REQUIRED)
-# The page's size budget (180 KiB Brotli, without the fonts): "fail" stops the
-# build when the page is over it, "warn" only says so. The default is "warn"
-# while the page is still over its budget; it becomes "fail" once it is under.
-set(FISKORA_PAGE_BUDGET "warn" CACHE STRING "A page over its size budget: fail or warn")
+# The page's size budgets (180 KiB Brotli without the fonts, of which at most
+# 120 KiB before the first view's own code): "fail" (the default) stops the
+# build when the page is over one, "warn" only says so.
+set(_budget_help "A page over its size budget: fail (stop the build) or warn")
+# Build folders configured while the default was "warn" hold it in their cache
+# under the old help text: they take the new default once.
+get_property(_budget_was CACHE FISKORA_PAGE_BUDGET PROPERTY HELPSTRING)
+if(_budget_was STREQUAL "A page over its size budget: fail or warn")
+  message(STATUS "FISKORA_PAGE_BUDGET: the default is now fail (was ${FISKORA_PAGE_BUDGET})")
+  set(FISKORA_PAGE_BUDGET "fail" CACHE STRING "${_budget_help}" FORCE)
+endif()
+set(FISKORA_PAGE_BUDGET "fail" CACHE STRING "${_budget_help}")
 set_property(CACHE FISKORA_PAGE_BUDGET PROPERTY STRINGS fail warn)
 
 function(fiskora_add_page_library target)

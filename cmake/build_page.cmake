@@ -18,7 +18,7 @@ if(NOT EXISTS "${marker}" OR "${UI_DIR}/package-lock.json" IS_NEWER_THAN "${mark
   endif()
 endif()
 
-# The page build checks the size budget too; BUDGET "fail" stops it when over.
+# The page build checks the size budgets too and stops when over, unless BUDGET is "warn".
 if(DEFINED BUDGET)
   set(ENV{FISKORA_PAGE_BUDGET} "${BUDGET}")
 endif()

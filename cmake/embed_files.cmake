@@ -1,4 +1,4 @@
-# cmake -DDIST_DIR=... -DICON=... -DBROTLI=... -DWORK_DIR=... -DOUT=... [-DBUDGET=fail|warn] [-DBUDGET_BYTES=n] -P embed_files.cmake
+# cmake -DDIST_DIR=... -DICON=... -DBROTLI=... -DWORK_DIR=... -DOUT=... [-DBUDGET=fail|warn (default fail)] [-DBUDGET_BYTES=n] -P embed_files.cmake
 # Compresses every file of DIST_DIR with the brotli CLI and writes OUT, a C++
 # file with the bytes and the path table, plus the window icon (uncompressed).
 foreach(var DIST_DIR ICON BROTLI WORK_DIR OUT)
@@ -49,8 +49,9 @@ endforeach()
 bytes_of("${ICON}" icon_hex)
 
 # The page's budget, checked before anything is written, so that a build over
-# it stops here every time rather than once. BUDGET "fail" stops the build,
-# anything else only says so; BUDGET_BYTES is for the test of this check.
+# it stops here every time rather than once. BUDGET "warn" only says so,
+# anything else (and no BUDGET) stops the build; BUDGET_BYTES is for the test
+# of this check.
 math(EXPR page_kb "(${page_bytes} + 1023) / 1024")
 math(EXPR font_kb "(${font_bytes} + 1023) / 1024")
 if(NOT DEFINED BUDGET_BYTES)
@@ -59,11 +60,11 @@ endif()
 math(EXPR budget_kb "${BUDGET_BYTES} / 1024")
 if(page_bytes GREATER BUDGET_BYTES)
   set(over "Page size (Brotli, without fonts): ${page_bytes} bytes (${page_kb} KiB) is over the ${budget_kb} KiB budget")
-  if(BUDGET STREQUAL "fail")
+  if(NOT BUDGET STREQUAL "warn")
     file(REMOVE "${OUT}")
-    message(FATAL_ERROR "${over} (FISKORA_PAGE_BUDGET=fail)")
+    message(FATAL_ERROR "${over} (FISKORA_PAGE_BUDGET=warn lets it pass)")
   endif()
-  message(WARNING "${over} (FISKORA_PAGE_BUDGET=fail stops the build here)")
+  message(WARNING "${over} (FISKORA_PAGE_BUDGET=warn)")
 else()
   message(STATUS "Page size (Brotli, without fonts): ${page_bytes} bytes (${page_kb} KiB of the ${budget_kb} KiB budget); fonts ${font_kb} KiB")
 endif()

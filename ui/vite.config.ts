@@ -35,7 +35,10 @@ function geistFonts(): Plugin {
   };
 }
 
-const BUDGET_BYTES = 180 * 1024;
+// The page's budgets, Brotli-compressed and without the fonts: the whole page, and what loads
+// before the first view's own code. The environment can lower them for the test of this check.
+const BUDGET_BYTES = Number(process.env.FISKORA_PAGE_BUDGET_BYTES ?? 180 * 1024);
+const FIRST_BUDGET_BYTES = Number(process.env.FISKORA_PAGE_FIRST_BUDGET_BYTES ?? 120 * 1024);
 
 function filesUnder(dir: string): string[] {
   return readdirSync(dir, { withFileTypes: true }).flatMap((d) =>
@@ -49,8 +52,8 @@ const kib = (bytes: number) => (bytes / 1024).toFixed(1);
 
 /**
  * Prints the page's Brotli-compressed size without the fonts against its budget, and the part of
- * it loaded before any view's own code (the HTML, the entry chunk with what it imports, the CSS);
- * with FISKORA_PAGE_BUDGET=fail a page over its budget fails the build.
+ * it loaded before any view's own code (the HTML, the entry chunk with what it imports, the CSS)
+ * against its own; a page over either fails the build, unless FISKORA_PAGE_BUDGET=warn.
  */
 function pageBudget(): Plugin {
   let outDir = "dist";
@@ -75,12 +78,14 @@ function pageBudget(): Plugin {
       const files = filesUnder(outDir).filter((f) => !relative(outDir, f).startsWith("fonts"));
       const total = files.reduce((sum, f) => sum + brotliSize(f), 0);
       const first = files.filter((f) => beforeViews.has(relative(outDir, f))).reduce((sum, f) => sum + brotliSize(f), 0);
-      const verdict = total <= BUDGET_BYTES ? "within" : "OVER";
-      const line = `page budget: ${kib(total)} KiB Brotli without fonts (${files.length} files), ${verdict} the 180 KiB budget`;
-      if (total > BUDGET_BYTES && process.env.FISKORA_PAGE_BUDGET === "fail") {
-        throw new Error(`${line} (FISKORA_PAGE_BUDGET=fail)`);
+      const over = (bytes: number, budget: number) => (bytes <= budget ? "within" : "OVER");
+      const line =
+        `page budget: ${kib(total)} KiB Brotli without fonts (${files.length} files), ${over(total, BUDGET_BYTES)} the ${kib(BUDGET_BYTES)} KiB budget; ` +
+        `before the first view's own code: ${kib(first)} KiB, ${over(first, FIRST_BUDGET_BYTES)} its ${kib(FIRST_BUDGET_BYTES)} KiB`;
+      if ((total > BUDGET_BYTES || first > FIRST_BUDGET_BYTES) && process.env.FISKORA_PAGE_BUDGET !== "warn") {
+        throw new Error(`${line} (FISKORA_PAGE_BUDGET=warn lets it pass)`);
       }
-      console.log(`${line}; before the first view's own code: ${kib(first)} KiB`);
+      console.log(line);
     },
   };
 }
