@@ -84,15 +84,26 @@ template <class... Texts> Result<Unit> bind_all(Statement& stmt, const Texts&...
     return result;
 }
 
-// Prepares, binds the texts in order and runs a statement without rows.
+// The cached statement with the texts bound in order.
 template <class... Texts>
-Result<Unit> execute(const db::Connection& conn, std::string_view sql, const Texts&... texts) {
+Result<Statement> prepared(const db::Connection& conn, std::string_view sql,
+                           const Texts&... texts) {
     auto stmt = Statement::cached(conn, sql);
     if (!stmt) {
         return Error{stmt.error()};
     }
     if (auto bound = bind_all(stmt.value(), std::string_view(texts)...); !bound) {
-        return bound;
+        return Error{bound.error()};
+    }
+    return stmt;
+}
+
+// Prepares, binds the texts in order and runs a statement without rows.
+template <class... Texts>
+Result<Unit> execute(const db::Connection& conn, std::string_view sql, const Texts&... texts) {
+    auto stmt = prepared(conn, sql, texts...);
+    if (!stmt) {
+        return Error{stmt.error()};
     }
     return stmt.value().run();
 }
@@ -124,12 +135,9 @@ constexpr std::string_view select_by_id =
 // The row by id for a write's read-back: unlike find_entity, a failed step is
 // an error with SQLite's text, and only a missing row is "Entity not found".
 Result<Entity> read_back(const db::Connection& conn, std::string_view id) {
-    auto stmt = Statement::cached(conn, select_by_id);
+    auto stmt = prepared(conn, select_by_id, id);
     if (!stmt) {
         return Error{stmt.error()};
-    }
-    if (auto bound = stmt.value().bind_text(1, id); !bound) {
-        return Error{bound.error()};
     }
     return only_row(stmt.value());
 }
@@ -151,18 +159,15 @@ Result<Entity> replace_and_read(const db::Connection& conn, std::string_view id,
             return Error{done.error()};
         }
     }
-    auto stmt = Statement::cached(
-        conn, metadata_json ? "UPDATE entities SET metadata_json = ?1, updated_at = ?2 WHERE id = "
-                              "?3 RETURNING " FISKORA_ENTITY_COLUMNS
-                            : "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3 "
-                              "RETURNING " FISKORA_ENTITY_COLUMNS);
+    auto stmt = prepared(conn,
+                         metadata_json
+                             ? "UPDATE entities SET metadata_json = ?1, updated_at = ?2 WHERE id = "
+                               "?3 RETURNING " FISKORA_ENTITY_COLUMNS
+                             : "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3 "
+                               "RETURNING " FISKORA_ENTITY_COLUMNS,
+                         metadata_json ? *metadata_json : *data_json, now, id);
     if (!stmt) {
         return Error{stmt.error()};
-    }
-    const std::string& text = metadata_json ? *metadata_json : *data_json;
-    if (auto bound = bind_all(stmt.value(), std::string_view(text), std::string_view(now), id);
-        !bound) {
-        return Error{bound.error()};
     }
     return only_row(stmt.value());
 }
@@ -245,14 +250,12 @@ Result<std::optional<Entity>> select_one(const db::Connection& conn, std::string
 }
 
 Result<std::vector<Entity>> select_with_children(const db::Connection& conn, std::string_view id) {
-    auto stmt = Statement::cached(conn, std::string(select_columns) +
-                                            " WHERE id = ?1 OR parent_id = ?1 ORDER BY "
-                                            "created_at");
+    auto stmt = prepared(conn,
+                         std::string(select_columns) + " WHERE id = ?1 OR parent_id = ?1 ORDER BY "
+                                                       "created_at",
+                         id);
     if (!stmt) {
         return Error{stmt.error()};
-    }
-    if (auto bound = stmt.value().bind_text(1, id); !bound) {
-        return Error{bound.error()};
     }
     return collect_rows(stmt.value());
 }
