@@ -60,3 +60,11 @@ export function testSummary(test: ConnectionTest): string {
   const schema = test.schema === "ready" ? "Database siap dipakai." : "Tabel Fiskora akan dibuat saat pertama tersambung.";
   return `Tersambung ke PostgreSQL ${test.serverVersion}, ${secure}. ${schema}`;
 }
+
+/** What "Simpan" sends: on the local file an incomplete server is kept as typed, since none is used. */
+export function connectionToSave(form: FirmForm): { connection: FirmConnection } | { error: string } {
+  const read = connectionOf(form);
+  if ("connection" in read || form.mode === "server") return read;
+  const port = Number(form.port) || DEFAULT_PORT;
+  return { connection: { server: form.server.trim(), port, database: form.database.trim(), user: form.user.trim(), tls: form.tls } };
+}

@@ -7,7 +7,7 @@ import { Button } from "@/shell/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
 import { Input } from "@/shell/ui/input";
 import { reloadPage } from "./reload-page";
-import { connectionOf, DEFAULT_PORT, formOf, testSummary, TLS_CHOICES, type FirmForm } from "./firm-form";
+import { connectionOf, connectionToSave, formOf, testSummary, TLS_CHOICES, type FirmForm } from "./firm-form";
 import { FirmCopyCard } from "./firm-copy-card";
 
 const KEYRING_MISSING =
@@ -103,15 +103,10 @@ function FirmSettingsCard({ settings, onSaved }: { settings: FirmSettings; onSav
 
   const save = (e: FormEvent) => {
     e.preventDefault();
-    const read = connectionOf(form);
-    // The local file needs no server; what was typed for one is kept as it is.
-    if ("error" in read && onServer) return setMessage({ ok: false, text: read.error });
-    const connection =
-      "connection" in read
-        ? read.connection
-        : { server: form.server.trim(), port: Number(form.port) || DEFAULT_PORT, database: form.database.trim(), user: form.user.trim(), tls: form.tls };
+    const read = connectionToSave(form);
+    if ("error" in read) return setMessage({ ok: false, text: read.error });
     void run("save", async () => {
-      const saved = await setFirmSettings(form.mode, connection);
+      const saved = await setFirmSettings(form.mode, read.connection);
       setForm((f) => ({ ...f, password: "" }));
       onSaved(saved);
       // Every view and cache start again on the store now in use.
@@ -143,65 +138,83 @@ function FirmSettingsCard({ settings, onSaved }: { settings: FirmSettings; onSav
             <Choice name={`${id}-mode`} checked={!onServer} onChange={() => set("mode")("local")} label="Lokal: data di komputer ini" />
             <Choice name={`${id}-mode`} checked={onServer} onChange={() => set("mode")("server")} label="Server kantor: data bersama rekan" />
           </fieldset>
-          <div className="grid grid-cols-1 gap-4 md:grid-cols-[1fr_8rem]">
-            <Field id={`${id}-server`} label="Server">
-              <Input id={`${id}-server`} value={form.server} placeholder="db.kantor" onChange={(e) => set("server")(e.target.value)} />
-            </Field>
-            <Field id={`${id}-port`} label="Port">
-              <Input id={`${id}-port`} inputMode="numeric" value={form.port} onChange={(e) => set("port")(e.target.value)} />
-            </Field>
-            <Field id={`${id}-database`} label="Database">
-              <Input id={`${id}-database`} value={form.database} onChange={(e) => set("database")(e.target.value)} />
-            </Field>
-            <div />
-            <Field id={`${id}-user`} label="Nama pengguna">
-              <Input id={`${id}-user`} value={form.user} autoComplete="username" onChange={(e) => set("user")(e.target.value)} />
-            </Field>
-            <div />
-            <Field id={`${id}-password`} label="Kata sandi">
-              <Input
-                id={`${id}-password`}
-                type="password"
-                autoComplete="new-password"
-                value={form.password}
-                disabled={!settings.keyringAvailable}
-                placeholder={settings.passwordSaved ? "tersimpan di keyring" : ""}
-                aria-describedby={`${id}-password-note`}
-                onChange={(e) => set("password")(e.target.value)}
-              />
-              <span id={`${id}-password-note`} className="flex items-center gap-1 text-xs text-muted-foreground">
-                <KeyRound className="size-3" aria-hidden />
-                {!settings.keyringAvailable
-                  ? KEYRING_MISSING
-                  : settings.passwordSaved
-                    ? "Kata sandi tersimpan di keyring. Isi hanya untuk menggantinya."
-                    : "Kata sandi disimpan di keyring desktop, tidak di berkas."}
-              </span>
-            </Field>
-          </div>
-          <fieldset className="flex flex-col gap-2">
-            <legend className="mb-1 text-sm font-medium">Koneksi aman (TLS)</legend>
-            {TLS_CHOICES.map((c) => (
-              <Choice key={c.value} name={`${id}-tls`} checked={form.tls === c.value} onChange={() => set("tls")(c.value)} label={c.label} hint={c.hint} />
-            ))}
-          </fieldset>
-          {message && (
-            <p role={message.ok ? "status" : "alert"} className={message.ok ? "text-sm" : "text-sm text-destructive"}>
-              {message.text}
-            </p>
-          )}
-          <div className="flex flex-wrap gap-2">
-            <Button type="button" variant="outline" disabled={busy !== null} onClick={test}>
-              {busy === "test" ? <Loader2 className="animate-spin" aria-hidden /> : <PlugZap aria-hidden />}
-              Uji Koneksi
-            </Button>
-            <Button type="submit" disabled={busy !== null}>
-              {busy === "save" && <Loader2 className="animate-spin" aria-hidden />}
-              Simpan
-            </Button>
-          </div>
+          <ConnectionFields id={id} form={form} set={set} settings={settings} />
+          <FormFooter message={message} busy={busy} onTest={test} />
         </form>
       </CardContent>
     </Card>
+  );
+}
+
+/** Where the server is, who signs in, and how the connection is secured. */
+function ConnectionFields({ id, form, set, settings }: { id: string; form: FirmForm; set: (field: keyof FirmForm) => (value: string) => void; settings: FirmSettings }) {
+  return (
+    <>
+      <div className="grid grid-cols-1 gap-4 md:grid-cols-[1fr_8rem]">
+        <Field id={`${id}-server`} label="Server">
+          <Input id={`${id}-server`} value={form.server} placeholder="db.kantor" onChange={(e) => set("server")(e.target.value)} />
+        </Field>
+        <Field id={`${id}-port`} label="Port">
+          <Input id={`${id}-port`} inputMode="numeric" value={form.port} onChange={(e) => set("port")(e.target.value)} />
+        </Field>
+        <Field id={`${id}-database`} label="Database">
+          <Input id={`${id}-database`} value={form.database} onChange={(e) => set("database")(e.target.value)} />
+        </Field>
+        <div />
+        <Field id={`${id}-user`} label="Nama pengguna">
+          <Input id={`${id}-user`} value={form.user} autoComplete="username" onChange={(e) => set("user")(e.target.value)} />
+        </Field>
+        <div />
+        <Field id={`${id}-password`} label="Kata sandi">
+          <Input
+            id={`${id}-password`}
+            type="password"
+            autoComplete="new-password"
+            value={form.password}
+            disabled={!settings.keyringAvailable}
+            placeholder={settings.passwordSaved ? "tersimpan di keyring" : ""}
+            aria-describedby={`${id}-password-note`}
+            onChange={(e) => set("password")(e.target.value)}
+          />
+          <span id={`${id}-password-note`} className="flex items-center gap-1 text-xs text-muted-foreground">
+            <KeyRound className="size-3" aria-hidden />
+            {!settings.keyringAvailable
+              ? KEYRING_MISSING
+              : settings.passwordSaved
+                ? "Kata sandi tersimpan di keyring. Isi hanya untuk menggantinya."
+                : "Kata sandi disimpan di keyring desktop, tidak di berkas."}
+          </span>
+        </Field>
+      </div>
+      <fieldset className="flex flex-col gap-2">
+        <legend className="mb-1 text-sm font-medium">Koneksi aman (TLS)</legend>
+        {TLS_CHOICES.map((c) => (
+          <Choice key={c.value} name={`${id}-tls`} checked={form.tls === c.value} onChange={() => set("tls")(c.value)} label={c.label} hint={c.hint} />
+        ))}
+      </fieldset>
+    </>
+  );
+}
+
+/** The outcome of the last test or save, and the two buttons. */
+function FormFooter({ message, busy, onTest }: { message: { ok: boolean; text: string } | null; busy: "test" | "save" | null; onTest: () => void }) {
+  return (
+    <>
+      {message && (
+        <p role={message.ok ? "status" : "alert"} className={message.ok ? "text-sm" : "text-sm text-destructive"}>
+          {message.text}
+        </p>
+      )}
+      <div className="flex flex-wrap gap-2">
+        <Button type="button" variant="outline" disabled={busy !== null} onClick={onTest}>
+          {busy === "test" ? <Loader2 className="animate-spin" aria-hidden /> : <PlugZap aria-hidden />}
+          Uji Koneksi
+        </Button>
+        <Button type="submit" disabled={busy !== null}>
+          {busy === "save" && <Loader2 className="animate-spin" aria-hidden />}
+          Simpan
+        </Button>
+      </div>
+    </>
   );
 }

@@ -10,10 +10,10 @@ import { toast } from "@/shell/notify";
 import { isConflict } from "@/data/commands";
 import type { Entity } from "@/data/schemas";
 import { basesOf, withSavedEntities, type CachedMap } from "@/views/shared/loaders";
-import { baseTimes, copyBase, withBases, type EditBase, type ServerChange } from "./edit-bases";
+import { baseTimes, copyBase, withBases, type EditBase, type EditBases, type ServerChange, type StoredCopy } from "./edit-bases";
 import { sameDocument } from "./edit-history";
 import { resolveMerge, threeWayMerge, type CellConflict, type Choice, type Merge } from "./conflict-merge";
-import { pendingFor, withoutWritten, withPending } from "./pending-changes";
+import { pendingFor, withoutWritten, withPending, type PendingChanges } from "./pending-changes";
 import { writeBatch, type BatchSavePlan } from "./save-batch";
 import type { EditStateConfig, EditStateControl } from "./use-edit-state";
 
@@ -64,6 +64,40 @@ async function refreshCache<K, D>(queryClient: QueryClient, cfg: SaveConfig<K, D
   else await queryClient.invalidateQueries({ queryKey: key });
 }
 
+/**
+ * The pending changes and bases once the conflict is settled: each document holds the chosen values
+ * over the server's new copy and is based on that copy.
+ */
+function settledConflict<K, D>(
+  cfg: StoredCopy<K, D> & { tickerId: string },
+  before: PendingChanges<K, D>,
+  bases: EditBases<K, D>,
+  documents: readonly ConflictDocument<K, D>[],
+  choose: ConflictChoice<K>,
+): { pending: PendingChanges<K, D>; bases: EditBases<K, D> } {
+  const owner = cfg.tickerId;
+  let pending = before;
+  for (const { key, merge } of documents) {
+    const doc = resolveMerge(merge, (c) => choose(key, c));
+    const server = cfg.stored.get(key);
+    // Keeping every server value leaves nothing of this document to save.
+    const mine = pendingFor(pending, owner).get(key)!;
+    pending = server !== undefined && sameDocument(doc, server) ? withoutWritten(pending, owner, new Map([[key, mine]])) : withPending(pending, owner, key, doc);
+  }
+  const rebased = documents.map(({ key }): [K, EditBase<D>] => [key, copyBase(cfg, key)]);
+  return { pending, bases: withBases(bases, owner, rebased) };
+}
+
+/** A refused save: someone else's save came first (read what they stored, then let the user decide), or another failure. */
+async function refused(
+  error: string,
+  on: { queryClient: QueryClient; key: readonly unknown[]; setSaveError: (text: string) => void; setConflictOpen: (open: boolean) => void },
+) {
+  if (!isConflict(error)) return on.setSaveError(failedSaveText(error));
+  await on.queryClient.invalidateQueries({ queryKey: on.key });
+  on.setConflictOpen(true);
+}
+
 export function useSessionSave<K, D>(control: EditStateControl<K, D>) {
   const queryClient = useQueryClient();
   const [isSaving, setSaving] = useState(false);
@@ -81,13 +115,7 @@ export function useSessionSave<K, D>(control: EditStateControl<K, D>) {
       try {
         const outcome = await writeBatch({ ...cfg.planSave(owner, entries, cfg.ids), bases: times });
         if (!outcome.ok) {
-          if (!isConflict(outcome.error)) {
-            setSaveError(failedSaveText(outcome.error));
-            return false;
-          }
-          // Someone else's save came first: read what they stored, then let the user decide.
-          await queryClient.invalidateQueries({ queryKey: cfg.queryKey(owner) });
-          setConflictOpen(true);
+          await refused(outcome.error, { queryClient, key: cfg.queryKey(owner), setSaveError, setConflictOpen });
           return false;
         }
         await refreshCache(queryClient, cfg, owner, outcome.saved);
@@ -123,19 +151,9 @@ export function useSessionSave<K, D>(control: EditStateControl<K, D>) {
     async (documents: readonly ConflictDocument<K, D>[], choose: ConflictChoice<K>): Promise<boolean> => {
       const { config: cfg, state: current, bases: before } = latest.current;
       const owner = cfg.tickerId;
-      let pending = current.pending;
-      const rebased: Array<[K, EditBase<D>]> = [];
-      for (const { key, merge } of documents) {
-        const doc = resolveMerge(merge, (c) => choose(key, c));
-        const server = cfg.stored.get(key);
-        rebased.push([key, copyBase(cfg, key)]);
-        // Keeping every server value leaves nothing of this document to save.
-        const mine = pendingFor(pending, owner).get(key)!;
-        pending = server !== undefined && sameDocument(doc, server) ? withoutWritten(pending, owner, new Map([[key, mine]])) : withPending(pending, owner, key, doc);
-      }
+      const { pending, bases } = settledConflict(cfg, current.pending, before, documents, choose);
       setConflictOpen(false);
       setState((s) => ({ ...s, pending }));
-      const bases = withBases(before, owner, rebased);
       setBases(() => bases);
       const entries = [...pendingFor(pending, owner)];
       if (entries.length === 0) return true;
