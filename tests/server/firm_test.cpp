@@ -431,6 +431,23 @@ TEST_F(FirmModeTest, SwitchesToTheServerAndBackKeepingThePasswordOutOfTheFile) {
     EXPECT_EQ(switches_, (std::vector<bool>{false, true, false, true, false}));
 }
 
+// The server goes away and comes back: the save in between is refused with
+// a clear text, the next one connects again with the same password.
+TEST_F(FirmModeTest, ASaveWhileTheServerIsAwayCanBeTriedAgain) {
+    auto& office = PasswordServer::get();
+    const auto database = office.server.create_database();
+    const auto settings = office.settings(PostgresServer::admin, database);
+    auto firm = make_firm();
+    firm->start();
+    ASSERT_FALSE(call(*firm, "set_firm_settings", fields(settings, "adminpw")).starts_with("ERR"));
+    office.server.stop();
+    EXPECT_EQ(call(*firm, "create_ticker", ticker("UNVR")),
+              "ERR: " + std::string(pg::connection_lost_message));
+    office.server.start();
+    EXPECT_FALSE(call(*firm, "create_ticker", ticker("UNVR")).starts_with("ERR"));
+    EXPECT_EQ(json::parse(call(*firm, "get_tickers", json::object())).size(), 1u);
+}
+
 TEST_F(FirmModeTest, TheTrialConnectionUsesTheSavedPassword) {
     auto& office = PasswordServer::get();
     auto settings = office.settings(PostgresServer::admin, office.database);
