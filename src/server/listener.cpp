@@ -8,6 +8,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <utility>
@@ -115,16 +117,15 @@ std::optional<pg::Connection> connect_listening(const Params& params, int wake_f
     return conn;
 }
 
-// The announced rows as this role reads them now, in the order announced,
-// with who wrote each last; rows it may not read are not among them.
-Result<nlohmann::ordered_json> read_changed(const pg::Connection& conn,
-                                            const std::vector<std::string>& ids) {
-    auto rows = conn.exec(
-        "SELECT e.id, e.parent_id, e.entity_type, e.updated_at, coalesce((SELECT h.changed_by "
-        "FROM entity_history h WHERE h.entity_id = e.id ORDER BY h.id DESC LIMIT 1), '') "
-        "FROM json_array_elements_text($1::json) WITH ORDINALITY AS a(id, n) "
-        "JOIN entities e ON e.id = a.id ORDER BY a.n",
-        {nlohmann::json(ids).dump()});
+constexpr std::string_view changed_columns =
+    "SELECT e.id, e.parent_id, e.entity_type, e.updated_at, coalesce((SELECT h.changed_by FROM "
+    "entity_history h WHERE h.entity_id = e.id ORDER BY h.id DESC LIMIT 1), '') ";
+
+// The rows of a read of `changed_columns` as the page is told them; rows this
+// role may not read are never among them.
+Result<nlohmann::ordered_json> changed_rows(const pg::Connection& conn, const std::string& sql,
+                                            std::string_view param) {
+    auto rows = conn.exec(sql, {param});
     if (!rows) {
         return Error{rows.error()};
     }
@@ -138,6 +139,42 @@ Result<nlohmann::ordered_json> read_changed(const pg::Connection& conn,
                             {"changed_by", rows.value().text(row, 4)}});
     }
     return entities;
+}
+
+// The announced rows as this role reads them now, in the order announced,
+// with who wrote each last.
+Result<nlohmann::ordered_json> read_changed(const pg::Connection& conn,
+                                            const std::vector<std::string>& ids) {
+    return changed_rows(conn,
+                        std::string(changed_columns) +
+                            "FROM json_array_elements_text($1::json) WITH ORDINALITY AS a(id, n) "
+                            "JOIN entities e ON e.id = a.id ORDER BY a.n",
+                        nlohmann::json(ids).dump());
+}
+
+// What may have been written while nobody listened: the rows written since
+// `since` (a time text as the rows carry them), oldest first, at most a page's worth.
+Result<nlohmann::ordered_json> read_written_since(const pg::Connection& conn,
+                                                  const std::string& since) {
+    return changed_rows(conn,
+                        std::string(changed_columns) +
+                            "FROM entities e WHERE e.updated_at >= $1 ORDER BY e.updated_at "
+                            "LIMIT 1000",
+                        since);
+}
+
+// Some time before now as the rows' time texts are written. The rows carry
+// the writers' clocks, so the margin covers clocks a little apart; the text
+// of a whole second sorts before the same second with a fraction.
+std::string time_text_before_now() {
+    constexpr auto clock_margin = std::chrono::minutes(5);
+    const std::time_t at =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - clock_margin);
+    std::tm utc{};
+    ::gmtime_r(&at, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+00:00", &utc);
+    return text;
 }
 
 } // namespace
@@ -164,7 +201,8 @@ std::unique_ptr<Listener> start_listener(std::shared_ptr<ServerStore> store, Emi
 void Listener::run() {
     auto log = host::logger("fiskora_core::db");
     std::optional<Params> params;
-    bool lost = false; // the page was told the connection is gone
+    bool lost = false;      // the page was told the connection is gone
+    std::string lost_since; // and since when changes may have gone unheard
     int own_pid = 0;
     for (;;) {
         // Connect (again); between tries, wait or stop.
@@ -189,6 +227,7 @@ void Listener::run() {
                 log->warn("Live refresh: cannot listen on the firm's server: {}", why);
                 emit_(connection_event, R"({"connected":false})");
                 lost = true;
+                lost_since = time_text_before_now();
             }
             bool timed_out = false;
             if (!wait_for(-1, 0, wake_fd_, retry_ms, timed_out)) {
@@ -200,6 +239,14 @@ void Listener::run() {
             log->info("Live refresh: listening on the firm's server again");
             emit_(connection_event, R"({"connected":true})");
             lost = false;
+            // Announcements made meanwhile are gone; what was written since
+            // shortly before the loss is told instead.
+            if (auto missed = read_written_since(*conn, lost_since); !missed) {
+                log->warn("Live refresh: cannot read what changed meanwhile: {}", missed.error());
+            } else if (!missed.value().empty()) {
+                emit_(changed_event,
+                      nlohmann::ordered_json{{"entities", std::move(missed).value()}}.dump());
+            }
         }
         listening_ = true;
 
@@ -255,6 +302,7 @@ void Listener::run() {
                   conn->message());
         emit_(connection_event, R"({"connected":false})");
         lost = true;
+        lost_since = time_text_before_now();
     }
 }
 

@@ -222,6 +222,38 @@ TEST_F(Live, ARoleHearsOnlyOfItsOwnClients) {
     EXPECT_EQ(payloads, (std::vector<std::string>{b_month_["id"], a_month_["id"]}));
 }
 
+// While alice's listener cannot get back in, carol saves in alice's client;
+// once it listens again that save is told, though its announcement is gone.
+TEST_F(Live, WhatWasSavedWhileNotListeningIsToldOnReconnecting) {
+    auto alice = open_store(owner_.uri("alice"));
+    Heard heard;
+    auto listener = server::start_listener(alice, heard.emit());
+    wait_until_listening(*listener);
+    auto& server = ServerEnvironment::server();
+    struct LoginAgain {
+        ~LoginAgain() { ServerEnvironment::server().admin_sql("ALTER ROLE alice LOGIN"); }
+    } login_again;
+    server.admin_sql("ALTER ROLE alice NOLOGIN");
+    server.admin_sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                     "application_name = 'fiskora-listener' AND usename = 'alice'");
+    ASSERT_FALSE(heard.wait(connection_is(false), 30s).is_null()) << heard.all();
+
+    DbState carol(open_store(owner_.uri("carol")));
+    const auto saved =
+        json::parse(call_on(carol, "save_entities", {{"changes", month_change(a_month_, 10)}}));
+    ASSERT_TRUE(saved.is_array()) << saved;
+    const auto down = heard.size();
+    server.admin_sql("ALTER ROLE alice LOGIN");
+    ASSERT_FALSE(heard.wait(connection_is(true), 30s, down).is_null()) << heard.all();
+    const auto told = heard.wait(changed_with(a_month_["id"]), 5s, down);
+    ASSERT_FALSE(told.is_null()) << heard.all();
+    // Bob's client's rows are not among them.
+    for (const auto& entity : told["payload"]["entities"]) {
+        EXPECT_NE(entity["id"], b_month_["id"]);
+        EXPECT_NE(entity["id"], b_["id"]);
+    }
+}
+
 // The server goes away and comes back: the page is told the connection is
 // gone, then that it is back, and saves made after that are heard again.
 TEST(LiveRestart, AServerRestartIsToldAndListeningResumes) {
