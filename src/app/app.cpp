@@ -38,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace fiskora::app {
@@ -207,20 +208,29 @@ int run(int argc, char** argv) {
     host::PluginRegistry plugins;
     auto& store_plugin = add_plugins(plugins, backend, executable, args, store.instance.get());
 
-    // The set-up hook runs before the window exists.
+    // The set-up hook runs before the window exists, on a thread of its own
+    // while the main thread opens the display (the longer of the two).
     host::AppState state;
-    if (auto failure = run_setup(state)) {
-        return report_setup_failure(backend, *failure, log_dir);
+    // The local file's daily backup, in firm mode too: it is what the program falls back to.
+    auto auto_backup = std::make_shared<AutoBackup>(
+        [&store_plugin](const std::string& message) { store_plugin.backup_failed(message); });
+    std::optional<std::string> setup_failure;
+    std::thread setup([&state, &setup_failure, &auto_backup] {
+        setup_failure = run_setup(state);
+        if (auto* firm = setup_failure ? nullptr : state.try_get<server::FirmMode>()) {
+            auto_backup->at_start(firm->local());
+        }
+    });
+    const auto display = backend.init();
+    setup.join();
+    if (setup_failure) {
+        return report_setup_failure(backend, *setup_failure, log_dir);
     }
     auto* firm = state.try_get<server::FirmMode>();
     if (firm == nullptr) {
         std::cerr << "Failed to initialize database: no store after set-up\n";
         return EXIT_FAILURE;
     }
-    // The local file's daily backup, in firm mode too: it is what the program falls back to.
-    auto auto_backup = std::make_shared<AutoBackup>(
-        [&store_plugin](const std::string& message) { store_plugin.backup_failed(message); });
-    auto_backup->at_start(firm->local());
 
     auto directories = known_directories(log_dir);
     // The set-up hook has made the data folder, so appData is known here.
@@ -246,7 +256,7 @@ int run(int argc, char** argv) {
         return reply;
     };
 
-    if (auto display = backend.init(); !display) {
+    if (!display) {
         std::cerr << "error while running the application: " << display.error() << '\n';
         return EXIT_FAILURE;
     }
