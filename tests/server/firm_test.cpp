@@ -332,6 +332,18 @@ protected:
         return firm;
     }
 
+    std::unique_ptr<server::FirmMode> started_firm() {
+        auto firm = make_firm();
+        firm->start();
+        return firm;
+    }
+
+    // A new database on the password server, as its administrator.
+    static FirmSettings new_database_as_admin() {
+        auto& office = PasswordServer::get();
+        return office.settings(PostgresServer::admin, office.server.create_database());
+    }
+
     static json fields(const FirmSettings& s, std::optional<std::string> password = {}) {
         auto made = server::firm_settings_json(s);
         if (password) {
@@ -353,8 +365,7 @@ protected:
 };
 
 TEST_F(FirmModeTest, LocalByDefaultWithoutTouchingTheKeyring) {
-    auto firm = make_firm();
-    firm->start();
+    auto firm = started_firm();
     EXPECT_EQ(firm->active().get(), local_.get());
     EXPECT_EQ(secrets_->made, 0); // nothing loaded for a user who never opens firm mode
     EXPECT_FALSE(std::filesystem::exists(file_));
@@ -371,8 +382,7 @@ TEST_F(FirmModeTest, AServerThatCannotBeOpenedAtStartLeavesTheLocalStoreInUse) {
     auto settings = PasswordServer::get().settings("dina", PasswordServer::get().database);
     settings.port = closed_port();
     ASSERT_TRUE(server::save_firm_settings(file_, settings).ok());
-    auto firm = make_firm();
-    firm->start();
+    auto firm = started_firm();
     EXPECT_EQ(firm->active().get(), local_.get());
     const auto reply = json::parse(call(*firm, "get_firm_settings", json::object()));
     EXPECT_EQ(reply["mode"], "server");
@@ -386,11 +396,8 @@ TEST_F(FirmModeTest, AServerThatCannotBeOpenedAtStartLeavesTheLocalStoreInUse) {
 }
 
 TEST_F(FirmModeTest, SwitchesToTheServerAndBackKeepingThePasswordOutOfTheFile) {
-    auto& office = PasswordServer::get();
-    const auto database = office.server.create_database();
-    const auto settings = office.settings(PostgresServer::admin, database);
-    auto firm = make_firm();
-    firm->start();
+    const auto settings = new_database_as_admin();
+    auto firm = started_firm();
 
     // A refused switch changes nothing.
     const auto refused = call(*firm, "set_firm_settings", fields(settings, "salah"));
@@ -434,12 +441,10 @@ TEST_F(FirmModeTest, SwitchesToTheServerAndBackKeepingThePasswordOutOfTheFile) {
 // The server goes away and comes back: the save in between is refused with
 // a clear text, the next one connects again with the same password.
 TEST_F(FirmModeTest, ASaveWhileTheServerIsAwayCanBeTriedAgain) {
-    auto& office = PasswordServer::get();
-    const auto database = office.server.create_database();
-    const auto settings = office.settings(PostgresServer::admin, database);
-    auto firm = make_firm();
-    firm->start();
+    const auto settings = new_database_as_admin();
+    auto firm = started_firm();
     ASSERT_FALSE(call(*firm, "set_firm_settings", fields(settings, "adminpw")).starts_with("ERR"));
+    auto& office = PasswordServer::get();
     office.server.stop();
     EXPECT_EQ(call(*firm, "create_ticker", ticker("UNVR")),
               "ERR: " + std::string(pg::connection_lost_message));
@@ -452,8 +457,7 @@ TEST_F(FirmModeTest, TheTrialConnectionUsesTheSavedPassword) {
     auto& office = PasswordServer::get();
     auto settings = office.settings(PostgresServer::admin, office.database);
     settings.mode = "local";
-    auto firm = make_firm();
-    firm->start();
+    auto firm = started_firm();
     ASSERT_FALSE(call(*firm, "set_firm_settings", fields(settings, "adminpw")).starts_with("ERR"));
     const auto tried = json::parse(call(*firm, "test_firm_connection", fields(settings)));
     EXPECT_TRUE(tried["ok"].get<bool>());
@@ -468,11 +472,8 @@ TEST_F(FirmModeTest, TheTrialConnectionUsesTheSavedPassword) {
 
 TEST_F(FirmModeTest, WithoutAKeyringTheServerIsStillReachableWithoutAPassword) {
     secrets_->available = false;
-    auto& office = PasswordServer::get();
-    const auto database = office.server.create_database();
-    auto settings = office.settings(PostgresServer::admin, database);
-    auto firm = make_firm();
-    firm->start();
+    auto settings = new_database_as_admin();
+    auto firm = started_firm();
     const auto reply = json::parse(call(*firm, "get_firm_settings", json::object()));
     EXPECT_FALSE(reply["keyringAvailable"].get<bool>());
     const auto refused = call(*firm, "set_firm_settings", fields(settings, "adminpw"));
@@ -481,19 +482,16 @@ TEST_F(FirmModeTest, WithoutAKeyringTheServerIsStillReachableWithoutAPassword) {
 
     // The socket of the server trusts its local users (as a .pgpass would
     // stand in for a password).
-    settings.server = office.server.socket_folder().string();
+    settings.server = PasswordServer::get().server.socket_folder().string();
     const auto on = json::parse(call(*firm, "set_firm_settings", fields(settings)));
     EXPECT_EQ(on["active"], "server");
     EXPECT_FALSE(on["passwordSaved"].get<bool>());
 }
 
 TEST_F(FirmModeTest, CopiesTheLocalStoreToTheServer) {
-    auto& office = PasswordServer::get();
-    const auto database = office.server.create_database();
-    auto settings = office.settings(PostgresServer::admin, database);
+    auto settings = new_database_as_admin();
     settings.mode = "local";
-    auto firm = make_firm();
-    firm->start();
+    auto firm = started_firm();
     EXPECT_EQ(call(*firm, "copy_store", {{"to", "server"}}),
               "ERR: Simpan dulu alamat server, database dan pengguna di Mode Kantor.");
     ASSERT_FALSE(call(*firm, "create_ticker", ticker("ASII")).starts_with("ERR"));
