@@ -234,7 +234,21 @@ CREATE TRIGGER fiskora_announce AFTER INSERT OR UPDATE OR DELETE ON entities
     FOR EACH ROW EXECUTE FUNCTION fiskora_announce_change();
 )sql";
 
-inline constexpr std::array<std::string_view, 4> migrations = {migration_1, migration_2,
-                                                               migration_3, migration_4};
+// A client assigned to a role is announced like a write of the client's
+// row, so that a consultant's open program shows the new client.
+inline constexpr std::string_view migration_5 = R"sql(
+CREATE FUNCTION fiskora_announce_assignment() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pg_notify('fiskora_entities', CASE WHEN TG_OP = 'DELETE' THEN OLD.client_id
+                                               ELSE NEW.client_id END);
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER fiskora_announce_assignment AFTER INSERT OR UPDATE OR DELETE
+    ON fiskora_client_roles FOR EACH ROW EXECUTE FUNCTION fiskora_announce_assignment();
+)sql";
+
+inline constexpr std::array<std::string_view, 5> migrations = {
+    migration_1, migration_2, migration_3, migration_4, migration_5};
 
 } // namespace fiskora::server

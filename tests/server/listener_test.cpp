@@ -222,6 +222,22 @@ TEST_F(Live, ARoleHearsOnlyOfItsOwnClients) {
     EXPECT_EQ(payloads, (std::vector<std::string>{b_month_["id"], a_month_["id"]}));
 }
 
+// A client newly assigned to alice is told to her program as a change of
+// the client's row.
+TEST_F(Live, ANewlyAssignedClientIsTold) {
+    auto alice = open_store(owner_.uri("alice"));
+    Heard heard;
+    auto listener = server::start_listener(alice, heard.emit());
+    wait_until_listening(*listener);
+    ServerEnvironment::server().admin_sql(
+        "INSERT INTO fiskora_client_roles (client_id, role_name) VALUES ('" +
+            b_["id"].get<std::string>() + "', 'alice')",
+        owner_.database());
+    const auto told = heard.wait(changed_with(b_["id"]), 5s);
+    ASSERT_FALSE(told.is_null()) << heard.all();
+    EXPECT_EQ(told["payload"]["entities"][0]["entity_type"], "ticker");
+}
+
 // While alice's listener cannot get back in, carol saves in alice's client;
 // once it listens again that save is told, though its announcement is gone.
 TEST_F(Live, WhatWasSavedWhileNotListeningIsToldOnReconnecting) {
