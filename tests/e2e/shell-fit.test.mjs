@@ -49,13 +49,17 @@ async function open(app, route) {
   await app.executeAsync('document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => arguments[arguments.length - 1](true))))');
 }
 
-/** Vertical scroll areas that actually scroll, and label cells whose text is cut. */
+/**
+ * Vertical scroll areas that actually scroll, and label cells whose text is cut. Equalisasi's
+ * panel of reconciling items takes half the view at most and scrolls its own list beyond that;
+ * it is not counted.
+ */
 function fitReport(app) {
   return app.execute(`
     const scrolling = [...document.querySelectorAll('*')].filter((el) => {
       const s = getComputedStyle(el);
       return ['auto', 'scroll'].includes(s.overflowY) && el.scrollHeight > el.clientHeight + 1 && el.clientHeight > 0
-        && !el.closest('${RAIL}');
+        && !el.closest('${RAIL}') && !el.closest('section[aria-label="Pos rekonsiliasi"]');
     }).map((el) => el.tagName + '.' + String(el.className).slice(0, 40));
     const cut = [...document.querySelectorAll('[role=grid] tbody td:first-child, table tbody td:first-child')]
       .filter((td) => td.scrollWidth > td.clientWidth + 1 || [...td.querySelectorAll('span')].some((s) => s.scrollWidth > s.clientWidth + 1))
@@ -128,6 +132,11 @@ async function fillBillions(app) {
         },
       });
     });
+  }
+  // Reconciling items for 2026, with long texts: rows of the table and of the panel below it.
+  for (const [i, kategori] of ['uang_muka', 'beda_waktu', 'bukan_objek_ppn', 'ekspor', 'retur', 'lainnya'].entries()) {
+    const data = { kunci: `pos-${i}`, tahun: 2026, kategori, uraian: `Penjelasan pos ke-${i + 1} dari kertas kerja pemeriksaan`, jumlah: 12_345_678 * (i + 1), referensi: `BKT-${i + 1}` };
+    changes.push({ input: { entity_type: 'equalisasi_item', parent_id: client.id, data } });
   }
   changes.push({ input: { entity_type: 'benchmark_rasio', parent_id: client.id, data: { rasio: 'gross_profit_margin', nilai: 30, toleransi: 5, per_tahun: {} } } });
   changes.push({ input: { entity_type: 'catatan_rasio', parent_id: client.id, data: { rasio: 'gross_profit_margin', tahun: 2026, catatan: 'Margin naik karena harga jual disesuaikan.' } } });
@@ -229,9 +238,16 @@ describe('the shell fits the screen', () => {
             return lines > 2 || s.scrollHeight > s.clientHeight + 1;
           }).map((s) => s.textContent);`);
         assert.deepEqual(overlong, [], 'Equalisasi labels in two lines at most, none clamped short');
-        // The reconciling items below leave the table room for several rows.
-        const tableHeight = await app.execute('return document.querySelector("[data-view-scroll]").clientHeight');
-        assert.ok(tableHeight >= 160, `the Equalisasi table keeps ${tableHeight}px`);
+        // The reconciling items below, with their form in edit mode, leave the table room for
+        // several rows and its whole width.
+        await app.clickButton('Ubah');
+        await app.waitFor(() => app.execute('return !!document.querySelector("form[aria-label=\'Tambah pos rekonsiliasi\']")'), { what: 'the form of a new item' });
+        const room = await app.execute(`
+          const table = document.querySelector("[data-view-scroll]");
+          return { height: table.clientHeight, view: table.parentElement.clientHeight, scrolls: table.scrollWidth > table.clientWidth };`);
+        assert.ok(room.height >= Math.min(192, room.view / 2) && !room.scrolls, `the Equalisasi table keeps its room: ${JSON.stringify(room)}`);
+        await app.displayShot(path.join(artifacts, `shell-equalisasi-items-${width}.png`));
+        await app.clickButton('Lihat');
 
         for (const theme of ['light', 'dark']) {
           await app.execute('localStorage.setItem("theme", arguments[0])', theme);

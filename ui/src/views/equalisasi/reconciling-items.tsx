@@ -26,7 +26,16 @@ import {
   type YearReconciliation,
 } from "./reconciliation";
 
-const COLUMNS = ["Keterangan", "Jumlah", "Referensi Bukti"];
+// Text columns read from the left, their headings too.
+const COLUMNS = [
+  <span key="uraian" className="block text-left">
+    Keterangan
+  </span>,
+  "Jumlah",
+  <span key="referensi" className="block text-left">
+    Referensi Bukti
+  </span>,
+];
 const EMPTY_INPUT: ItemInput = { kategori: "", uraian: "", jumlah: "", referensi: "" };
 
 function AddItemForm({ year, onAdd }: { year: number; onAdd: (item: ItemDraft) => void }) {
@@ -169,7 +178,8 @@ export function ReconcilingItems({
   );
 
   return (
-    <section aria-label="Pos rekonsiliasi" className="border-t">
+    // At most half the view's height, scrolling inside beyond it: the table above keeps its room.
+    <section aria-label="Pos rekonsiliasi" className="flex max-h-[50%] min-h-0 shrink-0 flex-col overflow-y-auto border-t">
       <div className="flex flex-wrap items-center gap-3 px-4 py-2">
         <h3 className="text-sm font-bold">Pos Rekonsiliasi</h3>
         <div className="w-28">

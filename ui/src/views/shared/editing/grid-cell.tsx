@@ -117,7 +117,6 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
   const amount = kind === "number" ? readAmount(value) : null;
   const scaled = amount !== null && compact?.unit === "ribuan";
   const whole = amount === null ? rawText(value) : "";
-  const shortened = amount === null && shownText(whole, compact) !== whole;
 
   const marker =
     props.trendPrevious === undefined ? null : (
@@ -184,7 +183,8 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
             // A computed figure is a subtotal of the rows above it.
             calculated && "font-semibold text-muted-foreground",
           )}
-          title={scaled ? formatCurrency(amount) : shortened ? whole : undefined}
+          // The exact amount of a figure shown in thousands; the whole of a text that may be cut short.
+          title={scaled ? formatCurrency(amount) : amount === null && whole !== "" && whole !== "-" ? whole : undefined}
         >
           {amount !== null ? shownAmount(amount, compact?.unit) : shownText(whole, compact)}
         </span>
