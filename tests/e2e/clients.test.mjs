@@ -166,9 +166,10 @@ describe('clients in the real program', () => {
     await go(app, '/ratio');
     await waitForRail(app, ['FSK', 'ALF']);
     await chord(app, CONTROL, 'k');
-    await app.waitFor(() => app.execute('return !!document.querySelector("[cmdk-input]")'), { what: 'the palette' });
-    await app.sendKeys('[cmdk-input]', 'alfa');
-    await app.waitFor(() => app.execute('return document.querySelectorAll("[cmdk-item]").length === 1'), { what: 'one match' });
+    const input = '[role="dialog"] input[role="combobox"]';
+    await app.waitFor(() => app.execute('return !!document.querySelector(arguments[0])', input), { what: 'the palette' });
+    await app.sendKeys(input, 'alfa');
+    await app.waitFor(() => app.execute('return document.querySelectorAll(\'[role="dialog"] [role="option"]\').length === 1'), { what: 'one match' });
     await app.displayShot(path.join(artifacts, 'clients-palette-1366.png'));
     await chord(app, ENTER);
     await app.waitFor(async () => (await activeCode(app)) === 'ALF', { what: 'ALF active' });
