@@ -14,6 +14,7 @@ const CRUMBS: Readonly<Record<string, string>> = {
   ticker: "Info Klien",
   data: "Data",
   about: "Tentang",
+  firm: "Mode Kantor",
 };
 
 /** "spt-masa-ppn" → "SPT Masa PPN"; an unknown segment in title case. */
