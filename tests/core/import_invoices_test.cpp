@@ -544,6 +544,38 @@ TEST_F(ImportInvoices, TheCommandLineToolImportsTheSameWay) {
     EXPECT_EQ(nlohmann::json::parse(out2.str()).at("duplicate_count"), 1);
 }
 
+// A large file is read and keyed in parts at once: refusals, ordinals and a
+// duplicate on either side of the parts' borders come out as in one pass.
+TEST_F(ImportInvoices, ALargeFileReadInPartsKeepsTheFilesOrder) {
+    constexpr int count = 9000; // four parts where the processor has four threads
+    std::vector<FixtureInvoice> invoices;
+    for (int i = 0; i < count; ++i) {
+        invoices.push_back(invoice("2024-03-15", "01", "R-" + std::to_string(i), "1000", "110"));
+    }
+    // Where the parts meet, whether they are two (at 4500) or four.
+    const std::vector<int> refused = {0, 2249, 2250, 4499, 4500, 6749, 6750, count - 1};
+    for (const int i : refused) {
+        invoices[i].lines[0].vat = "-1";
+    }
+    invoices[count - 2] = invoices[1]; // the same invoice as the second, in another part
+    const auto shown = preview(xml_file("besar.xml", invoices));
+    ASSERT_EQ(shown.at("refused").size(), refused.size());
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(shown.at("refused")[i].at("where"),
+                  "faktur ke-" + std::to_string(refused[i] + 1));
+    }
+    const int read = count - static_cast<int>(refused.size());
+    EXPECT_EQ(shown.at("invoice_count"), read);
+    EXPECT_EQ(shown.at("line_count"), count);
+    EXPECT_EQ(shown.at("new_count"), read - 1);
+    ASSERT_EQ(shown.at("duplicate_count"), 1);
+    EXPECT_EQ(shown.at("duplicates")[0].at("where"), "faktur ke-" + std::to_string(count - 1));
+    EXPECT_EQ(shown.at("duplicates")[0].at("status"), "ganda dalam berkas");
+    const auto& march = month(shown, "Maret 2024");
+    EXPECT_EQ(march.at("invoices"), read - 1);
+    EXPECT_EQ(march.at("fields")[0].at("import"), 1000.0 * (read - 1));
+}
+
 // The digest a preview hands back and the invoice keys: lengths on each side of
 // the block and padding edges, from a message of a single block to many.
 TEST(InvoiceDigest, IsSha256AtEveryLengthEdge) {
