@@ -26,6 +26,10 @@ const PLAIN: ReadonlyArray<readonly [RegExp, string]> = [
   ],
   [/readonly database|Permission denied/i, "Berkas data tidak dapat ditulisi. Periksa izin folder data aplikasi, lalu coba lagi."],
   [/^The document is too large to store/, "Dokumen terlalu besar untuk disimpan (lebih dari 8 MiB)."],
+  [
+    /Conflict: .* was changed by someone else/,
+    "Data ini diubah orang lain setelah Anda membukanya, jadi tidak ada yang disimpan. Tutup, lalu buka lagi untuk melihat perubahannya.",
+  ],
   [/^No years to export/, "Belum ada tahun yang dapat diekspor. Isi data kertas kerja terlebih dahulu."],
 ];
 

@@ -3,6 +3,7 @@
 
 import { useQueryClient } from "@/data/query-cache";
 import { useState } from "react";
+import { plainError } from "@/data/error-text";
 import { toast } from "@/shell/notify";
 import { Button } from "@/shell/ui/button";
 import { DialogFooter } from "@/shell/ui/dialog";
@@ -22,7 +23,7 @@ export function useDialogSave(entityType: string, tickerId: string, failureTitle
       await writes();
       onClose();
     } catch (error) {
-      toast.error(failureTitle, { description: String(error) });
+      toast.error(failureTitle, { description: plainError(error) });
     } finally {
       setSaving(false);
       await queryClient.invalidateQueries({ queryKey: analysisKey(entityType, tickerId) });

@@ -23,6 +23,8 @@ const REGIME_LABELS: Record<TaxRegime, string> = {
 export interface TaxSettingsRead {
   settings: TaxSettings;
   id: string | undefined;
+  /** The `updated_at` of the settings document read: the base its update sends. */
+  updatedAt?: string;
   /** The read of the settings document: until it succeeds, the settings shown are the defaults. */
   read: DocumentRead & { isLoading: boolean };
 }
@@ -43,6 +45,7 @@ export function useTaxSettings(tickerId: string): TaxSettingsRead {
               finalBatasTahun: newest.doc.final_batas_tahun,
             },
             id: newest.id,
+            updatedAt: newest.updatedAt,
           }
         : { settings: DEFAULT_TAX_SETTINGS, id: undefined },
     [newest],
@@ -159,6 +162,8 @@ function TaxSettingsDialog({
   const [error, setError] = useState<string | null>(null);
   const [regimes, setRegimes] = useState<Record<string, TaxRegime>>({ ...settings.rezim });
   const { saving, run } = useDialogSave(PENGATURAN_PPH_TYPE, tickerId, "Gagal menyimpan pengaturan PPh", onClose);
+  // The copy the dialog opened on: a save after someone else changed the settings is refused.
+  const [base] = useState(useTaxSettings(tickerId).updatedAt);
 
   const save = () => {
     const first = firstFinal.trim();
@@ -176,7 +181,7 @@ function TaxSettingsDialog({
         final_tahun_pertama: firstFinal.trim() === "" ? null : Number(firstFinal),
         final_batas_tahun: Number(finalYears),
       };
-      await writeDocument(PENGATURAN_PPH_TYPE, tickerId, id, doc);
+      await writeDocument(PENGATURAN_PPH_TYPE, tickerId, id, doc, base);
     });
   };
 
