@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace fiskora::testing {
 namespace {
@@ -184,9 +185,111 @@ TEST(ServerCheck, VersionsReadAsPeopleWriteThem) {
     EXPECT_EQ(server::version_text(120000), "12.0");
     EXPECT_EQ(server::version_text(110022), "11.22");
     EXPECT_EQ(server::version_text(90624), "9.6");
-    EXPECT_EQ(server::fault_text(ServerFault::too_old, {}, 110022),
-              "Versi server PostgreSQL 11.22 terlalu lama. Fiskora memerlukan versi 12 atau lebih "
-              "baru.");
+}
+
+// A stand-in for a PostgreSQL 11 on 127.0.0.1, for one connection: it turns
+// down TLS and GSSAPI encryption, lets the client in without a password and
+// announces its version, as a real server does at the end of its start-up
+// exchange. Debian ships no server that old.
+class OldServer {
+public:
+    OldServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("the stand-in server cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~OldServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    static bool read_exactly(int fd, char* out, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const auto n = ::read(fd, out + done, size - done);
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    static std::string message(char type, const std::string& body) {
+        const auto length = static_cast<std::uint32_t>(body.size() + 4);
+        std::string out(1, type);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out += static_cast<char>((length >> shift) & 0xff);
+        }
+        return out + body;
+    }
+    void serve() {
+        const int fd = ::accept(listener_, nullptr, nullptr);
+        if (fd < 0) {
+            return;
+        }
+        // Requests for encryption (length 8) are answered 'N'; the start-up
+        // packet that follows is read and let in.
+        for (;;) {
+            char head[8];
+            if (!read_exactly(fd, head, sizeof head)) {
+                break;
+            }
+            const auto length =
+                (static_cast<std::uint32_t>(static_cast<unsigned char>(head[0])) << 24) |
+                (static_cast<unsigned char>(head[1]) << 16) |
+                (static_cast<unsigned char>(head[2]) << 8) | static_cast<unsigned char>(head[3]);
+            if (length == 8) {
+                (void)!::write(fd, "N", 1);
+                continue;
+            }
+            std::string rest(length - 8, '\0');
+            if (!read_exactly(fd, rest.data(), rest.size())) {
+                break;
+            }
+            std::string reply = message('R', std::string(4, '\0'));
+            for (const auto& [name, value] :
+                 {std::pair{"server_version", "11.22"}, std::pair{"server_encoding", "UTF8"},
+                  std::pair{"client_encoding", "UTF8"}, std::pair{"integer_datetimes", "on"},
+                  std::pair{"standard_conforming_strings", "on"}}) {
+                reply += message('S', std::string(name) + '\0' + value + '\0');
+            }
+            reply += message('K', std::string(8, '\1')) + message('Z', "I");
+            (void)!::write(fd, reply.data(), reply.size());
+            char goodbye[64];
+            (void)!::read(fd, goodbye, sizeof goodbye); // until the client goes
+            break;
+        }
+        ::close(fd);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(ServerCheck, AServerOlderThan12IsNamedWithItsVersion) {
+    OldServer old;
+    FirmSettings settings;
+    settings.server = "127.0.0.1";
+    settings.port = old.port();
+    settings.database = "fiskora";
+    settings.user = "ani";
+    auto checked = server::check_server(settings, std::nullopt, 5);
+    ASSERT_FALSE(checked.ok());
+    EXPECT_EQ(checked.error(), "Versi server PostgreSQL 11.22 terlalu lama. Fiskora memerlukan "
+                               "versi 12 atau lebih baru.");
 }
 
 // Each way a connection fails, against a real server, named in its own sentence.
