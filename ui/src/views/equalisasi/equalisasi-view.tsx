@@ -24,9 +24,9 @@ import type { Finding } from "@/views/shared/findings/findings";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { formatCurrency, RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 import { itemSavePlan } from "./item-save";
-import { CATEGORIES, NO_ANNUAL_RETURN, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
+import { CATEGORIES, categoryLabel, NO_ANNUAL_RETURN, reconcileYear, type ItemDraft, type YearReconciliation } from "./reconciliation";
 import { ReconciliationRows, YEAR_CELL } from "./reconciliation-rows";
-import { ReconcilingItems } from "./reconciling-items";
+import { ITEM_FIELD_LABELS, ReconcilingItems } from "./reconciling-items";
 
 /** Display texts of every row with a formula, by row id and then in year-list order. */
 function equalisasiCells(maps: EqualisasiMaps): Map<string, string[]> {
@@ -103,6 +103,11 @@ export function EqualisasiView({ tickerId }: { tickerId: string }) {
     readable: failedRead(reads) === null,
     queryKey: itemsKey,
     planSave: itemSavePlan,
+    keyLabel: (key) => {
+      const item = stored.get(key);
+      return item ? `pos ${item.tahun} ${categoryLabel(item.kategori)}${item.uraian ? `: ${item.uraian}` : ""}` : "pos baru";
+    },
+    cellLabel: (_key, path) => ITEM_FIELD_LABELS[path[0]!],
   });
 
   const maps = useMemo(() => ({ tahunan: tahunan.data, ppn: ppn.data }), [tahunan.data, ppn.data]);

@@ -13,6 +13,7 @@ import { FieldError } from "@/views/shared/field-error";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { changedRecords, RemoveRowButton } from "@/views/shared/editing/record-rows";
 import type { EditingSession } from "@/views/shared/editing/use-editing-session";
+import { serverChangeOf } from "@/views/shared/editing/server-change";
 import { formatCurrency } from "@/views/shared/formats";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import {
@@ -37,6 +38,9 @@ const COLUMNS = [
   </span>,
 ];
 const EMPTY_INPUT: ItemInput = { kategori: "", uraian: "", jumlah: "", referensi: "" };
+/** The item field of each grid column. */
+export const ITEM_FIELDS = ["uraian", "jumlah", "referensi"] as const;
+export const ITEM_FIELD_LABELS: Record<string, string> = { uraian: "Keterangan", jumlah: "Jumlah", referensi: "Referensi Bukti", kategori: "Kategori" };
 
 function AddItemForm({ year, onAdd }: { year: number; onAdd: (item: ItemDraft) => void }) {
   const [input, setInput] = useState<ItemInput>(EMPTY_INPUT);
@@ -125,7 +129,7 @@ export function ReconcilingItems({
   onYearChange: (year: number) => void;
   reconciliation: YearReconciliation;
 }) {
-  const { working, commitDocs, isEditing } = session;
+  const { working, commitDocs, isEditing, serverChanges } = session;
   const items = useMemo(
     () => [...working.values()].filter((item) => item.tahun === year && !item.dihapus),
     [working, year],
@@ -143,6 +147,14 @@ export function ReconcilingItems({
       return { value: col === 0 ? item.uraian : item.referensi, kind: "text", inputs: true };
     },
     [working],
+  );
+
+  const serverChange = useMemo(
+    () =>
+      serverChanges.size === 0
+        ? undefined
+        : (row: RowDefinition, col: number) => serverChangeOf(serverChanges, row.id, (item) => item?.[ITEM_FIELDS[col]!]),
+    [serverChanges],
   );
 
   const onChanges = useCallback(
@@ -200,6 +212,7 @@ export function ReconcilingItems({
           onChanges={onChanges}
           labelHeader="Kategori"
           rowAdornment={rowAdornment}
+          serverChange={serverChange}
         />
       ) : (
         <p className="px-4 pb-3 text-sm text-muted-foreground">
