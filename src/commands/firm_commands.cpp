@@ -49,7 +49,8 @@ host::Reply with_fields(DbState& state, const host::CommandArgs& args, bool with
     }
     auto password = args.optional_text("password");
     if (!password) {
-        return host::Reply::failure(password.error());
+        // Not the usual text, which quotes the value: failures are logged.
+        return host::Reply::failure(args.error("password", "expected a string"));
     }
     // An empty field is no new password.
     std::optional<std::string> typed = password.value();

@@ -571,6 +571,9 @@ TEST_F(FirmModeTest, TheTrialConnectionUsesTheSavedPassword) {
               "ERR: " + server::fault_text(ServerFault::wrong_password, settings));
     EXPECT_EQ(call(*firm, "test_firm_connection", {{"server", "127.0.0.1"}}),
               "ERR: Nama database wajib diisi.");
+    // A failed call is logged: a password of the wrong type is not quoted.
+    EXPECT_EQ(call(*firm, "test_firm_connection", {{"password", 123456}}),
+              "ERR: invalid args `password` for command `test_firm_connection`: expected a string");
 }
 
 TEST_F(FirmModeTest, WithoutAKeyringTheServerIsStillReachableWithoutAPassword) {
