@@ -142,19 +142,24 @@ describe('firm mode: two windows on one server', () => {
     assert.equal(server.psql("SELECT count(*) FROM entities WHERE entity_type = 'ticker'", DATABASE), '1');
   });
 
-  test('a month saved in one window shows in the other without a reload', async () => {
+  test('a month saved in one window shows in the other without a reload', async (t) => {
     await openView(first, '/spt-masa-ppn');
     await openView(second, '/spt-masa-ppn');
     await second.execute('window.__sameSecondPage = true');
 
     await pressButton(first, 'Ubah');
     await enter(first, PPN.dpp, 0, '1500000');
+    const saving = performance.now();
     await saveAll(first);
+    const saved = performance.now();
 
     await waitFor(async () => (await cellShows(second, PPN.dpp, 0))?.includes('1.500.000'), {
       what: "the first window's month in the second",
       timeout: 10000,
+      interval: 10,
     });
+    // What it took, seen from outside through both windows' drivers (a figure, not a limit).
+    t.diagnostic(`save pressed to the other window showing it: ${Math.round(performance.now() - saving)} ms (the save itself ${Math.round(saved - saving)} ms)`);
     assert.equal(await second.execute('return window.__sameSecondPage === true'), true, 'the second page was not reloaded');
   });
 
