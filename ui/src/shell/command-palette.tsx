@@ -1,5 +1,6 @@
 import { Archive, Building2, Plus, Search } from "lucide-react";
 import { useEffect, useId, useMemo, useState, type KeyboardEvent, type ReactNode } from "react";
+import type { UserTicker } from "@/data/schemas";
 import { useClientDialogs } from "./client-dialogs";
 import { normalCode } from "./client-rules";
 import { CONFIGURATION_GROUPS, TAX_MODULE_GROUPS } from "./nav-items";
@@ -45,70 +46,85 @@ export function CommandPalette({ open, onOpenChange }: { open: boolean; onOpenCh
   return open ? <Palette close={() => onOpenChange(false)} /> : null;
 }
 
-function Palette({ close }: { close(): void }) {
+function clientEntry(t: UserTicker, active: boolean, switchTo: (id: string) => unknown): Entry {
+  const code = normalCode(t.ticker);
+  return {
+    id: `client:${t.id}`,
+    group: "Klien",
+    keywords: [code, t.nama_perusahaan, t.npwp ?? ""],
+    run: () => void switchTo(t.id),
+    content: (
+      <>
+        <span className="w-14 shrink-0 font-bold">{code}</span>
+        <span className="min-w-0 flex-1 truncate">{t.nama_perusahaan}</span>
+        {active && <span className="text-xs text-muted-foreground">aktif</span>}
+      </>
+    ),
+  };
+}
+
+function viewEntry(v: (typeof VIEWS)[number], navigate: (path: string) => void): Entry {
+  const Icon = v.icon;
+  return {
+    id: `view:${v.path}`,
+    group: "Tampilan",
+    keywords: [v.label, v.group],
+    run: () => navigate(v.path),
+    content: (
+      <>
+        <Icon className={ICON} aria-hidden />
+        {v.label}
+      </>
+    ),
+  };
+}
+
+function actionEntry(key: string, keywords: string[], run: () => void, icon: ReactNode, label: ReactNode): Entry {
+  return {
+    id: `action:${key}`,
+    group: "Tindakan",
+    keywords,
+    run,
+    content: (
+      <>
+        <span className="text-muted-foreground [&_svg]:size-4" aria-hidden>
+          {icon}
+        </span>
+        {label}
+      </>
+    ),
+  };
+}
+
+/** Every client, every view and the client actions, in the order they are listed. */
+function usePaletteEntries(): Entry[] {
   const { tickers, activeTicker, switchTo } = useTickerStore();
   const { openAddClient, openArchive, confirmArchive } = useClientDialogs();
   const navigate = useNavigate();
-  const [search, setSearch] = useState("");
-  const [selected, setSelected] = useState(0);
-  const id = useId();
-
-  const entries = useMemo((): Entry[] => {
-    const clients = tickers.map((t): Entry => {
-      const code = normalCode(t.ticker);
-      return {
-        id: `client:${t.id}`,
-        group: "Klien",
-        keywords: [code, t.nama_perusahaan, t.npwp ?? ""],
-        run: () => void switchTo(t.id),
-        content: (
-          <>
-            <span className="w-14 shrink-0 font-bold">{code}</span>
-            <span className="min-w-0 flex-1 truncate">{t.nama_perusahaan}</span>
-            {activeTicker?.id === t.id && <span className="text-xs text-muted-foreground">aktif</span>}
-          </>
-        ),
-      };
-    });
-    const views = VIEWS.map((v): Entry => {
-      const Icon = v.icon;
-      return {
-        id: `view:${v.path}`,
-        group: "Tampilan",
-        keywords: [v.label, v.group],
-        run: () => navigate(v.path),
-        content: (
-          <>
-            <Icon className={ICON} aria-hidden />
-            {v.label}
-          </>
-        ),
-      };
-    });
-    const action = (key: string, keywords: string[], run: () => void, icon: ReactNode, label: ReactNode): Entry => ({
-      id: `action:${key}`,
-      group: "Tindakan",
-      keywords,
-      run,
-      content: (
-        <>
-          <span className="text-muted-foreground [&_svg]:size-4" aria-hidden>
-            {icon}
-          </span>
-          {label}
-        </>
-      ),
-    });
+  return useMemo((): Entry[] => {
+    const clients = tickers.map((t) => clientEntry(t, activeTicker?.id === t.id, switchTo));
+    const views = VIEWS.map((v) => viewEntry(v, navigate));
     const actions = [
-      action("add", ["Tambah Klien", "baru"], openAddClient, <Plus />, "Tambah Klien"),
-      action("archive-list", ["Arsip Klien", "pulihkan"], openArchive, <Archive />, "Arsip Klien"),
+      actionEntry("add", ["Tambah Klien", "baru"], openAddClient, <Plus />, "Tambah Klien"),
+      actionEntry("archive-list", ["Arsip Klien", "pulihkan"], openArchive, <Archive />, "Arsip Klien"),
     ];
     if (activeTicker) {
       const code = normalCode(activeTicker.ticker);
-      actions.push(action("archive-active", ["Arsipkan klien aktif", code], () => confirmArchive(activeTicker), <Building2 />, `Arsipkan ${code}`));
+      actions.push(actionEntry("archive-active", ["Arsipkan klien aktif", code], () => confirmArchive(activeTicker), <Building2 />, `Arsipkan ${code}`));
     }
     return [...clients, ...views, ...actions];
   }, [tickers, activeTicker, switchTo, navigate, openAddClient, openArchive, confirmArchive]);
+}
+
+/**
+ * The search, the entries it finds and which of them is selected: the arrows wrap round, Home
+ * and End go to the ends, Enter runs the selected entry after closing the palette.
+ */
+function usePaletteSearch(close: () => void) {
+  const entries = usePaletteEntries();
+  const [search, setSearch] = useState("");
+  const [selected, setSelected] = useState(0);
+  const id = useId();
 
   const shown = found(entries, search);
   const current = shown.length === 0 ? -1 : Math.min(selected, shown.length - 1);
@@ -130,9 +146,20 @@ function Palette({ close }: { close(): void }) {
     e.preventDefault();
   };
 
+  const searchFor = (text: string) => {
+    setSearch(text);
+    setSelected(0);
+  };
+
   useEffect(() => document.getElementById(`${id}-option-${current}`)?.scrollIntoView({ block: "nearest" }), [id, current]);
 
-  const groups = [...new Set(shown.map((e) => e.group))];
+  return { id, search, searchFor, keys, shown, current, optionId, select: setSelected, run };
+}
+
+type PaletteSearch = ReturnType<typeof usePaletteSearch>;
+
+function Palette({ close }: { close(): void }) {
+  const palette = usePaletteSearch(close);
   return (
     <DialogLayer
       onEscape={close}
@@ -140,52 +167,63 @@ function Palette({ close }: { close(): void }) {
       aria-label={LABEL}
       className="fixed top-[12vh] left-1/2 z-50 w-[min(36rem,calc(100vw-2rem))] -translate-x-1/2 overflow-hidden rounded-xl border bg-popover text-popover-foreground shadow-2xl"
     >
-      <div className="flex items-center gap-2 border-b px-3">
-        <Search className="size-4 shrink-0 text-muted-foreground" aria-hidden />
-        <input
-          role="combobox"
-          aria-label={LABEL}
-          aria-expanded="true"
-          aria-controls={`${id}-list`}
-          aria-autocomplete="list"
-          aria-activedescendant={current >= 0 ? optionId(current) : undefined}
-          autoFocus
-          value={search}
-          onChange={(e) => {
-            setSearch(e.target.value);
-            setSelected(0);
-          }}
-          onKeyDown={keys}
-          placeholder="Cari klien (kode, nama, NPWP) atau tampilan..."
-          className="h-12 w-full bg-transparent text-sm outline-none placeholder:text-muted-foreground"
-        />
-      </div>
-      <div id={`${id}-list`} role="listbox" aria-label={LABEL} className="max-h-[min(24rem,60vh)] overflow-y-auto p-1">
-        {shown.length === 0 && <div className="px-3 py-6 text-center text-sm text-muted-foreground">Tidak ada yang cocok.</div>}
-        {groups.map((group) => (
-          <div key={group} role="group" aria-labelledby={`${id}-${group}`} className="px-1 py-1">
-            <div id={`${id}-${group}`} className="px-2 py-1.5 text-[11px] font-bold tracking-wider text-muted-foreground uppercase">
-              {group}
-            </div>
-            {shown.map((entry, i) =>
-              entry.group !== group ? null : (
-                <div
-                  key={entry.id}
-                  id={optionId(i)}
-                  role="option"
-                  aria-selected={i === current}
-                  data-selected={i === current}
-                  onPointerMove={() => i !== current && setSelected(i)}
-                  onClick={() => run(entry)}
-                  className={ITEM}
-                >
-                  {entry.content}
-                </div>
-              ),
-            )}
-          </div>
-        ))}
-      </div>
+      <PaletteInput palette={palette} />
+      <PaletteList palette={palette} />
     </DialogLayer>
+  );
+}
+
+function PaletteInput({ palette: { id, search, searchFor, keys, current, optionId } }: { palette: PaletteSearch }) {
+  return (
+    <div className="flex items-center gap-2 border-b px-3">
+      <Search className="size-4 shrink-0 text-muted-foreground" aria-hidden />
+      <input
+        role="combobox"
+        aria-label={LABEL}
+        aria-expanded="true"
+        aria-controls={`${id}-list`}
+        aria-autocomplete="list"
+        aria-activedescendant={current >= 0 ? optionId(current) : undefined}
+        autoFocus
+        value={search}
+        onChange={(e) => searchFor(e.target.value)}
+        onKeyDown={keys}
+        placeholder="Cari klien (kode, nama, NPWP) atau tampilan..."
+        className="h-12 w-full bg-transparent text-sm outline-none placeholder:text-muted-foreground"
+      />
+    </div>
+  );
+}
+
+/** The found entries under the headings of their groups. */
+function PaletteList({ palette: { id, shown, current, optionId, select, run } }: { palette: PaletteSearch }) {
+  const groups = [...new Set(shown.map((e) => e.group))];
+  return (
+    <div id={`${id}-list`} role="listbox" aria-label={LABEL} className="max-h-[min(24rem,60vh)] overflow-y-auto p-1">
+      {shown.length === 0 && <div className="px-3 py-6 text-center text-sm text-muted-foreground">Tidak ada yang cocok.</div>}
+      {groups.map((group) => (
+        <div key={group} role="group" aria-labelledby={`${id}-${group}`} className="px-1 py-1">
+          <div id={`${id}-${group}`} className="px-2 py-1.5 text-[11px] font-bold tracking-wider text-muted-foreground uppercase">
+            {group}
+          </div>
+          {shown.map((entry, i) =>
+            entry.group !== group ? null : (
+              <div
+                key={entry.id}
+                id={optionId(i)}
+                role="option"
+                aria-selected={i === current}
+                data-selected={i === current}
+                onPointerMove={() => i !== current && select(i)}
+                onClick={() => run(entry)}
+                className={ITEM}
+              >
+                {entry.content}
+              </div>
+            ),
+          )}
+        </div>
+      ))}
+    </div>
   );
 }
