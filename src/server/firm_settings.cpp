@@ -1,5 +1,7 @@
 #include "firm_settings.hpp"
 
+#include "host/base/private_files.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,9 +125,8 @@ Result<FirmSettings> load_firm_settings(const fs::path& file) {
 
 Result<Unit> save_firm_settings(const fs::path& file, const FirmSettings& settings) {
     const auto folder = file.parent_path();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
+    // The folder tells who works on which server: the user's alone, like the data folder.
+    if (const auto ec = host::make_private_folder(folder)) {
         return Error{"cannot create " + folder.string() + ": " + ec.message()};
     }
     const std::string body = firm_settings_json(settings).dump(2) + "\n";

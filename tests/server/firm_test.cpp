@@ -130,6 +130,8 @@ TEST(FirmSettingsFile, RoundTripsPrivatelyAndAtomically) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
     auto loaded = server::load_firm_settings(file);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
