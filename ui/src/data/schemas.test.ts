@@ -122,7 +122,7 @@ describe("UserTicker from a ticker entity", () => {
     ...extra,
   });
 
-  it("maps the document and drops entity-only fields", () => {
+  it("maps the document and drops entity-only fields, keeping the time an update is based on", () => {
     const t = UserTickerSchema.parse(
       entity({ user_id: "u9", ticker: "FSK", nama_perusahaan: "PT Fiskora", npwp: null, status_pkp: "pkp", alamat: "Jl. A" }),
     );
@@ -135,6 +135,7 @@ describe("UserTicker from a ticker entity", () => {
       alamat: "Jl. A",
       status_pkp: "pkp",
       created_at: "2026-12-16T00:00:00+00:00",
+      updated_at: "2026-12-16T00:00:00+00:00",
     });
   });
 

@@ -41,6 +41,8 @@ const UserTickerRecordSchema = z.object({
   telepon: z.nullish(z.string()),
   status_pkp: z._default(z.string(), "non_pkp"),
   created_at: z.string(),
+  /** The entity's `updated_at` as read: the base that an update of the client sends. */
+  updated_at: z.optional(z.string()),
 });
 export type UserTicker = z.output<typeof UserTickerRecordSchema>;
 
@@ -69,6 +71,7 @@ export function userTickerFromEntity(v: unknown): unknown {
     telepon: d.telepon,
     status_pkp: nonEmptyText(d.status_pkp) ? d.status_pkp : "non_pkp",
     created_at: v.created_at,
+    updated_at: v.updated_at,
   };
 }
 

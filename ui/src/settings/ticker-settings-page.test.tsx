@@ -95,6 +95,27 @@ describe("ticker settings page", { timeout: 20_000 }, () => {
     expect(field("NPWP (15/16 Digit)").value).toBe(" 12ab 34 ");
   });
 
+  it("saves on the copy the form was filled from: twice in a row, and refused once someone else saved", async () => {
+    const { entity } = await openPage();
+    const user = userEvent.setup();
+    const bases = () => bridge.calls.filter((c) => c.cmd === "update_entity").map((c) => c.args.updatedAt);
+    await user.type(field("Nomor Telepon"), "1");
+    await user.click(saveButton());
+    await waitFor(() => expect(toast.success).toHaveBeenCalledTimes(1));
+    const afterFirst = bridge.entities.find((e) => e.id === entity.id)!.updated_at;
+    await waitFor(() => expect(field("Nomor Telepon").value).toBe("1"));
+    await user.type(field("Nomor Telepon"), "2");
+    await user.click(saveButton());
+    await waitFor(() => expect(toast.success).toHaveBeenCalledTimes(2));
+    expect(bases()).toEqual([entity.updated_at, afterFirst]);
+
+    bridge.changeBehind(entity.id, { ...storedTicker, nama_perusahaan: "PT Rekan" });
+    await user.type(field("Nomor Telepon"), "3");
+    await user.click(saveButton());
+    await waitFor(() => expect(toast.error).toHaveBeenCalled());
+    expect(JSON.parse(bridge.entities.find((e) => e.id === entity.id)!.data_json).nama_perusahaan).toBe("PT Rekan");
+  });
+
   it("saves every field empty without losing code and owner", async () => {
     await openPage();
     const user = userEvent.setup();

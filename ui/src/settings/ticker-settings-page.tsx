@@ -29,11 +29,15 @@ export function TickerSettingsPage() {
   const [form, setForm] = useState<TickerForm>(() => identity?.form ?? emptyTickerForm);
   const [saving, setSaving] = useState(false);
 
+  // The `updated_at` of the copy the form was filled from: the save's base.
+  const [base, setBase] = useState(activeTicker?.updated_at);
+
   // Refill the form whenever the stored identity changes, not on every new
   // object for the same values, so a re-render of the store keeps the edits.
-  const storedKey = identity ? JSON.stringify([identity.id, identity.form]) : "";
+  const storedKey = identity ? JSON.stringify([identity.id, identity.form, activeTicker?.updated_at]) : "";
   useEffect(() => {
     setForm(identity ? identity.form : emptyTickerForm);
+    setBase(activeTicker?.updated_at);
   }, [storedKey]);
 
   if (!identity) return <NoTicker />;
@@ -45,7 +49,7 @@ export function TickerSettingsPage() {
     if (!identity) return;
     setSaving(true);
     try {
-      validReply(await updateEntity(identity.id, { data: tickerDocument(form, identity) }));
+      validReply(await updateEntity(identity.id, { data: tickerDocument(form, identity) }, base));
       await reloadAfterTickerChange();
       toast.success("Data klien berhasil diperbarui", {
         description: `Informasi untuk ${identity.code} telah disimpan ke database.`,
