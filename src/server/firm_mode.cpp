@@ -45,6 +45,8 @@ void FirmMode::start() {
     if (settings_.mode != "server") {
         return;
     }
+    log()->info("Firm mode: opening the server {}:{}/{} as {}", settings_.server, settings_.port,
+                settings_.database, settings_.user);
     const auto password = saved_password(settings_);
     auto opened = open_firm_store(settings_, password, db::origin_app, timeout_seconds_);
     if (!opened) {
@@ -54,8 +56,7 @@ void FirmMode::start() {
         log()->warn("Firm mode: working on the local store, the server could not be opened");
         return;
     }
-    log()->info("Firm mode: working on the server {}:{}/{} as {}", settings_.server, settings_.port,
-                settings_.database, settings_.user);
+    log()->info("Firm mode: working on the server");
     use(std::move(opened).value());
 }
 
