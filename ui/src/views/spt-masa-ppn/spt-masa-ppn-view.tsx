@@ -1,34 +1,27 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useRememberedYear } from "@/views/shared/remembered-year";
-import { toast } from "@/shell/notify";
 import { sptPpnKey } from "@/data/query-keys";
 import { YearSelect } from "@/views/shared/year-select";
-import { EditingGrid, type CellChange, type CellContent, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
+import { EditingGrid, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
 import { gridFindings } from "@/views/shared/findings/findings";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
 import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
-import { MONTH_NAMES, MONTH_SHORT_NAMES, periodKey, YEARS } from "@/data/periods";
+import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
-import { applyPpnChange, CHOICE_ERROR, newPpnDocument, ppnCellValue, readLebihBayarChoice, type PpnDocument } from "./ppn-document";
-import { LEBIH_BAYAR_DIMINTA_ROW, PPN_ROWS } from "./ppn-rows";
+import { newPpnDocument, ppnCellValue, type PpnDocument } from "./ppn-document";
+import { PPN_ROWS } from "./ppn-rows";
 import { usePayments } from "@/views/shared/payments";
 import { ppnSavePlan } from "./ppn-save";
 import { sptMasaPpnPrint } from "./ppn-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
-import { annualTotal, vatCellMarker } from "./vat-check";
 import { InvoiceImport } from "./invoice-import";
-import { compactColumnWidth, CompactGrid, MonthHeader, unitLabelHeader, type AmountUnit } from "@/views/shared/compact-grid";
-import { AmountUnitChoice, gridFits, useChosenUnit, useWidth } from "./amount-unit";
-
-// Where the months are narrowest (thousands), the over-payment choice in short: its row's label
-// spells both words out, and the whole word would run into the next month's.
-const SHORT_TEXTS: Record<AmountUnit, Readonly<Record<string, string>> | undefined> = {
-  rupiah: undefined,
-  ribuan: { kompensasi: "Komp.", restitusi: "Rest." },
-};
+import { CompactGrid, unitLabelHeader } from "@/views/shared/compact-grid";
+import { AmountUnitChoice } from "./amount-unit";
+import { usePpnCells, usePpnLayout, type ImportedCells } from "./ppn-grid";
+import { usePpnChanges } from "./ppn-changes";
 
 /**
  * The year shown first: the current one, or the nearest listed year when the
@@ -41,15 +34,14 @@ export function initialYear(now: Date = new Date()): number {
   return Math.min(newest, Math.max(oldest, current));
 }
 
-export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
+/** The months' documents of one client, read and edited in one session. */
+function usePpnSession(tickerId: string) {
   const read = useSptPpnMap(tickerId);
-  const { data: stored, ids } = read;
-  const [year, setYear] = useRememberedYear(tickerId, "spt-masa-ppn", initialYear());
   const blank = useCallback((key: string) => newPpnDocument(key, tickerId), [tickerId]);
   const session = useEditingSession<string, PpnDocument>({
     tickerId,
-    stored,
-    ids,
+    stored: read.data,
+    ids: read.ids,
     bases: read.bases,
     readable: !read.isError,
     blank,
@@ -57,113 +49,12 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     queryKey: sptPpnKey,
     planSave: ppnSavePlan,
   });
-  const { working, pending, commitDocs } = session;
-  // Cells the last import filled, by "masa|path", shown with a marker until the next import or undo.
-  const [imported, setImported] = useState<{ tickerId: string; cells: ReadonlyMap<string, string> } | null>(null);
+  return { read, session };
+}
 
-  const keys = useMemo(() => MONTH_NAMES.map((_, i) => periodKey(i, year)), [year]);
-  const { payments } = usePayments(tickerId);
-  // Short month headers, so that the year and its total fit beside the module panel.
-  const columns = useMemo(
-    () => [...keys.map((key, i) => <MonthHeader key={key} full={key} short={`${MONTH_SHORT_NAMES[i]} ${year}`} />), "Jumlah"],
-    [keys, year],
-  );
-
-  // The checks of one month's cell; the grid and the findings list read the same ones.
-  const monthCheck = useCallback(
-    (row: RowDefinition, col: number) => {
-      const key = keys[col]!;
-      const previousKey = col === 0 ? periodKey(11, year - 1) : keys[col - 1]!;
-      return vatCellMarker(row.id, {
-        document: working.get(key),
-        previous: working.get(previousKey),
-        periodKey: key,
-        previousKey,
-        year,
-        monthIndex: col,
-        payments,
-      });
-    },
-    [working, keys, year, payments],
-  );
-
-  const cell = useCallback(
-    (row: RowDefinition, col: number): CellContent | null => {
-      if (col === keys.length) {
-        const total = annualTotal(keys.map((k) => working.get(k)), row);
-        return total === null ? null : { value: total, kind: "number", inputs: false, calculated: true };
-      }
-      const key = keys[col]!;
-      const doc = working.get(key);
-      const value = ppnCellValue(doc, row);
-      if (value === null) return null;
-      const changed = pending.has(key) && value !== ppnCellValue(stored.get(key), row);
-      const source = imported?.tickerId === tickerId ? imported.cells.get(`${key}|${row.id}`) : undefined;
-      const check = monthCheck(row, col) ?? (source !== undefined ? { text: source, ok: true } : undefined);
-      return { value, kind: row.type === "text" ? "text" : "number", inputs: true, changed, ...(check ? { check } : {}) };
-    },
-    [working, pending, stored, keys, monthCheck, imported, tickerId],
-  );
-
-  // The months share one width, the total its own; in whole rupiah and in thousands.
-  const widths = useMemo(() => {
-    const rows = PPN_ROWS.filter((row) => !row.isHeader);
-    const months = rows.flatMap((row) => keys.map((_, col) => cell(row, col)));
-    const totals = rows.map((row) => cell(row, keys.length));
-    const of = (unit: AmountUnit) => ({
-      column: compactColumnWidth(months, unit, SHORT_TEXTS[unit]),
-      total: compactColumnWidth(totals, unit),
-    });
-    return { rupiah: of("rupiah"), ribuan: of("ribuan") };
-  }, [keys, cell]);
-  const [bar, width] = useWidth();
-  const [chosenUnit, chooseUnit] = useChosenUnit();
-  // The compact label column: 11rem, 18rem from a 1536px window on.
-  const labelPx = window.innerWidth >= 1536 ? 288 : 176;
-  const unit: AmountUnit =
-    chosenUnit ?? (gridFits(width, { label: labelPx, columns: keys.length + 1, ...widths.rupiah }) ? "rupiah" : "ribuan");
-  const layout = useMemo(
-    () => ({ columnWidth: widths[unit].column, totalWidth: widths[unit].total, unit, shortTexts: SHORT_TEXTS[unit] }),
-    [widths, unit],
-  );
-
-  const onChanges = useCallback(
-    (changes: CellChange[]) => {
-      const next = new Map(working);
-      const docs: Array<[string, PpnDocument]> = [];
-      let refused = 0;
-      let badChoice = 0;
-      for (const change of changes) {
-        const key = keys[change.col]!;
-        let value = change.value;
-        if (change.row.id === LEBIH_BAYAR_DIMINTA_ROW) {
-          const choice = readLebihBayarChoice(value);
-          if (choice === null) {
-            badChoice += 1;
-            continue;
-          }
-          value = choice;
-        }
-        const doc = applyPpnChange(next.get(key), key, tickerId, change.row.id, value);
-        if (doc === null) {
-          refused += 1;
-          continue;
-        }
-        next.set(key, doc);
-        docs.push([key, doc]);
-      }
-      commitDocs(docs);
-      if (badChoice > 0) toast.error("Lebih Bayar Diminta tidak diterapkan", { description: CHOICE_ERROR });
-      if (refused > 0) {
-        toast.warning("Perubahan tidak diterapkan", {
-          description: "Dokumen bulan itu tersimpan tidak lengkap, sehingga isian ini tidak punya tempat.",
-        });
-      }
-    },
-    [working, keys, tickerId, commitDocs],
-  );
-
-  const loadHistory = useCallback(
+/** A cell's history; the year's total is worked out, never stored. */
+function usePpnHistory(keys: readonly string[], ids: ReadonlyMap<string, string>) {
+  return useCallback(
     (row: RowDefinition, col: number) => {
       const key = keys[col];
       if (key === undefined) return Promise.resolve("Jumlah setahun dihitung dari bulan-bulannya dan tidak disimpan.");
@@ -171,15 +62,24 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
     },
     [keys, ids],
   );
+}
 
-  const findings = useMemo(
-    () => gridFindings(PPN_ROWS, keys, monthCheck),
-    [keys, monthCheck],
-  );
+export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
+  const { read, session } = usePpnSession(tickerId);
+  const { working, pending, commitDocs, save } = session;
+  const [year, setYear] = useRememberedYear(tickerId, "spt-masa-ppn", initialYear());
+  // Cells the last import filled, shown with a marker until the next import or undo.
+  const [imported, setImported] = useState<ImportedCells | null>(null);
+  const { payments } = usePayments(tickerId);
+  const { keys, columns, monthCheck, cell } = usePpnCells({ tickerId, year, stored: read.data, working, pending, payments, imported });
+  const { bar, unit, chosen, chooseUnit, layout } = usePpnLayout(keys.length, cell);
+  const onChanges = usePpnChanges(working, keys, tickerId, commitDocs);
+  const loadHistory = usePpnHistory(keys, read.ids);
+
+  const findings = useMemo(() => gridFindings(PPN_ROWS, keys, monthCheck), [keys, monthCheck]);
   const grid = useRef<EditingGridHandle | null>(null);
   const printModel = useMemo(() => ({ ...sptMasaPpnPrint(working, year), findings }), [working, year, findings]);
-  const { save } = session;
-  const unsaved = useMemo(() => ({ count: session.pending.size, save }), [session.pending.size, save]);
+  const unsaved = useMemo(() => ({ count: pending.size, save }), [pending.size, save]);
 
   return (
     <EditingViewFrame
@@ -191,11 +91,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
       failureText="Terjadi kesalahan saat mengambil data SPT Masa PPN dari database."
       actions={
         <>
-          <InvoiceImport
-            tickerId={tickerId}
-            pendingCount={session.pending.size}
-            onImported={(cells) => setImported({ tickerId, cells })}
-          />
+          <InvoiceImport tickerId={tickerId} pendingCount={pending.size} onImported={(cells) => setImported({ tickerId, cells })} />
           <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
           <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} year={year} />
         </>
@@ -208,7 +104,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
             <YearSelect year={year} onChange={setYear} label="Tahun" />
           </div>
         </div>
-        <AmountUnitChoice unit={unit} chosen={chosenUnit !== null} onChoose={chooseUnit} />
+        <AmountUnitChoice unit={unit} chosen={chosen} onChoose={chooseUnit} />
       </div>
       <CompactGrid layout={layout}>
         <EditingGrid
