@@ -58,8 +58,12 @@ template <typename Work> void run_in_parts(std::size_t count, std::size_t parts,
             faults[part] = std::current_exception();
         }
     };
+    // Room made first: past this point only starting a thread can fail.
     std::vector<std::thread> helpers;
-    std::vector<std::size_t> here = {0}; // the parts this thread runs
+    helpers.reserve(parts - 1);
+    std::vector<std::size_t> here; // the parts this thread runs
+    here.reserve(parts);
+    here.push_back(0);
     for (std::size_t part = 1; part < parts; ++part) {
         try {
             helpers.emplace_back(run, part);
