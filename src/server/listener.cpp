@@ -8,10 +8,12 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
