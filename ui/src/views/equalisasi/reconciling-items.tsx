@@ -118,25 +118,18 @@ function Summary({ r }: { r: YearReconciliation }) {
   );
 }
 
-export function ReconcilingItems({
-  session,
-  year,
-  onYearChange,
-  reconciliation,
-}: {
-  session: EditingSession<string, ItemDraft>;
-  year: number;
-  onYearChange: (year: number) => void;
-  reconciliation: YearReconciliation;
-}) {
+/**
+ * The grid of one year's items: a row for each item not removed, its cells, the values someone
+ * else saved under a pending change, the edits (an amount is never blanked) and the remove button.
+ */
+function useItemGrid(session: EditingSession<string, ItemDraft>, year: number) {
   const { working, commitDocs, isEditing, serverChanges } = session;
-  const items = useMemo(
-    () => [...working.values()].filter((item) => item.tahun === year && !item.dihapus),
-    [working, year],
-  );
   const rows = useMemo<RowDefinition[]>(
-    () => items.map((item) => ({ id: item.kunci, uraian: categoryLabel(item.kategori) })),
-    [items],
+    () =>
+      [...working.values()]
+        .filter((item) => item.tahun === year && !item.dihapus)
+        .map((item) => ({ id: item.kunci, uraian: categoryLabel(item.kategori) })),
+    [working, year],
   );
 
   const cell = useCallback(
@@ -189,19 +182,39 @@ export function ReconcilingItems({
     [isEditing, working, commitDocs],
   );
 
+  return { rows, cell, serverChange, onChanges, rowAdornment };
+}
+
+interface ReconcilingItemsProps {
+  session: EditingSession<string, ItemDraft>;
+  year: number;
+  onYearChange: (year: number) => void;
+  reconciliation: YearReconciliation;
+}
+
+/** The heading of the items: the year they are for and what is left to explain in it. */
+function ItemsHeading({ year, onYearChange, reconciliation }: Omit<ReconcilingItemsProps, "session">) {
+  return (
+    <div className="flex flex-wrap items-center gap-3 px-4 py-2">
+      <h3 className="text-sm font-bold">Pos Rekonsiliasi</h3>
+      <div className="w-28">
+        <YearSelect year={year} onChange={onYearChange} label="Tahun pos" />
+      </div>
+      <Summary r={reconciliation} />
+      <span className="text-xs text-muted-foreground">
+        Jumlah positif menjelaskan omset SPT Masa PPN yang melebihi SPT Tahunan; negatif sebaliknya.
+      </span>
+    </div>
+  );
+}
+
+export function ReconcilingItems({ session, year, onYearChange, reconciliation }: ReconcilingItemsProps) {
+  const { commitDocs, isEditing } = session;
+  const { rows, cell, serverChange, onChanges, rowAdornment } = useItemGrid(session, year);
   return (
     // At most half the view's height, scrolling inside beyond it: the table above keeps its room.
     <section aria-label="Pos rekonsiliasi" className="flex max-h-[50%] min-h-0 shrink-0 flex-col overflow-y-auto border-t">
-      <div className="flex flex-wrap items-center gap-3 px-4 py-2">
-        <h3 className="text-sm font-bold">Pos Rekonsiliasi</h3>
-        <div className="w-28">
-          <YearSelect year={year} onChange={onYearChange} label="Tahun pos" />
-        </div>
-        <Summary r={reconciliation} />
-        <span className="text-xs text-muted-foreground">
-          Jumlah positif menjelaskan omset SPT Masa PPN yang melebihi SPT Tahunan; negatif sebaliknya.
-        </span>
-      </div>
+      <ItemsHeading year={year} onYearChange={onYearChange} reconciliation={reconciliation} />
       {rows.length > 0 ? (
         <EditingGrid
           rows={rows}
