@@ -1,10 +1,11 @@
-import { useEffect, useId, useState, type FormEvent, type ReactNode } from "react";
+import { useEffect, useId, useState, type FormEvent } from "react";
 import { toast } from "@/shell/notify";
 import { KeyRound, Loader2, PlugZap, Server } from "lucide-react";
 import { getFirmSettings, setFirmSettings, testFirmConnection, type FirmSettings } from "@/data/firm";
 import { plainError } from "@/data/error-text";
 import { Button } from "@/shell/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/shell/ui/card";
+import { ClientField } from "@/shell/client-form";
 import { Input } from "@/shell/ui/input";
 import { reloadPage } from "./reload-page";
 import { connectionOf, connectionToSave, formOf, testSummary, TLS_CHOICES, type FirmForm } from "./firm-form";
@@ -12,17 +13,6 @@ import { FirmCopyCard } from "./firm-copy-card";
 
 const KEYRING_MISSING =
   "Keyring desktop tidak tersedia, jadi kata sandi tidak dapat disimpan. Masuk ke sesi desktop yang menyediakan keyring, lalu buka halaman ini lagi.";
-
-function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
-  return (
-    <div className="flex flex-col gap-1.5">
-      <label htmlFor={id} className="text-sm font-medium">
-        {label}
-      </label>
-      {children}
-    </div>
-  );
-}
 
 function Choice({ name, checked, onChange, label, hint }: { name: string; checked: boolean; onChange: () => void; label: string; hint?: string }) {
   return (
@@ -151,21 +141,21 @@ function ConnectionFields({ id, form, set, settings }: { id: string; form: FirmF
   return (
     <>
       <div className="grid grid-cols-1 gap-4 md:grid-cols-[1fr_8rem]">
-        <Field id={`${id}-server`} label="Server">
+        <ClientField id={`${id}-server`} label="Server">
           <Input id={`${id}-server`} value={form.server} placeholder="db.kantor" onChange={(e) => set("server")(e.target.value)} />
-        </Field>
-        <Field id={`${id}-port`} label="Port">
+        </ClientField>
+        <ClientField id={`${id}-port`} label="Port">
           <Input id={`${id}-port`} inputMode="numeric" value={form.port} onChange={(e) => set("port")(e.target.value)} />
-        </Field>
-        <Field id={`${id}-database`} label="Database">
+        </ClientField>
+        <ClientField id={`${id}-database`} label="Database">
           <Input id={`${id}-database`} value={form.database} onChange={(e) => set("database")(e.target.value)} />
-        </Field>
+        </ClientField>
         <div />
-        <Field id={`${id}-user`} label="Nama pengguna">
+        <ClientField id={`${id}-user`} label="Nama pengguna">
           <Input id={`${id}-user`} value={form.user} autoComplete="username" onChange={(e) => set("user")(e.target.value)} />
-        </Field>
+        </ClientField>
         <div />
-        <Field id={`${id}-password`} label="Kata sandi">
+        <ClientField id={`${id}-password`} label="Kata sandi">
           <Input
             id={`${id}-password`}
             type="password"
@@ -184,7 +174,7 @@ function ConnectionFields({ id, form, set, settings }: { id: string; form: FirmF
                 ? "Kata sandi tersimpan di keyring. Isi hanya untuk menggantinya."
                 : "Kata sandi disimpan di keyring desktop, tidak di berkas."}
           </span>
-        </Field>
+        </ClientField>
       </div>
       <fieldset className="flex flex-col gap-2">
         <legend className="mb-1 text-sm font-medium">Koneksi aman (TLS)</legend>
