@@ -13,7 +13,7 @@ import { FieldError } from "@/views/shared/field-error";
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { changedRecords, RemoveRowButton } from "@/views/shared/editing/record-rows";
 import type { EditingSession } from "@/views/shared/editing/use-editing-session";
-import { serverChangeOf } from "@/views/shared/editing/server-change";
+import { useRecordServerChanges } from "@/views/shared/editing/server-change";
 import { formatCurrency } from "@/views/shared/formats";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import {
@@ -142,13 +142,7 @@ function useItemGrid(session: EditingSession<string, ItemDraft>, year: number) {
     [working],
   );
 
-  const serverChange = useMemo(
-    () =>
-      serverChanges.size === 0
-        ? undefined
-        : (row: RowDefinition, col: number) => serverChangeOf(serverChanges, row.id, (item) => item?.[ITEM_FIELDS[col]!]),
-    [serverChanges],
-  );
+  const serverChange = useRecordServerChanges(serverChanges, ITEM_FIELDS);
 
   const onChanges = useCallback(
     (changes: CellChange[]) => {

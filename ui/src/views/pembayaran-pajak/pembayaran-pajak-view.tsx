@@ -16,7 +16,7 @@ import { JENIS_PAJAK, paymentErrors, readPayment, type PaymentErrors, type Payme
 import { EditingGrid, type CellChange, type CellContent } from "@/views/shared/editing/editing-grid";
 import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { changedRecords, RemoveRowButton } from "@/views/shared/editing/record-rows";
-import { serverChangeOf } from "@/views/shared/editing/server-change";
+import { useRecordServerChanges } from "@/views/shared/editing/server-change";
 import { useEditingSession, type EditingSession } from "@/views/shared/editing/use-editing-session";
 import { FieldError } from "@/views/shared/field-error";
 import { formatCurrency } from "@/views/shared/formats";
@@ -118,13 +118,7 @@ function PaymentGrid({ session }: { session: EditingSession<string, PaymentDraft
     [working, stored, faults],
   );
 
-  const serverChange = useMemo(
-    () =>
-      serverChanges.size === 0
-        ? undefined
-        : (row: RowDefinition, col: number) => serverChangeOf(serverChanges, row.id, (doc) => doc?.[COLUMN_FIELDS[col]!]),
-    [serverChanges],
-  );
+  const serverChange = useRecordServerChanges(serverChanges, COLUMN_FIELDS);
 
   const onChanges = useCallback(
     (changes: CellChange[]) => {

@@ -3,8 +3,10 @@
 // above the view naming the documents.
 
 import { Users } from "lucide-react";
+import { useMemo } from "react";
 import type { RowDefinition } from "@/views/shared/row-definition";
 import { conflictValue } from "./conflict-merge";
+import type { ServerChange } from "./edit-bases";
 import type { EditingSession } from "./use-editing-session";
 
 /** The mark's text, or undefined when the cell's value did not change on the server. */
@@ -57,4 +59,19 @@ export function rowCellLabel(rows: readonly RowDefinition[]): (key: unknown, pat
     labels.set(row.id, row.indent && heading && heading !== row.uraian ? `${heading} · ${own}` : own);
   }
   return (_key, path) => labels.get(path.join("."));
+}
+
+/**
+ * The grid's marks for a table of records (a row per key, a column per field), or undefined while no
+ * pending record was changed by someone else.
+ */
+export function useRecordServerChanges<K extends string, D>(
+  changes: ReadonlyMap<K, ServerChange<D>>,
+  fields: readonly (keyof D)[],
+): ((row: RowDefinition, col: number) => string | undefined) | undefined {
+  return useMemo(
+    () =>
+      changes.size === 0 ? undefined : (row: RowDefinition, col: number) => serverChangeOf(changes, row.id as K, (doc) => doc?.[fields[col]!]),
+    [changes, fields],
+  );
 }
