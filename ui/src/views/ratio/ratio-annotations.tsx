@@ -22,7 +22,8 @@ import {
   writeDocument,
   type StoredDocument,
 } from "@/views/shared/analysis-documents";
-import { readBenchmark, type Benchmark, type BenchmarkInput, type YearBenchmarks } from "./benchmarks";
+import type { Benchmark, BenchmarkInput, YearBenchmarks } from "./benchmarks";
+import { ALL_YEARS, planBenchmarks, SCOPES, type BenchmarkErrors, type BenchmarkPlan, type ScopeInputs } from "./benchmark-plan";
 import { YEARS } from "@/data/periods";
 import type { DocumentRead } from "@/views/shared/load-failure";
 import type { RatioRow } from "./ratio-rows";
@@ -62,8 +63,6 @@ export function benchmarkOf(annotations: RatioAnnotations, rasio: string): YearB
 }
 
 
-const ALL_YEARS = "semua";
-
 function textOf(b: Benchmark | undefined): BenchmarkInput {
   return { nilai: b ? String(b.nilai) : "", toleransi: b?.toleransi != null ? String(b.toleransi) : "" };
 }
@@ -77,25 +76,35 @@ function scopeInputs(rows: readonly RatioRow[], annotations: RatioAnnotations, s
   );
 }
 
-function BenchmarkForm({
-  tickerId,
-  rows,
-  annotations,
-  onClose,
-}: {
+/** Writes the changed benchmarks and removes those emptied; an unchanged one is left as it is. */
+async function writeBenchmarks(tickerId: string, annotations: RatioAnnotations, plans: readonly BenchmarkPlan[]) {
+  for (const { rasio, base, perTahun } of plans) {
+    const stored = annotations.benchmarks.get(rasio);
+    if (base === null) {
+      if (stored) await removeDocument(stored.id);
+      continue;
+    }
+    const doc = { rasio, ...base, per_tahun: perTahun };
+    if (stored && JSON.stringify({ ...stored.doc }) === JSON.stringify({ ...stored.doc, ...doc })) continue;
+    await writeDocument(BENCHMARK_RASIO_TYPE, tickerId, stored?.id, doc);
+  }
+}
+
+interface BenchmarkFormProps {
   tickerId: string;
   rows: readonly RatioRow[];
   annotations: RatioAnnotations;
   onClose: () => void;
-}) {
-  const id = useId();
+}
+
+/** The form's scope, its typed fields and refusals, and the save that stores nothing while any field is refused. */
+function useBenchmarkForm({ tickerId, rows, annotations, onClose }: BenchmarkFormProps) {
   // Each scope (every year, or one year with a value of its own) keeps its own typed fields.
   const [scope, setScope] = useState(ALL_YEARS);
-  const [byScope, setByScope] = useState<Record<string, Record<string, BenchmarkInput>>>(() =>
-    Object.fromEntries([ALL_YEARS, ...YEARS.map(String)].map((sc) => [sc, scopeInputs(rows, annotations, sc)])),
+  const [byScope, setByScope] = useState<ScopeInputs>(() =>
+    Object.fromEntries(SCOPES.map((sc) => [sc, scopeInputs(rows, annotations, sc)])),
   );
-  const inputs = byScope[scope]!;
-  const [errors, setErrors] = useState<Record<string, Partial<Record<keyof BenchmarkInput, string>>>>({});
+  const [errors, setErrors] = useState<BenchmarkErrors>({});
   const { saving, run } = useDialogSave(BENCHMARK_RASIO_TYPE, tickerId, "Gagal menyimpan benchmark", onClose);
 
   const change = (rasio: string, field: keyof BenchmarkInput, value: string) => {
@@ -103,51 +112,83 @@ function BenchmarkForm({
     setErrors((all) => ({ ...all, [rasio]: { ...all[rasio], [field]: undefined } }));
   };
 
-  const save = async () => {
-    const found: Record<string, Partial<Record<keyof BenchmarkInput, string>>> = {};
-    let foundScope: string | null = null;
-    const plans: Array<{ row: RatioRow; base: Benchmark | null; perTahun: Record<string, Benchmark> }> = [];
-    for (const row of rows) {
-      const perTahun: Record<string, Benchmark> = {};
-      let base: Benchmark | null = null;
-      for (const sc of [ALL_YEARS, ...YEARS.map(String)]) {
-        const field = readBenchmark(byScope[sc]![row.id]!);
-        if ("errors" in field) {
-          if (foundScope === null || foundScope === sc) {
-            foundScope = sc;
-            found[row.id] = field.errors;
-          }
-          continue;
-        }
-        if (sc === ALL_YEARS) base = field.value;
-        else if (field.value) perTahun[sc] = field.value;
-      }
-      if (base === null && Object.keys(perTahun).length > 0 && !found[row.id] && (foundScope === null || foundScope === ALL_YEARS)) {
-        foundScope = ALL_YEARS;
-        found[row.id] = { nilai: "Isi benchmark semua tahun; nilai per tahun mengganti tahun itu saja." };
-      }
-      plans.push({ row, base, perTahun });
-    }
-    // Nothing is stored while any field is refused; the scope with the refusal is shown.
-    if (foundScope !== null) {
-      setScope(foundScope);
-      setErrors(found);
-      return;
-    }
-    await run(async () => {
-      for (const { row, base, perTahun } of plans) {
-        const stored = annotations.benchmarks.get(row.id);
-        if (base === null) {
-          if (stored) await removeDocument(stored.id);
-          continue;
-        }
-        const doc = { rasio: row.id, ...base, per_tahun: perTahun };
-        if (stored && JSON.stringify({ ...stored.doc }) === JSON.stringify({ ...stored.doc, ...doc })) continue;
-        await writeDocument(BENCHMARK_RASIO_TYPE, tickerId, stored?.id, doc);
-      }
-    });
+  const chooseScope = (next: string) => {
+    setScope(next);
+    setErrors({});
   };
 
+  const save = async () => {
+    const plan = planBenchmarks(rows.map((r) => r.id), byScope);
+    // The scope with the refusal is shown.
+    if ("errors" in plan) {
+      setScope(plan.scope);
+      setErrors(plan.errors);
+      return;
+    }
+    await run(() => writeBenchmarks(tickerId, annotations, plan.plans));
+  };
+
+  return { scope, chooseScope, inputs: byScope[scope]!, errors, change, saving, save };
+}
+
+function BenchmarkScope({ scope, onChoose }: { scope: string; onChoose: (scope: string) => void }) {
+  return (
+    <label className="flex items-center gap-2 text-sm">
+      Berlaku untuk
+      <select aria-label="Tahun benchmark" className="rounded-md border bg-background px-2 py-1" value={scope} onChange={(e) => onChoose(e.target.value)}>
+        <option value={ALL_YEARS}>Semua tahun</option>
+        {YEARS.map((y) => (
+          <option key={y} value={String(y)}>
+            {y} (kosong: nilai semua tahun)
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+/** A ratio's two fields in the scope shown, each with its refusal beneath. */
+function BenchmarkFields({
+  row,
+  input,
+  errors,
+  onChange,
+}: {
+  row: RatioRow;
+  input: BenchmarkInput;
+  errors: BenchmarkErrors[string] | undefined;
+  onChange: (field: keyof BenchmarkInput, value: string) => void;
+}) {
+  const id = useId();
+  return (
+    <div className="contents">
+      <span className="pt-2">
+        {row.uraian} {row.isPercentage ? "(%)" : ""}
+      </span>
+      {(["nilai", "toleransi"] as const).map((field) => (
+        <div key={field}>
+          <Input
+            aria-label={`${field === "nilai" ? "Benchmark" : "Toleransi"} ${row.uraian}`}
+            inputMode="decimal"
+            className="text-right font-mono"
+            value={input[field]}
+            onChange={(e) => onChange(field, e.target.value)}
+            aria-invalid={errors?.[field] ? true : undefined}
+            aria-describedby={`${id}-${row.id}-${field}`}
+          />
+          {errors?.[field] && (
+            <p id={`${id}-${row.id}-${field}`} role="alert" className="mt-1 text-xs text-destructive">
+              {errors[field]}
+            </p>
+          )}
+        </div>
+      ))}
+    </div>
+  );
+}
+
+function BenchmarkForm(props: BenchmarkFormProps) {
+  const { scope, chooseScope, inputs, errors, change, saving, save } = useBenchmarkForm(props);
   return (
     <DialogContent className="max-w-2xl">
       <DialogHeader>
@@ -157,56 +198,22 @@ function BenchmarkForm({
           di luar toleransi ditandai.
         </DialogDescription>
       </DialogHeader>
-      <label className="flex items-center gap-2 text-sm">
-        Berlaku untuk
-        <select
-          aria-label="Tahun benchmark"
-          className="rounded-md border bg-background px-2 py-1"
-          value={scope}
-          onChange={(e) => {
-            setScope(e.target.value);
-            setErrors({});
-          }}
-        >
-          <option value={ALL_YEARS}>Semua tahun</option>
-          {YEARS.map((y) => (
-            <option key={y} value={String(y)}>
-              {y} (kosong: nilai semua tahun)
-            </option>
-          ))}
-        </select>
-      </label>
+      <BenchmarkScope scope={scope} onChoose={chooseScope} />
       <div className="grid max-h-[60vh] grid-cols-[1fr_8rem_8rem] items-start gap-x-3 gap-y-2 overflow-auto text-sm">
         <span className="font-semibold">Rasio</span>
         <span className="font-semibold">Benchmark</span>
         <span className="font-semibold">Toleransi</span>
-        {rows.map((row) => (
-          <div key={row.id} className="contents">
-            <span className="pt-2">
-              {row.uraian} {row.isPercentage ? "(%)" : ""}
-            </span>
-            {(["nilai", "toleransi"] as const).map((field) => (
-              <div key={field}>
-                <Input
-                  aria-label={`${field === "nilai" ? "Benchmark" : "Toleransi"} ${row.uraian}`}
-                  inputMode="decimal"
-                  className="text-right font-mono"
-                  value={inputs[row.id]![field]}
-                  onChange={(e) => change(row.id, field, e.target.value)}
-                  aria-invalid={errors[row.id]?.[field] ? true : undefined}
-                  aria-describedby={`${id}-${row.id}-${field}`}
-                />
-                {errors[row.id]?.[field] && (
-                  <p id={`${id}-${row.id}-${field}`} role="alert" className="mt-1 text-xs text-destructive">
-                    {errors[row.id]![field]}
-                  </p>
-                )}
-              </div>
-            ))}
-          </div>
+        {props.rows.map((row) => (
+          <BenchmarkFields
+            key={row.id}
+            row={row}
+            input={inputs[row.id]!}
+            errors={errors[row.id]}
+            onChange={(field, value) => change(row.id, field, value)}
+          />
         ))}
       </div>
-      <SaveFooter saving={saving} onCancel={onClose} onSave={() => void save()} />
+      <SaveFooter saving={saving} onCancel={props.onClose} onSave={() => void save()} />
     </DialogContent>
   );
 }

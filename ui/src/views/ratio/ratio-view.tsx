@@ -29,6 +29,7 @@ import {
   noteKey,
   useRatioAnnotations,
   type NoteTarget,
+  type RatioAnnotations,
 } from "./ratio-annotations";
 import { ratioFindings, ratioPrint } from "./ratio-print";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
@@ -150,14 +151,11 @@ function YearCell({
   );
 }
 
-/** Eleven financial ratios of the annual returns over the year list, with their averages, benchmarks and notes. */
-export function RatioView({ tickerId }: { tickerId: string }) {
+/** The returns and the consultant's benchmarks and notes, with the lines, findings and working paper made of them. */
+function useRatioFigures(tickerId: string) {
   const tahunan = useSptTahunanMap(tickerId);
   const lines = useMemo(() => ratioLines(tahunan.data), [tahunan.data]);
   const annotations = useRatioAnnotations(tickerId);
-  const [noteTarget, setNoteTarget] = useState<NoteTarget | null>(null);
-  const ratioRows = useMemo(() => RATIO_ROWS.filter((r) => !r.isHeader), []);
-  const hasBenchmarks = annotations.benchmarks.size > 0;
   const benchmarks = useMemo(
     () => new Map([...annotations.benchmarks.keys()].flatMap((id) => { const b = benchmarkOf(annotations, id); return b ? [[id, b] as const] : []; })),
     [annotations],
@@ -171,10 +169,94 @@ export function RatioView({ tickerId }: { tickerId: string }) {
       }),
     [tahunan.data, annotations, benchmarks],
   );
-
   // Benchmarks and notes are read with the returns: a failed read of them would offer to save
   // over documents that exist but were not read.
   const reads = [tahunan, ...annotations.reads];
+  return { tahunan, lines, annotations, findings, printModel, reads };
+}
+
+/** One ratio's row: its label, average, benchmark where any is set, and a cell per year. */
+function RatioTableRow({
+  row,
+  line,
+  hasBenchmarks,
+  annotations,
+  onNote,
+}: {
+  row: RatioRow;
+  line: RatioLine | undefined;
+  hasBenchmarks: boolean;
+  annotations: RatioAnnotations;
+  onNote: (target: NoteTarget) => void;
+}) {
+  const percent = row.isPercentage === true;
+  const benchmark = benchmarkOf(annotations, row.id);
+  return (
+    <ViewRow isHeader={row.isHeader} data-row-id={row.id}>
+      <RatioLabelCell row={row} colSpan={YEARS.length + (hasBenchmarks ? 3 : 2)} />
+      {line && (
+        <ViewValueCell className="w-24 min-w-24 px-3 py-1.5 font-medium tabular-nums" data-average>
+          {formatRatio(line.average, percent)}
+        </ViewValueCell>
+      )}
+      {line && hasBenchmarks && (
+        <ViewValueCell className="w-28 min-w-28 px-3 py-1.5 tabular-nums text-muted-foreground" data-benchmark-value>
+          {benchmark ? formatBenchmark(benchmark, percent) : "-"}
+        </ViewValueCell>
+      )}
+      {line?.values.map((value, i) => (
+        <YearCell
+          key={YEARS[i]}
+          row={row}
+          year={YEARS[i]!}
+          value={value}
+          // No marker in the oldest column.
+          previous={i < YEARS.length - 1 ? line.values[i + 1] : undefined}
+          benchmark={benchmarkForYear(benchmark, YEARS[i]!)}
+          note={annotations.notes.get(noteKey(row.id, YEARS[i]!))?.doc.catatan}
+          onNote={() => onNote({ row, year: YEARS[i]! })}
+        />
+      ))}
+    </ViewRow>
+  );
+}
+
+function RatioTable({
+  lines,
+  annotations,
+  onNote,
+}: {
+  lines: ReadonlyMap<string, RatioLine>;
+  annotations: RatioAnnotations;
+  onNote: (target: NoteTarget) => void;
+}) {
+  const hasBenchmarks = annotations.benchmarks.size > 0;
+  return (
+    <ViewTable minColumnWidth={88}>
+      <ViewTableHead>
+        <ViewLabelHeaderCell narrow>Indikator Rasio</ViewLabelHeaderCell>
+        <ViewValueHeaderCell className="w-24 min-w-24">Rata-rata</ViewValueHeaderCell>
+        {hasBenchmarks && <ViewValueHeaderCell className="w-28 min-w-28">Benchmark</ViewValueHeaderCell>}
+        {YEARS.map((year) => (
+          <ViewValueHeaderCell key={year}>{year}</ViewValueHeaderCell>
+        ))}
+      </ViewTableHead>
+      <tbody>
+        {RATIO_ROWS.map((row) => (
+          <RatioTableRow key={row.id} row={row} line={lines.get(row.id)} hasBenchmarks={hasBenchmarks} annotations={annotations} onNote={onNote} />
+        ))}
+      </tbody>
+    </ViewTable>
+  );
+}
+
+const EDITABLE_ROWS = RATIO_ROWS.filter((r) => !r.isHeader);
+
+/** Eleven financial ratios of the annual returns over the year list, with their averages, benchmarks and notes. */
+export function RatioView({ tickerId }: { tickerId: string }) {
+  const { tahunan, lines, annotations, findings, printModel, reads } = useRatioFigures(tickerId);
+  const [noteTarget, setNoteTarget] = useState<NoteTarget | null>(null);
+
   if (failedRead(reads)) {
     return (
       <LoadFailure
@@ -204,53 +286,9 @@ export function RatioView({ tickerId }: { tickerId: string }) {
             </>
           }
         >
-          <BenchmarkButton tickerId={tickerId} rows={ratioRows} annotations={annotations} />
+          <BenchmarkButton tickerId={tickerId} rows={EDITABLE_ROWS} annotations={annotations} />
         </ViewTableBar>
-        <ViewTable minColumnWidth={88}>
-          <ViewTableHead>
-            <ViewLabelHeaderCell narrow>Indikator Rasio</ViewLabelHeaderCell>
-            <ViewValueHeaderCell className="w-24 min-w-24">Rata-rata</ViewValueHeaderCell>
-            {hasBenchmarks && <ViewValueHeaderCell className="w-28 min-w-28">Benchmark</ViewValueHeaderCell>}
-            {YEARS.map((year) => (
-              <ViewValueHeaderCell key={year}>{year}</ViewValueHeaderCell>
-            ))}
-          </ViewTableHead>
-          <tbody>
-            {RATIO_ROWS.map((row) => {
-              const line = lines.get(row.id);
-              const percent = row.isPercentage === true;
-              const benchmark = benchmarkOf(annotations, row.id);
-              return (
-                <ViewRow key={row.id} isHeader={row.isHeader} data-row-id={row.id}>
-                  <RatioLabelCell row={row} colSpan={YEARS.length + (hasBenchmarks ? 3 : 2)} />
-                  {line && (
-                    <ViewValueCell className="w-24 min-w-24 px-3 py-1.5 font-medium tabular-nums" data-average>
-                      {formatRatio(line.average, percent)}
-                    </ViewValueCell>
-                  )}
-                  {line && hasBenchmarks && (
-                    <ViewValueCell className="w-28 min-w-28 px-3 py-1.5 tabular-nums text-muted-foreground" data-benchmark-value>
-                      {benchmark ? formatBenchmark(benchmark, percent) : "-"}
-                    </ViewValueCell>
-                  )}
-                  {line?.values.map((value, i) => (
-                    <YearCell
-                      key={YEARS[i]}
-                      row={row}
-                      year={YEARS[i]!}
-                      value={value}
-                      // No marker in the oldest column.
-                      previous={i < YEARS.length - 1 ? line.values[i + 1] : undefined}
-                      benchmark={benchmarkForYear(benchmark, YEARS[i]!)}
-                      note={annotations.notes.get(noteKey(row.id, YEARS[i]!))?.doc.catatan}
-                      onNote={() => setNoteTarget({ row, year: YEARS[i]! })}
-                    />
-                  ))}
-                </ViewRow>
-              );
-            })}
-          </tbody>
-        </ViewTable>
+        <RatioTable lines={lines} annotations={annotations} onNote={setNoteTarget} />
         <Dialog open={noteTarget !== null} onOpenChange={(open) => !open && setNoteTarget(null)}>
           {noteTarget && (
             <NoteDialog tickerId={tickerId} target={noteTarget} annotations={annotations} onClose={() => setNoteTarget(null)} />
