@@ -101,6 +101,13 @@ export default [
     },
   },
   {
+    // A function longer than a screen is split into parts named for what they do (a hook for a
+    // view's state and work, components for its blocks of markup). Tests may run longer.
+    files: ["src/**/*.{ts,tsx}"],
+    ignores: ["src/**/*.test.{ts,tsx}", "src/test/**"],
+    rules: { "max-lines-per-function": ["error", { max: 80, skipBlankLines: true, skipComments: true }] },
+  },
+  {
     // The scripts the host installs into the page (type-checked by bridge/tsconfig.json). They
     // run as plain scripts in the page's own world, where a stray top-level name would become
     // one of the page's globals.
