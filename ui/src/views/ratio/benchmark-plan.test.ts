@@ -1,13 +1,15 @@
 import { describe, expect, it } from "vitest";
 import { YEARS } from "@/data/periods";
-import { ALL_YEARS, BASE_REQUIRED, planBenchmarks, SCOPES, type ScopeInputs } from "./benchmark-plan";
+import { ALL_YEARS, BASE_REQUIRED, planBenchmarks, SCOPES, type BenchmarkErrors, type ScopeInputs } from "./benchmark-plan";
 import { NOT_A_NUMBER } from "./benchmarks";
 
 const BLANK = { nilai: "", toleransi: "" };
 const [NEWEST, OLDER] = [String(YEARS[0]), String(YEARS[1])];
 
+type Typed = Record<string, Record<string, { nilai: string; toleransi?: string }>>;
+
 /** The form's fields of ratios "a" and "b": blank except where `typed` says, by scope and ratio. */
-function form(typed: Record<string, Record<string, { nilai: string; toleransi?: string }>>): ScopeInputs {
+function form(typed: Typed): ScopeInputs {
   return Object.fromEntries(
     SCOPES.map((sc) => [sc, Object.fromEntries(["a", "b"].map((r) => [r, { ...BLANK, ...typed[sc]?.[r] }]))]),
   );
@@ -24,7 +26,7 @@ describe("the benchmark form read for saving", () => {
     });
   });
 
-  it.each([
+  it.each<[string, Typed, string, BenchmarkErrors]>([
     ["years of their own without a value for every year", { [NEWEST]: { a: { nilai: "25" } } }, ALL_YEARS, { a: { nilai: BASE_REQUIRED } }],
     [
       "the refusals of the first scope only, with a missing value for every year left for later",
