@@ -6,7 +6,7 @@ import type { Finding } from "@/views/shared/findings/findings";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
-import { rowCellLabel, serverChangeOf } from "@/views/shared/editing/server-change";
+import { serverChangeOf } from "@/views/shared/editing/server-change";
 import { buildSptTahunanMap, useSptTahunanMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
@@ -24,7 +24,6 @@ import type { SptTahunan } from "@/data/schemas";
 import { RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 
 const COLUMNS = YEARS.map(String);
-const TAHUNAN_CELL_LABEL = rowCellLabel(TAHUNAN_ROWS);
 
 interface TahunanActionsProps {
   tickerId: string;
@@ -65,7 +64,6 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     queryKey: sptTahunanKey,
     planSave: tahunanSavePlan,
     keyLabel: (year) => `SPT Tahunan ${year}`,
-    cellLabel: TAHUNAN_CELL_LABEL,
   });
   const { working, pending, commitDocs, isEditing, save, toggleEdit } = session;
   const taxSettings = tax.settings;

@@ -6,7 +6,7 @@
 import { useState } from "react";
 import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
-import { conflictValue, type CellConflict, type Choice } from "./conflict-merge";
+import { conflictValue, type CellConflict, type Choice, type LeafPath } from "./conflict-merge";
 import type { EditingSession } from "./use-editing-session";
 
 const choiceId = (docIndex: number, conflict: CellConflict) => `${docIndex}:${JSON.stringify(conflict.path)}`;
@@ -44,7 +44,13 @@ function ConflictRows({ idOf, label, conflicts, chosen, onChoose }: {
   );
 }
 
-export function ConflictPanel<K, D>({ session }: { session: EditingSession<K, D> }) {
+/** A value's place in its document, for a value that no row names. */
+function pathLabel(path: LeafPath): string {
+  return path.map((part) => part.replaceAll("_", " ")).join(" › ");
+}
+
+export function ConflictPanel<K, D>({ session, rowLabel }: { session: EditingSession<K, D>; rowLabel?: (key: K, path: LeafPath) => string | undefined }) {
+  const label = (key: K, path: LeafPath) => session.cellLabel(key, path) ?? rowLabel?.(key, path) ?? pathLabel(path);
   const [choices, setChoices] = useState<ReadonlyMap<string, Choice>>(new Map());
   const documents = session.conflict;
   if (!documents) return null;
@@ -85,7 +91,7 @@ export function ConflictPanel<K, D>({ session }: { session: EditingSession<K, D>
                 </thead>
                 <ConflictRows
                   idOf={(c) => choiceId(i, c)}
-                  label={(c) => session.cellLabel(d.key, c.path)}
+                  label={(c) => label(d.key, c.path)}
                   conflicts={d.merge.conflicts}
                   chosen={(c) => choices.get(choiceId(i, c))}
                   onChoose={(c, choice) => setChoices((m) => new Map(m).set(choiceId(i, c), choice))}

@@ -16,6 +16,7 @@ import { GridTable, useRowCells } from "./grid-table";
 import type { CellContent } from "./grid-row";
 import { SelectedCellNote } from "./selected-cell-note";
 import { TransposeQuestion } from "./transpose-question";
+import { useRegisterGridRows } from "./grid-rows-context";
 
 export type { CellChange, CellContent, EditingGridHandle };
 export { AMOUNT_WARNING } from "./cell-values";
@@ -63,6 +64,7 @@ function useMarkedCells(cell: EditingGridProps["cell"], serverChange: EditingGri
 export const EditingGrid = memo(function EditingGrid(props: EditingGridProps) {
   const { rows, columns, isEditing, onChanges, loadHistory, labelHeader = "Uraian" } = props;
   const cell = useMarkedCells(props.cell, props.serverChange);
+  useRegisterGridRows(rows);
   // Section headers carry no cells and are not part of the grid's positions.
   const gridRows = useMemo(() => rows.filter((r) => !r.isHeader), [rows]);
   const gridIndex = useMemo(() => new Map(gridRows.map((r, i) => [r.id, i])), [gridRows]);

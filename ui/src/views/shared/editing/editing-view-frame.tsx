@@ -1,9 +1,10 @@
-import type { ReactNode } from "react";
+import { useMemo, type ReactNode } from "react";
 import { failedRead, LoadFailure, type DocumentRead } from "@/views/shared/load-failure";
 import { ViewLoading } from "@/views/shared/view-loading";
 import { SessionEditBar } from "./session-edit-bar";
 import { ConflictPanel } from "./conflict-panel";
-import { ServerChangeNotice } from "./server-change";
+import { GridRowsContext, useGridRowsRegistry } from "./grid-rows-context";
+import { rowCellLabel, ServerChangeNotice } from "./server-change";
 import type { EditingSession } from "./use-editing-session";
 
 /**
@@ -30,14 +31,16 @@ export function EditingViewFrame<K, D>({
   actions?: ReactNode;
   children: ReactNode;
 }) {
+  const [rowSets, registerRows] = useGridRowsRegistry();
+  const rowLabel = useMemo(() => rowCellLabel(rowSets.flat()), [rowSets]);
   if (failedRead(reads)) return <LoadFailure text={failureText} reads={reads} />;
   if (loading) return <ViewLoading text={loadingText} />;
   return (
     <div className="flex h-full flex-col">
       <SessionEditBar title={title} session={session} actions={actions} />
       <ServerChangeNotice session={session} />
-      {children}
-      <ConflictPanel session={session} />
+      <GridRowsContext.Provider value={registerRows}>{children}</GridRowsContext.Provider>
+      <ConflictPanel session={session} rowLabel={rowLabel} />
     </div>
   );
 }

@@ -40,7 +40,7 @@ export interface EditingSessionConfig<K, D> extends SaveConfig<K, D> {
   planSave: SaveConfig<K, D>["planSave"];
   /** How a key is named to the user (in the conflict and the notice of changes by others). */
   keyLabel?: (key: K) => string;
-  /** How a value of a document is named in the conflict ("Jumlah"); its path where it gives none. */
+  /** How a value of a document is named in the conflict ("Jumlah"); else by the grid row that shows it, or its path. */
   cellLabel?: (key: K, path: LeafPath) => string | undefined;
 }
 
@@ -73,12 +73,8 @@ export interface EditingSession<K, D> {
   /** Closes the conflict; the changes stay pending. */
   dismissConflict: () => void;
   keyLabel: (key: K) => string;
-  cellLabel: (key: K, path: LeafPath) => string;
-}
-
-/** A value's place in its document, for a view that gives no name of its own. */
-function defaultCellLabel(_key: unknown, path: LeafPath): string {
-  return path.map((part) => part.replaceAll("_", " ")).join(" › ");
+  /** The view's own name of a value, where it gives one. */
+  cellLabel: (key: K, path: LeafPath) => string | undefined;
 }
 
 export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): EditingSession<K, D> {
@@ -126,6 +122,6 @@ export function useEditingSession<K, D>(config: EditingSessionConfig<K, D>): Edi
     resolveConflict: useCallback((choose: ConflictChoice<K>) => resolveConflict(conflict ?? [], choose), [resolveConflict, conflict]),
     dismissConflict: saving.dismissConflict,
     keyLabel: config.keyLabel ?? String,
-    cellLabel: (key, path) => config.cellLabel?.(key, path) ?? defaultCellLabel(key, path),
+    cellLabel: (key, path) => config.cellLabel?.(key, path),
   };
 }
