@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { shownAmount } from "@/views/shared/compact-grid";
-import { gridFits } from "./amount-unit";
+import { gridFits, unitWithoutChoice } from "./amount-unit";
 
 describe("shownAmount", () => {
   it.each([
@@ -25,5 +25,18 @@ describe("gridFits", () => {
     [0, true], // not laid out yet (or no layout at all): whole rupiah until the width is known
   ])("at %d px: %s", (width, fits) => {
     expect(gridFits(width, grid)).toBe(fits);
+  });
+});
+
+describe("unitWithoutChoice", () => {
+  const layout = { label: 176, columns: 13 };
+  it.each([
+    ["whole rupiah that fit", 986, { column: 60, total: 80 }, { column: 50, total: 70 }, "rupiah"],
+    ["figures one pixel too wide, narrower in thousands", 985, { column: 60, total: 80 }, { column: 50, total: 70 }, "ribuan"],
+    ["only the total narrower in thousands", 985, { column: 60, total: 80 }, { column: 60, total: 70 }, "ribuan"],
+    // A wide text sets the width in both units: thousands would fit no better and hide small amounts.
+    ["a text too wide in either unit", 985, { column: 60, total: 80 }, { column: 60, total: 80 }, "rupiah"],
+  ] as const)("%s: %s", (_case, width, rupiah, ribuan, unit) => {
+    expect(unitWithoutChoice(width, layout, { rupiah, ribuan })).toBe(unit);
   });
 });

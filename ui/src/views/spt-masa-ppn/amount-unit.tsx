@@ -65,6 +65,21 @@ export function gridFits(width: number, { label, column, total, columns }: GridW
   return label + (columns - 1) * column + total + TOTAL_ROOM_PX + BORDERS_PX <= width;
 }
 
+/**
+ * The unit when the consultant has not chosen one: whole rupiah where they fit, and thousands only
+ * where they do not and thousands make the columns narrower (a wide text such as "PEMBETULAN 1" is
+ * as wide in both; thousands would then hide small amounts and fit no better).
+ */
+export function unitWithoutChoice(
+  width: number,
+  layout: { label: number; columns: number },
+  widths: Record<AmountUnit, { column: number; total: number }>,
+): AmountUnit {
+  if (gridFits(width, { ...layout, ...widths.rupiah })) return "rupiah";
+  const narrower = widths.ribuan.column < widths.rupiah.column || widths.ribuan.total < widths.rupiah.total;
+  return narrower ? "ribuan" : "rupiah";
+}
+
 /** The two buttons of the choice, and a word on why thousands are shown when nobody chose them. */
 export function AmountUnitChoice({
   unit,

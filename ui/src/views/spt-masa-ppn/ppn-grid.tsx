@@ -9,7 +9,7 @@ import { compactColumnWidth, MonthHeader, type AmountUnit } from "@/views/shared
 import { ppnCellValue, type PpnDocument } from "./ppn-document";
 import { PPN_ROWS } from "./ppn-rows";
 import { annualTotal, vatCellMarker } from "./vat-check";
-import { gridFits, useChosenUnit, useWidth } from "./amount-unit";
+import { unitWithoutChoice, useChosenUnit, useWidth } from "./amount-unit";
 
 // Where the months are narrowest (thousands), the over-payment choice in short: its row's label
 // spells both words out, and the whole word would run into the next month's.
@@ -102,8 +102,7 @@ export function usePpnLayout(months: number, cell: (row: RowDefinition, col: num
   const [chosenUnit, chooseUnit] = useChosenUnit();
   // The compact label column: 11rem, 18rem from a 1536px window on.
   const labelPx = window.innerWidth >= 1536 ? 288 : 176;
-  const unit: AmountUnit =
-    chosenUnit ?? (gridFits(width, { label: labelPx, columns: months + 1, ...widths.rupiah }) ? "rupiah" : "ribuan");
+  const unit: AmountUnit = chosenUnit ?? unitWithoutChoice(width, { label: labelPx, columns: months + 1 }, widths);
   const layout = useMemo(
     () => ({ columnWidth: widths[unit].column, totalWidth: widths[unit].total, unit, shortTexts: SHORT_TEXTS[unit] }),
     [widths, unit],
