@@ -86,7 +86,7 @@ async function writeBenchmarks(tickerId: string, annotations: RatioAnnotations, 
     }
     const doc = { rasio, ...base, per_tahun: perTahun };
     if (stored && JSON.stringify({ ...stored.doc }) === JSON.stringify({ ...stored.doc, ...doc })) continue;
-    await writeDocument(BENCHMARK_RASIO_TYPE, tickerId, stored?.id, doc);
+    await writeDocument(BENCHMARK_RASIO_TYPE, tickerId, stored?.id, doc, stored?.updatedAt);
   }
 }
 
@@ -258,7 +258,7 @@ export function NoteDialog({
       if (catatan === "") {
         if (stored) await removeDocument(stored.id);
       } else if (catatan !== stored?.doc.catatan) {
-        await writeDocument(CATATAN_RASIO_TYPE, tickerId, stored?.id, { rasio: target.row.id, tahun: target.year, catatan });
+        await writeDocument(CATATAN_RASIO_TYPE, tickerId, stored?.id, { rasio: target.row.id, tahun: target.year, catatan }, stored?.updatedAt);
       }
     });
 
