@@ -190,14 +190,20 @@ int main() {
     const auto now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-#ifdef NDEBUG
-    const char* build = "optimised (NDEBUG)";
+#ifdef FISKORA_BUILD_TYPE
+    const std::string type = *FISKORA_BUILD_TYPE != '\0' ? FISKORA_BUILD_TYPE : "none";
 #else
-    const char* build = "debug";
+    const std::string type = "unknown";
+#endif
+#ifdef NDEBUG
+    const std::string build = type + ", optimised (NDEBUG)";
+#else
+    const std::string build = type + ", debug";
 #endif
     std::printf("Invoice import benchmark, %s, build %s, median of %d rounds, load average %s "
                 "on %u hardware threads\n",
-                date, build, rounds, load_average().c_str(), std::thread::hardware_concurrency());
+                date, build.c_str(), rounds, load_average().c_str(),
+                std::thread::hardware_concurrency());
     std::printf("file: %d invoices, %zu lines, %.1f MB; preview counted %zu new invoices in %zu "
                 "months (parser saw %zu)\n",
                 invoice_count, reply.at("line_count").get<std::size_t>(),
