@@ -135,13 +135,13 @@ try {
         { app, call: `() => window.__FISKORA__.invoke('greet', { name: 'x' })` },
         { app: bareApp, call: `() => window.webkit.messageHandlers.bare.postMessage('echo:' + JSON.stringify({ name: 'x' })).then((r) => JSON.parse(r))` },
         300,
-        7,
+        15,
       );
       big = await compare(
         { app, call: `() => window.__FISKORA__.invoke('get_entity_by_id', { id: ${JSON.stringify(id)} })` },
         { app: bareApp, call: `() => window.webkit.messageHandlers.bare.postMessage('big').then((r) => JSON.parse(r))` },
         8,
-        7,
+        15,
       );
     } finally {
       await bareApp.stop();
@@ -151,9 +151,9 @@ try {
   }
 
   console.log(`Host benchmark (${runs} start-ups each, WEBKIT_DISABLE_DMABUF_RENDERER=1, Xvfb), ${benchContext(buildDir)}`);
-  row('start-up to window shown (median)', median(ours.map((r) => r.ms)), median(base.map((r) => r.ms)), 'ms', 1.2);
-  row('memory after load, PSS (median)', median(ours.map((r) => r.pss)), median(base.map((r) => r.pss)), 'MiB');
-  row('round trip, tiny command (greet)', tiny[0], tiny[1], 'ms', 1.3);
+  row('start-up to window shown (median)', median(ours.map((r) => r.ms)), median(base.map((r) => r.ms)), 'ms', 1.0);
+  row('memory after load, PSS (median)', median(ours.map((r) => r.pss)), median(base.map((r) => r.pss)), 'MiB', 1.1);
+  row('round trip, tiny command (greet)', tiny[0], tiny[1], 'ms', 1.15);
   row(`round trip, ${(bigText.length / 1048576).toFixed(2)} MiB JSON reply`, big[0], big[1], 'ms', 1.5);
   console.log('(the 1 MiB round trip includes the core command itself: see host_bridge_bench)');
 } finally {
