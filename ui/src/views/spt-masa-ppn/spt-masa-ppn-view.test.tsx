@@ -5,6 +5,7 @@ import { useState } from "react";
 import { toast } from "@/shell/notify";
 import { SptPpnSchema } from "@/data/schemas";
 import { renderWithApp } from "@/test/render";
+import { StoreEvents } from "@/shell/store-events";
 import { cellOf, failedSaveText, gridOf, holdCommand, pasteInto, setUpViewTests, textOf, typeInto } from "@/views/shared/editing/grid-test-kit";
 import { LEBIH_BAYAR_DIMINTA_ROW, PPN_ROWS, STATUS_ROW_ID } from "./ppn-rows";
 import { initialYear, SptMasaPpnView } from "./spt-masa-ppn-view";
@@ -469,5 +470,30 @@ describe("SptMasaPpnView", { timeout: 30_000 }, () => {
     // The choice is kept for the next time the view opens.
     expect(window.localStorage.getItem("fiskora.satuan.spt-masa-ppn")).toBe("ribuan");
     window.localStorage.removeItem("fiskora.satuan.spt-masa-ppn");
+  });
+});
+
+describe("a month someone else saved", { timeout: 60_000 }, () => {
+  it("marks the cell changed under the pending edit, and only that cell", async () => {
+    const january = env.bridge.seed("spt_ppn", T, SptPpnSchema.parse({ masa_pajak: "Januari 2026", status_spt: "NORMAL", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 100, ppn: 11 } } } }));
+    renderWithApp(
+      <>
+        <StoreEvents />
+        <SptMasaPpnView tickerId={T} />
+      </>,
+    );
+    await screen.findByRole("grid");
+    edit();
+    typeInto(cell(DPP, 0), "200");
+    const theirs = env.bridge.changeBehind(january.id, SptPpnSchema.parse({ masa_pajak: "Januari 2026", status_spt: "NORMAL", data_keuangan: { penyerahan_barang_jasa: { penyerapan_terutang: { dpp: 300, ppn: 11 } } } }));
+    act(() =>
+      env.bridge.emit("store://changed", {
+        entities: [{ id: theirs.id, parent_id: T, entity_type: "spt_ppn", updated_at: theirs.updated_at, changed_by: "budi" }],
+      }),
+    );
+    const mark = await within(cell(DPP, 0)).findByRole("img", { name: /^Rekan Anda menyimpan 300 di sini \(sebelumnya 100\)/ });
+    expect(mark).toBeTruthy();
+    expect(textOf(cell(DPP, 0))).toContain("200");
+    expect(gridOf().querySelectorAll("[role=img][data-server-change]")).toHaveLength(1);
   });
 });

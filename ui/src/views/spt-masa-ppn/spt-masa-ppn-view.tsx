@@ -8,6 +8,7 @@ import { FindingsButton } from "@/views/shared/findings/findings-button";
 import { loadCellHistory } from "@/views/shared/editing/cell-history";
 import { EditingViewFrame } from "@/views/shared/editing/editing-view-frame";
 import { useEditingSession } from "@/views/shared/editing/use-editing-session";
+import { serverChangeOf } from "@/views/shared/editing/server-change";
 import { buildSptPpnMap, useSptPpnMap } from "@/views/shared/loaders";
 import { YEARS } from "@/data/periods";
 import type { RowDefinition } from "@/views/shared/row-definition";
@@ -78,6 +79,16 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
 
   const findings = useMemo(() => gridFindings(PPN_ROWS, keys, monthCheck), [keys, monthCheck]);
   const grid = useRef<EditingGridHandle | null>(null);
+  // A month someone else saved under a pending edit: its cells are marked with what they changed.
+  const { serverChanges } = session;
+  const serverChange = useMemo(
+    () =>
+      serverChanges.size === 0
+        ? undefined
+        : (row: RowDefinition, col: number) =>
+            col < keys.length ? serverChangeOf(serverChanges, keys[col]!, (doc) => ppnCellValue(doc, row)) : undefined,
+    [serverChanges, keys],
+  );
   const printModel = useMemo(() => ({ ...sptMasaPpnPrint(working, year), findings }), [working, year, findings]);
   const unsaved = useMemo(() => ({ count: pending.size, save }), [pending.size, save]);
 
@@ -114,6 +125,7 @@ export function SptMasaPpnView({ tickerId }: { tickerId: string }) {
           labelHeader={unitLabelHeader(unit)}
           isEditing={session.isEditing}
           cell={cell}
+          serverChange={serverChange}
           onChanges={onChanges}
           loadHistory={loadHistory}
           handle={grid}
