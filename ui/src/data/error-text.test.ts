@@ -13,6 +13,9 @@ describe("failures in plain words", () => {
     ["Cannot write the backup to /tmp/x: it is a folder", "Yang dipilih adalah folder, bukan berkas. Tuliskan nama berkasnya."],
     ["Folder not found: /tmp/missing", "Folder tujuan tidak ditemukan. Pilih folder lain."],
     ["Cannot write the backup to /mnt/b.db: database or disk is full", "Disk penuh. Kosongkan sebagian ruang disk, lalu coba lagi."],
+    ["The local store is not empty (3 entities, 5 history rows); nothing was copied", "Data di komputer ini sudah berisi. Salinan dari server hanya dapat masuk ke data yang masih kosong."],
+    ["The server store is not empty (1 entities, 1 history rows); nothing was copied", "Database server sudah berisi data. Salinan hanya masuk ke database server yang masih kosong."],
+    ["The copy does not add up (read 2 entities and 2 history rows, the target holds 1 and 2); nothing was copied", "Jumlah data hasil salinan tidak cocok dengan sumbernya. Coba lagi; bila terulang, hubungi administrator kantor."],
     ["attempt to write a readonly database", "Berkas data tidak dapat ditulisi. Periksa izin folder data aplikasi, lalu coba lagi."],
   ])("%s", (technical, plain) => {
     expect(plainError(technical)).toBe(plain);

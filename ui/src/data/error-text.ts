@@ -30,6 +30,12 @@ const PLAIN: ReadonlyArray<readonly [RegExp, string]> = [
     /Conflict: .* was changed by someone else/,
     "Data ini diubah orang lain setelah Anda membukanya, jadi tidak ada yang disimpan. Tutup, lalu buka lagi untuk melihat perubahannya.",
   ],
+  [
+    /^The local store is not empty /,
+    "Data di komputer ini sudah berisi. Salinan dari server hanya dapat masuk ke data yang masih kosong.",
+  ],
+  [/^The server store is not empty /, "Database server sudah berisi data. Salinan hanya masuk ke database server yang masih kosong."],
+  [/^The copy does not add up /, "Jumlah data hasil salinan tidak cocok dengan sumbernya. Coba lagi; bila terulang, hubungi administrator kantor."],
   [/^No years to export/, "Belum ada tahun yang dapat diekspor. Isi data kertas kerja terlebih dahulu."],
 ];
 
