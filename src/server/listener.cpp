@@ -200,111 +200,145 @@ std::unique_ptr<Listener> start_listener(std::shared_ptr<ServerStore> store, Emi
     return std::unique_ptr<Listener>(new Listener(std::move(store), std::move(emit)));
 }
 
-void Listener::run() {
+namespace {
+
+// The ids others announced, each once, in the order heard; own_pid's are this program's own.
+std::vector<std::string> others_ids(const std::vector<std::pair<int, std::string>>& heard,
+                                    int own_pid) {
+    std::vector<std::string> ids;
+    std::set<std::string_view> seen;
+    for (const auto& [pid, id] : heard) {
+        if (pid != own_pid && seen.insert(id).second) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+std::vector<std::pair<int, std::string>> heard_so_far(const pg::Connection& conn) {
+    std::vector<std::pair<int, std::string>> heard;
+    while (PGnotify* notify = PQnotifies(conn.get())) {
+        heard.emplace_back(notify->be_pid, notify->extra);
+        PQfreemem(notify);
+    }
+    return heard;
+}
+
+} // namespace
+
+void Listener::tell_lost(std::string_view log_text) {
+    host::logger("fiskora_core::db")->warn("{}", log_text);
+    emit_(connection_event, R"({"connected":false})");
+    lost_ = true;
+    lost_since_ = time_text_before_now();
+}
+
+void Listener::tell_back(const pg::Connection& conn) {
     auto log = host::logger("fiskora_core::db");
-    std::optional<Params> params;
-    bool lost = false;      // the page was told the connection is gone
-    std::string lost_since; // and since when changes may have gone unheard
-    int own_pid = 0;
+    log->info("Live refresh: listening on the firm's server again");
+    emit_(connection_event, R"({"connected":true})");
+    lost_ = false;
+    // Announcements made meanwhile are gone; what was written since
+    // shortly before the loss is told instead.
+    if (auto missed = read_written_since(conn, lost_since_); !missed) {
+        log->warn("Live refresh: cannot read what changed meanwhile: {}", missed.error());
+    } else if (!missed.value().empty()) {
+        emit_(changed_event,
+              nlohmann::ordered_json{{"entities", std::move(missed).value()}}.dump());
+    }
+}
+
+std::optional<pg::Connection> Listener::connect(bool& stopped) {
+    std::string why;
+    if (!params_) {
+        if (auto got = connection_params(*store_)) {
+            params_ = std::move(got).value();
+        } else {
+            why = got.error();
+        }
+    }
+    std::optional<pg::Connection> conn;
+    if (params_) {
+        conn = connect_listening(*params_, wake_fd_, stopped, why);
+    }
+    if (!conn && !stopped && !lost_) {
+        tell_lost("Live refresh: cannot listen on the firm's server: " + why);
+    }
+    return conn;
+}
+
+void Listener::tell_changed(const pg::Connection& conn,
+                            const std::vector<std::pair<int, std::string>>& heard) {
+    // The store's session now is the one that made its own writes heard
+    // here: it reconnects only after its connection broke, which rolled
+    // back whatever it was writing.
+    if (auto pid = store_->with_connection(
+            [](const pg::Connection& c) -> Result<int> { return PQbackendPID(c.get()); })) {
+        own_pid_ = pid.value();
+    }
+    const auto ids = others_ids(heard, own_pid_);
+    if (ids.empty()) {
+        return;
+    }
+    auto changed = read_changed(conn, ids);
+    if (!changed) {
+        if (PQstatus(conn.get()) == CONNECTION_OK) {
+            host::logger("fiskora_core::db")
+                ->warn("Live refresh: cannot read the changed rows: {}", changed.error());
+        }
+        return;
+    }
+    if (!changed.value().empty()) {
+        emit_(changed_event,
+              nlohmann::ordered_json{{"entities", std::move(changed).value()}}.dump());
+    }
+}
+
+bool Listener::listen(const pg::Connection& conn) {
+    for (;;) {
+        // Announcements that came in with the last reply are already read.
+        const auto heard = heard_so_far(conn);
+        if (!heard.empty()) {
+            tell_changed(conn, heard);
+            if (PQstatus(conn.get()) != CONNECTION_OK) {
+                return true;
+            }
+            continue;
+        }
+        bool timed_out = false;
+        if (!wait_for(PQsocket(conn.get()), POLLIN, wake_fd_, -1, timed_out)) {
+            return false;
+        }
+        if (PQconsumeInput(conn.get()) == 0 || PQstatus(conn.get()) != CONNECTION_OK) {
+            return true;
+        }
+    }
+}
+
+void Listener::run() {
     for (;;) {
         // Connect (again); between tries, wait or stop.
-        std::string why;
         bool stopped = false;
-        std::optional<pg::Connection> conn;
-        if (!params) {
-            if (auto got = connection_params(*store_)) {
-                params = std::move(got).value();
-            } else {
-                why = got.error();
-            }
-        }
-        if (params) {
-            conn = connect_listening(*params, wake_fd_, stopped, why);
-        }
+        auto conn = connect(stopped);
         if (stopped) {
             return;
         }
         if (!conn) {
-            if (!lost) {
-                log->warn("Live refresh: cannot listen on the firm's server: {}", why);
-                emit_(connection_event, R"({"connected":false})");
-                lost = true;
-                lost_since = time_text_before_now();
-            }
             bool timed_out = false;
             if (!wait_for(-1, 0, wake_fd_, retry_ms, timed_out)) {
                 return;
             }
             continue;
         }
-        if (lost) {
-            log->info("Live refresh: listening on the firm's server again");
-            emit_(connection_event, R"({"connected":true})");
-            lost = false;
-            // Announcements made meanwhile are gone; what was written since
-            // shortly before the loss is told instead.
-            if (auto missed = read_written_since(*conn, lost_since); !missed) {
-                log->warn("Live refresh: cannot read what changed meanwhile: {}", missed.error());
-            } else if (!missed.value().empty()) {
-                emit_(changed_event,
-                      nlohmann::ordered_json{{"entities", std::move(missed).value()}}.dump());
-            }
+        if (lost_) {
+            tell_back(*conn);
         }
         listening_ = true;
-
         // Listen until the connection breaks or the listener stops.
-        for (;;) {
-            // Announcements that came in with the last reply are already read.
-            std::vector<std::pair<int, std::string>> heard;
-            while (PGnotify* notify = PQnotifies(conn->get())) {
-                heard.emplace_back(notify->be_pid, notify->extra);
-                PQfreemem(notify);
-            }
-            if (heard.empty()) {
-                bool timed_out = false;
-                if (!wait_for(PQsocket(conn->get()), POLLIN, wake_fd_, -1, timed_out)) {
-                    return;
-                }
-                if (PQconsumeInput(conn->get()) == 0 || PQstatus(conn->get()) != CONNECTION_OK) {
-                    break;
-                }
-                continue;
-            }
-            // The store's session now is the one that made its own writes
-            // heard here: it reconnects only after its connection broke,
-            // which rolled back whatever it was writing.
-            if (auto pid = store_->with_connection(
-                    [](const pg::Connection& c) -> Result<int> { return PQbackendPID(c.get()); })) {
-                own_pid = pid.value();
-            }
-            std::vector<std::string> ids;
-            std::set<std::string_view> seen;
-            for (const auto& [pid, id] : heard) {
-                if (pid != own_pid && seen.insert(id).second) {
-                    ids.push_back(id);
-                }
-            }
-            if (ids.empty()) {
-                continue;
-            }
-            auto changed = read_changed(*conn, ids);
-            if (!changed) {
-                if (PQstatus(conn->get()) != CONNECTION_OK) {
-                    break;
-                }
-                log->warn("Live refresh: cannot read the changed rows: {}", changed.error());
-                continue;
-            }
-            if (!changed.value().empty()) {
-                emit_(changed_event,
-                      nlohmann::ordered_json{{"entities", std::move(changed).value()}}.dump());
-            }
+        if (!listen(*conn)) {
+            return;
         }
-        log->warn("Live refresh: the connection to the firm's server was lost: {}",
-                  conn->message());
-        emit_(connection_event, R"({"connected":false})");
-        lost = true;
-        lost_since = time_text_before_now();
+        tell_lost("Live refresh: the connection to the firm's server was lost: " + conn->message());
     }
 }
 

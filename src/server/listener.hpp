@@ -5,9 +5,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // Live refresh on the firm's server: a second connection of the same role
 // listens for the ids the server announces on every write of an entity,
@@ -42,12 +45,28 @@ private:
     friend std::unique_ptr<Listener> start_listener(std::shared_ptr<ServerStore> store,
                                                     EmitFn emit);
     Listener(std::shared_ptr<ServerStore> store, EmitFn emit);
+    // The thread: connects, listens until the connection breaks, and again, until stopped.
     void run();
+    // A listening connection, or none (told once as lost); `stopped` when the listener stops
+    // meanwhile.
+    std::optional<pg::Connection> connect(bool& stopped);
+    // Tells what others' announced writes changed; false once the listener is to stop.
+    bool listen(const pg::Connection& conn);
+    void tell_changed(const pg::Connection& conn,
+                      const std::vector<std::pair<int, std::string>>& heard);
+    void tell_lost(std::string_view log_text);
+    void tell_back(const pg::Connection& conn);
 
     std::shared_ptr<ServerStore> store_;
     EmitFn emit_;
     int wake_fd_ = -1; // an eventfd: written once to stop the thread
     std::atomic<bool> listening_{false};
+    // Only the thread reads and writes these.
+    std::optional<std::vector<std::pair<std::string, std::string>>> params_;
+    bool lost_ = false;      // the page was told the connection is gone
+    std::string lost_since_; // and since when changes may have gone unheard
+    int own_pid_ = 0;
+
     std::thread thread_;
 };
 
