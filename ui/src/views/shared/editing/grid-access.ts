@@ -49,6 +49,11 @@ export interface GridAccess {
   currentBlock: () => Block | null;
   /** Gives the table the focus again once React has drawn the result. */
   refocus: () => void;
+  /**
+   * Gives the table the focus at once, while the page is still as the browser last laid it
+   * out: for a key that closes a box, before the box goes and the changed cells are drawn.
+   */
+  focusNow: () => void;
 }
 
 export function useGridAccess(props: GridProps): GridAccess {
@@ -72,6 +77,9 @@ export function useGridAccess(props: GridProps): GridAccess {
     },
     refocus: () => {
       refocusRef.current = true;
+    },
+    focusNow: () => {
+      container.current?.focus({ preventScroll: true });
     },
   }));
 

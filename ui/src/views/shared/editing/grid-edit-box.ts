@@ -20,7 +20,7 @@ export interface GridEditBox {
 export function useGridEditBox(access: GridAccess, selection: GridSelection): GridEditBox {
   const [box, setBox] = useState<OpenBox | null>(null);
   access.publish({ box });
-  const { cellAt, takesInput, refocus, latest } = access;
+  const { cellAt, takesInput, refocus, focusNow, latest } = access;
   const { setSelected, setAnchor, moveTo } = selection;
   const isEditing = latest.current.isEditing;
 
@@ -44,6 +44,10 @@ export function useGridEditBox(access: GridAccess, selection: GridSelection): Gr
   }, [latest, setAnchor, setSelected, refocus, takesInput, cellAt]);
 
   const onCommit = useCallback((row: number, col: number, text: string, then?: Direction) => {
+    // A key that commits keeps the focus in the table. Moved now, before anything is drawn, the
+    // focus costs no layout of its own; after the redraw it would lay out the changed table a
+    // second time, before the frame does. The box's blur that follows commits nothing more.
+    if (then) focusNow();
     setBox(null);
     const content = cellAt({ row, col });
     const target = latest.current.gridRows[row];
@@ -53,16 +57,13 @@ export function useGridEditBox(access: GridAccess, selection: GridSelection): Gr
       // The value it already has is no change: nothing becomes pending.
       else if (!sameValue(value, content.value)) latest.current.onChanges([{ row: target, col, value }]);
     }
-    if (then) {
-      moveTo({ row, col }, then);
-      refocus();
-    }
-  }, [cellAt, latest, takesInput, moveTo, refocus]);
+    if (then) moveTo({ row, col }, then);
+  }, [cellAt, latest, takesInput, moveTo, focusNow]);
 
   const onCancel = useCallback(() => {
+    focusNow();
     setBox(null);
-    refocus();
-  }, [refocus]);
+  }, [focusNow]);
 
   const open = useCallback((at: CellPosition, text?: string) => setBox({ at, text }), []);
   const close = useCallback(() => setBox(null), []);
