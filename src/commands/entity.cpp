@@ -1,6 +1,7 @@
 #include "entity.hpp"
 
 #include "host/base/json_text.hpp"
+#include "src/db/ids.hpp"
 
 namespace fiskora::commands {
 namespace {
@@ -70,6 +71,20 @@ std::string entity_list_json(const std::vector<Entity>& entities) {
     }
     out.push_back(']');
     return out;
+}
+
+Entity new_active_entity(std::string_view entity_type, std::optional<std::string_view> parent_id,
+                         const std::string& data_json) {
+    Entity entity{db::new_entity_id(),
+                  std::string(entity_type),
+                  "active",
+                  parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
+                  data_json,
+                  std::nullopt,
+                  db::timestamp_now(),
+                  {}};
+    entity.updated_at = entity.created_at;
+    return entity;
 }
 
 } // namespace fiskora::commands

@@ -21,6 +21,11 @@ struct Entity {
     bool operator==(const Entity&) const = default;
 };
 
+// A new active row as every store writes it: a fresh id, created and updated
+// now; the parent kept exactly as given (an empty one included).
+Entity new_active_entity(std::string_view entity_type, std::optional<std::string_view> parent_id,
+                         const std::string& data_json);
+
 // The reply form: compact, the eight keys in their fixed order, the two
 // documents as JSON text.
 void append_entity_json(std::string& out, const Entity& entity);

@@ -262,15 +262,7 @@ Result<std::vector<Entity>> select_with_children(const db::Connection& conn, std
 
 Result<Entity> insert_row(const db::Connection& conn, std::string_view entity_type,
                           std::optional<std::string_view> parent_id, const std::string& data_json) {
-    Entity entity{db::new_entity_id(),
-                  std::string(entity_type),
-                  "active",
-                  parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
-                  data_json,
-                  std::nullopt,
-                  db::timestamp_now(),
-                  {}};
-    entity.updated_at = entity.created_at;
+    Entity entity = new_active_entity(entity_type, parent_id, data_json);
 
     auto stmt = Statement::cached(
         conn, "INSERT INTO entities (id, entity_type, entity_status, parent_id, data_json, "

@@ -48,15 +48,7 @@ pg::Param param(const std::optional<std::string>& text) {
 
 Result<Entity> insert_row(const pg::Connection& conn, std::string_view entity_type,
                           std::optional<std::string_view> parent_id, const std::string& data_json) {
-    Entity entity{db::new_entity_id(),
-                  std::string(entity_type),
-                  "active",
-                  parent_id ? std::optional<std::string>(*parent_id) : std::nullopt,
-                  data_json,
-                  std::nullopt,
-                  db::timestamp_now(),
-                  {}};
-    entity.updated_at = entity.created_at;
+    Entity entity = commands::new_active_entity(entity_type, parent_id, data_json);
     const bool has_parent = parent_id && !parent_id->empty();
     auto done = conn.exec("INSERT INTO entities (id, entity_type, entity_status, parent_id, "
                           "data_json, created_at, updated_at) VALUES ($1, $2, 'active', $3, $4, "
