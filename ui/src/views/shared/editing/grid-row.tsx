@@ -45,41 +45,78 @@ export interface GridRowProps extends CellHandlers {
 
 const FROZEN = "sticky right-0 z-10 border-l bg-card group-hover:bg-accent";
 
+// The label cell stays as it is while its row does: a change of a figure redraws the row's
+// changed cells only.
+const GridLabelCell = memo(ViewLabelCell);
+
+interface ValueCellProps extends CellHandlers {
+  index: number;
+  col: number;
+  cell: CellContent | null;
+  isEditing: boolean;
+  selected: boolean;
+  inBlock: boolean;
+  open: boolean;
+  openText: string | undefined;
+  frozen: boolean;
+}
+
+/** One value cell of a row; skipped on a redraw of its row while its own content and state stay. */
+const GridValueCell = memo(function GridValueCell({ index, col: c, cell, frozen, ...props }: ValueCellProps) {
+  const frozenProps = frozen ? { "data-frozen": "" } : {};
+  if (!cell) return <ViewValueCell data-row={index} data-col={c} className={cn(frozen && FROZEN)} {...frozenProps} />;
+  return (
+    // The frozen total is opaque: the months scroll under it.
+    <ViewValueCell className={cn(frozen && FROZEN, cell.calculated && (frozen ? "bg-muted" : "bg-muted/60"))} {...frozenProps}>
+      <GridCell
+        row={index}
+        col={c}
+        value={cell.value}
+        kind={cell.kind}
+        editable={cell.inputs && props.isEditing}
+        calculated={cell.calculated ?? false}
+        selected={props.selected}
+        inBlock={props.inBlock}
+        changed={cell.changed ?? false}
+        open={props.open}
+        openText={props.openText}
+        trendPrevious={cell.trendPrevious}
+        invertPolarity={cell.invertPolarity}
+        check={cell.check}
+        serverChange={cell.serverChange}
+        onClick={props.onClick}
+        onCommit={props.onCommit}
+        onCancel={props.onCancel}
+        onPasteBlock={props.onPasteBlock}
+      />
+    </ViewValueCell>
+  );
+});
+
 export const GridRow = memo(function GridRow(props: GridRowProps) {
   const { row, index, cells, isEditing, selectedCol, blockFrom, blockTo, openCol, openText } = props;
   return (
     <ViewRow>
-      <ViewLabelCell row={row} adornment={props.adornment} />
+      <GridLabelCell row={row} adornment={props.adornment} />
       {cells.map((cell, c) => {
-        const frozen = props.frozenCol === c;
-        const frozenProps = frozen ? { "data-frozen": "" } : {};
-        if (!cell) return <ViewValueCell key={c} data-row={index} data-col={c} className={cn(frozen && FROZEN)} {...frozenProps} />;
-        const isOpen = openCol === c;
+        const isOpen = cell !== null && openCol === c;
         return (
-          // The frozen total is opaque: the months scroll under it.
-          <ViewValueCell key={c} className={cn(frozen && FROZEN, cell.calculated && (frozen ? "bg-muted" : "bg-muted/60"))} {...frozenProps}>
-            <GridCell
-              row={index}
-              col={c}
-              value={cell.value}
-              kind={cell.kind}
-              editable={cell.inputs && isEditing}
-              calculated={cell.calculated ?? false}
-              selected={selectedCol === c}
-              inBlock={blockFrom !== null && blockTo !== null && c >= blockFrom && c <= blockTo}
-              changed={cell.changed ?? false}
-              open={isOpen}
-              openText={isOpen ? openText : undefined}
-              trendPrevious={cell.trendPrevious}
-              invertPolarity={cell.invertPolarity}
-              check={cell.check}
-              serverChange={cell.serverChange}
-              onClick={props.onClick}
-              onCommit={props.onCommit}
-              onCancel={props.onCancel}
-              onPasteBlock={props.onPasteBlock}
-            />
-          </ViewValueCell>
+          <GridValueCell
+            key={c}
+            index={index}
+            col={c}
+            cell={cell}
+            isEditing={isEditing}
+            selected={selectedCol === c}
+            inBlock={blockFrom !== null && blockTo !== null && c >= blockFrom && c <= blockTo}
+            open={isOpen}
+            openText={isOpen ? openText : undefined}
+            frozen={props.frozenCol === c}
+            onClick={props.onClick}
+            onCommit={props.onCommit}
+            onCancel={props.onCancel}
+            onPasteBlock={props.onPasteBlock}
+          />
         );
       })}
     </ViewRow>
