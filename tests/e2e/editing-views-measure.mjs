@@ -50,6 +50,8 @@ export async function measureTahunanChange(rounds) {
     await pause();
     const input = cell(0, 2).querySelector('input');
     input.value = String(2_000_000 + i);
+    // A typed text is drawn before its Enter comes: its layout is no part of the change.
+    void input.getBoundingClientRect().width;
     let t0 = performance.now();
     key(input, 'Enter');
     await settle();
