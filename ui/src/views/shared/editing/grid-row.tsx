@@ -62,7 +62,7 @@ interface ValueCellProps extends CellHandlers {
 }
 
 /** One value cell of a row; skipped on a redraw of its row while its own content and state stay. */
-const GridValueCell = memo(function GridValueCell({ index, col: c, cell, frozen, ...props }: ValueCellProps) {
+const GridValueCell = memo(function GridValueCell({ index, col: c, cell, frozen, isEditing, ...props }: ValueCellProps) {
   const frozenProps = frozen ? { "data-frozen": "" } : {};
   if (!cell) return <ViewValueCell data-row={index} data-col={c} className={cn(frozen && FROZEN)} {...frozenProps} />;
   return (
@@ -73,21 +73,14 @@ const GridValueCell = memo(function GridValueCell({ index, col: c, cell, frozen,
         col={c}
         value={cell.value}
         kind={cell.kind}
-        editable={cell.inputs && props.isEditing}
+        editable={cell.inputs && isEditing}
         calculated={cell.calculated ?? false}
-        selected={props.selected}
-        inBlock={props.inBlock}
         changed={cell.changed ?? false}
-        open={props.open}
-        openText={props.openText}
         trendPrevious={cell.trendPrevious}
         invertPolarity={cell.invertPolarity}
         check={cell.check}
         serverChange={cell.serverChange}
-        onClick={props.onClick}
-        onCommit={props.onCommit}
-        onCancel={props.onCancel}
-        onPasteBlock={props.onPasteBlock}
+        {...props}
       />
     </ViewValueCell>
   );
@@ -95,6 +88,7 @@ const GridValueCell = memo(function GridValueCell({ index, col: c, cell, frozen,
 
 export const GridRow = memo(function GridRow(props: GridRowProps) {
   const { row, index, cells, isEditing, selectedCol, blockFrom, blockTo, openCol, openText } = props;
+  const handlers = { onClick: props.onClick, onCommit: props.onCommit, onCancel: props.onCancel, onPasteBlock: props.onPasteBlock };
   return (
     <ViewRow>
       <GridLabelCell row={row} adornment={props.adornment} />
@@ -112,10 +106,7 @@ export const GridRow = memo(function GridRow(props: GridRowProps) {
             open={isOpen}
             openText={isOpen ? openText : undefined}
             frozen={props.frozenCol === c}
-            onClick={props.onClick}
-            onCommit={props.onCommit}
-            onCancel={props.onCancel}
-            onPasteBlock={props.onPasteBlock}
+            {...handlers}
           />
         );
       })}
