@@ -45,7 +45,8 @@ foreach(page IN ITEMS fiskora fiskora-cli)
   install(FILES "${CMAKE_BINARY_DIR}/packaging/${page}.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-# The Debian package: dependencies computed from the binaries, never typed by hand.
+# The Debian package: dependencies computed from the binaries and the libraries
+# they load, never typed by hand.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "fiskora")
 set(CPACK_PACKAGE_VERSION "${FISKORA_VERSION}")
@@ -59,6 +60,27 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries the program loads with dlopen on first use are not in its
+# DT_NEEDED list, so shlibdeps cannot see them: name the packages that hold
+# them on the build machine.
+set(fiskora_dlopened_packages "")
+foreach(soname libcurl.so.4 libpq.so.5)
+  find_library(fiskora_dlopen_path NAMES ${soname} NO_CACHE)
+  if(NOT fiskora_dlopen_path)
+    message(FATAL_ERROR "${soname}, which the program loads on first use, is not installed")
+  endif()
+  file(REAL_PATH "${fiskora_dlopen_path}" fiskora_dlopen_real)
+  execute_process(COMMAND dpkg-query -S "${fiskora_dlopen_real}"
+    OUTPUT_VARIABLE fiskora_dlopen_owner RESULT_VARIABLE fiskora_dlopen_rc
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT fiskora_dlopen_rc EQUAL 0)
+    message(FATAL_ERROR "no Debian package holds ${fiskora_dlopen_real}")
+  endif()
+  string(REGEX REPLACE "[:,].*$" "" fiskora_dlopen_owner "${fiskora_dlopen_owner}")
+  list(APPEND fiskora_dlopened_packages "${fiskora_dlopen_owner}")
+  unset(fiskora_dlopen_path)
+endforeach()
+list(JOIN fiskora_dlopened_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://fiskora.example.com/")
 set(CPACK_STRIP_FILES ON)

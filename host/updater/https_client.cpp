@@ -1,29 +1,76 @@
 #include "host/updater/https_client.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 
 namespace fiskora::updater {
 namespace {
 
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
+// libcurl is loaded on the first update check, not when the program starts:
+// it brings a dozen TLS, LDAP and SSH libraries with it. These are the
+// functions this file calls (member, library name), found once with dlsym.
+#define FISKORA_CURL_FUNCTIONS(X)                                                                  \
+    X(global_init, curl_global_init)                                                               \
+    X(easy_init, curl_easy_init)                                                                   \
+    X(easy_cleanup, curl_easy_cleanup)                                                             \
+    X(easy_setopt, curl_easy_setopt)                                                               \
+    X(easy_getinfo, curl_easy_getinfo)                                                             \
+    X(easy_perform, curl_easy_perform)                                                             \
+    X(easy_strerror, curl_easy_strerror)                                                           \
+    X(url, curl_url)                                                                               \
+    X(url_set, curl_url_set)                                                                       \
+    X(url_get, curl_url_get)                                                                       \
+    X(url_cleanup, curl_url_cleanup)                                                               \
+    X(free, curl_free)
+
+struct Curl {
+#define FISKORA_CURL_MEMBER(member, name) decltype(&name) member = nullptr;
+    FISKORA_CURL_FUNCTIONS(FISKORA_CURL_MEMBER)
+#undef FISKORA_CURL_MEMBER
 };
 
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+template <typename Function> bool find(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
 }
+
+// Null when the library or one of its functions is missing. The library is
+// initialised once, when it is loaded.
+const Curl* load_curl() {
+    static const Curl* loaded = []() -> const Curl* {
+        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        static Curl curl;
+#define FISKORA_CURL_FIND(member, name) &&find(library, #name, curl.member)
+        const bool found = library != nullptr FISKORA_CURL_FUNCTIONS(FISKORA_CURL_FIND);
+#undef FISKORA_CURL_FIND
+        if (!found || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            return nullptr;
+        }
+        return &curl;
+    }();
+    return loaded;
+}
+
+// Only reached once load_curl() has answered.
+const Curl& curl() {
+    return *load_curl();
+}
+
+const Error no_library{"the HTTPS client library (libcurl.so.4) cannot be loaded"};
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl().easy_cleanup(handle); }
+};
+struct CurlUrlDeleter {
+    void operator()(CURLU* url) const { curl().url_cleanup(url); }
+};
+struct CurlStringDeleter {
+    void operator()(char* text) const { curl().free(text); }
+};
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,7 +99,7 @@ struct Transfer {
             return;
         }
         curl_off_t length = -1;
-        if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        if (curl().easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
             length >= 0) {
             options->on_start(static_cast<std::uint64_t>(length));
         } else {
@@ -66,7 +113,7 @@ std::size_t on_body(char* data, std::size_t, std::size_t length, void* user) {
     if (!transfer.started) {
         // Error pages are not downloads: stop before reporting any progress.
         long status = 0;
-        curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
         if (status != 200) {
             transfer.refused_status = status;
             return CURL_WRITEFUNC_ERROR;
@@ -93,26 +140,26 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // size limit, and the body and progress handed to the transfer.
 void set_transfer_options(CURL* h, const std::string& url, const FetchOptions& options,
                           Transfer& transfer, char* error_text) {
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl().easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
     // A stalled transfer ends instead of hanging the page's call.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_bytes));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl().easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_bytes));
+    curl().easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
+    curl().easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
+    curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl().easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl().easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 }
 
 // CURLOPT_CAINFO would replace the system's authorities; hand curl both
@@ -124,12 +171,12 @@ Result<Unit> add_authority(CURL* h, const std::filesystem::path& ca_file) {
     }
     std::string bundle;
     char* default_ca = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_CAINFO, &default_ca) == CURLE_OK && default_ca) {
+    if (curl().easy_getinfo(h, CURLINFO_CAINFO, &default_ca) == CURLE_OK && default_ca) {
         bundle = read_file(default_ca).value_or("");
     }
     bundle += "\n" + *extra;
     curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_COPY};
-    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+    curl().easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
     return Unit{};
 }
 
@@ -138,7 +185,7 @@ Result<Unit> transfer_outcome(CURL* h, CURLcode rc, const Transfer& transfer,
                               const std::string& url, const char* error_text) {
     long status = transfer.refused_status;
     if (status == 0) {
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     }
     if (status != 0 && status != 200) {
         return Error{"download failed: " + url + ": HTTP status " + std::to_string(status)};
@@ -151,13 +198,13 @@ Result<Unit> transfer_outcome(CURL* h, CURLcode rc, const Transfer& transfer,
         return Error{"download cancelled"};
     }
     if (rc != CURLE_OK) {
-        std::string detail = error_text[0] ? error_text : curl_easy_strerror(rc);
+        std::string detail = error_text[0] ? error_text : curl().easy_strerror(rc);
         return Error{"download failed: " + url + ": " + detail};
     }
     // curl reports a body cut short of its Content-Length as an error, but
     // make sure whatever it accepted is whole.
     curl_off_t announced = -1;
-    if (curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+    if (curl().easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
         announced >= 0 && static_cast<std::uint64_t>(announced) != transfer.body.size()) {
         return Error{"download failed: " + url + ": truncated (" +
                      std::to_string(transfer.body.size()) + " of " + std::to_string(announced) +
@@ -169,10 +216,13 @@ Result<Unit> transfer_outcome(CURL* h, CURLcode rc, const Transfer& transfer,
 } // namespace
 
 Result<Unit> require_https(const std::string& url) {
-    std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
+    if (load_curl() == nullptr) {
+        return no_library;
+    }
+    std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl().url());
     char* scheme = nullptr;
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+    if (!parsed || curl().url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl().url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         return Error{"invalid update address: " + url};
     }
     std::unique_ptr<char, CurlStringDeleter> owned(scheme);
@@ -186,8 +236,7 @@ Result<std::string> https_get(const std::string& url, const FetchOptions& option
     if (auto https = require_https(url); !https) {
         return Error{https.error()};
     }
-    global_init();
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    std::unique_ptr<CURL, CurlDeleter> handle(curl().easy_init());
     if (!handle) {
         return Error{"download failed: cannot start a transfer"};
     }
@@ -203,7 +252,7 @@ Result<std::string> https_get(const std::string& url, const FetchOptions& option
         }
     }
 
-    const CURLcode rc = curl_easy_perform(h);
+    const CURLcode rc = curl().easy_perform(h);
     if (auto outcome = transfer_outcome(h, rc, transfer, url, error_text); !outcome) {
         return Error{outcome.error()};
     }

@@ -21,6 +21,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 case $depends in *libwebkit2gtk-4.1-0*) ;; *) fail "the package does not depend on the web view library" ;; esac
 case $depends in *libsqlite3-0*) ;; *) fail "the package does not depend on SQLite" ;; esac
+# Loaded on first use, so not seen by shlibdeps: the update check's HTTPS client and firm mode's libpq.
+case $depends in *libcurl4*) ;; *) fail "the package does not depend on the HTTPS client library" ;; esac
+case $depends in *libpq5*) ;; *) fail "the package does not depend on libpq" ;; esac
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postinst' || fail "no postinst"
 
