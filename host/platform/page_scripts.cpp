@@ -8,9 +8,7 @@
 #include <stdexcept>
 
 namespace fiskora::host {
-namespace {
 
-// Puts value in place of the one occurrence of name.
 void fill_in(std::string& script, std::string_view name, std::string_view value) {
     const auto at = script.find(name);
     if (at == std::string::npos || script.find(name, at + name.size()) != std::string::npos) {
@@ -18,8 +16,6 @@ void fill_in(std::string& script, std::string_view name, std::string_view value)
     }
     script.replace(at, name.size(), value);
 }
-
-} // namespace
 
 std::string bridge_script(std::string_view channel_script) {
     std::string script(page_sources::bridge_script);

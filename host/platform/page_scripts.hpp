@@ -5,6 +5,11 @@
 
 namespace fiskora::host {
 
+// Puts value in place of name in one of the scripts from ui/bridge, where
+// host-scripts.d.ts declares the names the host fills in. Throws
+// std::logic_error unless name occurs exactly once.
+void fill_in(std::string& script, std::string_view name, std::string_view value);
+
 // Runs at document start in the top frame, before the page's own script: the
 // desktop flag, the global script interface (invoke/listen/unlisten and the
 // host's __dispatch), the cookie store for the custom-scheme origin, and the

@@ -1,5 +1,6 @@
 #include "host/platform/bridge.hpp"
 #include "host/platform/events.hpp"
+#include "host/platform/page_scripts.hpp"
 
 #include "host/base/logger.hpp"
 
@@ -209,6 +210,35 @@ TEST(EventQueue, DropsTheOldestBeyondCapacityAndEscapesNames) {
     EXPECT_EQ(released.front(), event_dispatch_script("e", "5"));
     EXPECT_EQ(event_dispatch_script("a\");alert(1);//", ""),
               R"(window.__FISKORA__&&window.__FISKORA__.__dispatch("a\");alert(1);//",null))");
+}
+
+// A name the host fills in must occur exactly once: a second copy (in a
+// comment, say) would be left in the script as an undefined name.
+TEST(PageScripts, FillInReplacesTheOneOccurrenceAndRefusesNoneOrTwo) {
+    struct Case {
+        std::string script;
+        const char* want; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"var o = NAME;", "var o = \"x\";"}, {"NAME", "\"x\""},     {"var o = name;", nullptr},
+        {"var o = NAME; // NAME", nullptr},  {"NAMENAME", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto script = c.script;
+        if (c.want == nullptr) {
+            EXPECT_THROW(fill_in(script, "NAME", "\"x\""), std::logic_error) << c.script;
+            continue;
+        }
+        fill_in(script, "NAME", "\"x\"");
+        EXPECT_EQ(script, c.want);
+    }
+}
+
+TEST(PageScripts, BridgeScriptCarriesTheChannelAndNoNameLeftToFill) {
+    const auto script = bridge_script("stubChannel()");
+    EXPECT_NE(script.find("(stubChannel())"), std::string::npos);
+    EXPECT_EQ(script.find("HOST_CHANNEL"), std::string::npos);
+    EXPECT_EQ(script.find("PAGE_PROTOCOL"), std::string::npos);
 }
 
 } // namespace

@@ -20,10 +20,20 @@ interface FiskoraBridge {
 /** Cookies by name, as kept in localStorage or sessionStorage. */
 type CookieJar = Record<string, { value: string; expires?: number }>;
 
-interface Window {
-  __FISKORA__?: FiskoraBridge;
+/** The host's message handlers; only the bridge world (bridge-world-script.js) sees them. */
+interface HostMessageHandlers {
+  /** A call's text; resolves with the reply's text, rejects with the host's error. */
+  fiskora: { postMessage(text: string): Promise<string> };
+  fiskora_ready: { postMessage(text: string): void };
 }
 
-// Put in place by the host before the script is installed.
+interface Window {
+  __FISKORA__?: FiskoraBridge;
+  webkit: { messageHandlers: HostMessageHandlers };
+}
+
+// Put in place by the host before a script is installed.
 declare const HOST_CHANNEL: HostTransport;
 declare const PAGE_PROTOCOL: string;
+/** The application's page origin, as a JSON string. */
+declare const APP_ORIGIN: string;

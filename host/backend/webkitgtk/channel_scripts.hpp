@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace fiskora::host::webkitgtk {
 
@@ -15,8 +16,16 @@ inline constexpr const char* ready_handler = "fiskora_ready";
 std::string page_channel_script();
 
 // Runs in the bridge world of the top frame at document start: takes calls
-// dispatched on the top frame's window on the application's origin, hands
-// them to the call handler and dispatches the reply back.
+// dispatched on the top window on the application's origin, hands them to
+// the call handler and dispatches the reply back.
 std::string bridge_world_script();
+
+// The two scripts' text as in ui/bridge, compiled in by the build
+// (cmake/embed_script.cmake). Each names APP_ORIGIN once, which the
+// functions above fill in.
+namespace sources {
+extern const std::string_view page_channel_script;
+extern const std::string_view bridge_world_script;
+} // namespace sources
 
 } // namespace fiskora::host::webkitgtk
