@@ -28,6 +28,10 @@ export function median(values) {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
+function mean(values) {
+  return values.reduce((a, b) => a + b, 0) / values.length;
+}
+
 export function report(redraw, save, undo) {
   const f = (n) => n.toFixed(2);
   if (redraw) {
@@ -36,6 +40,9 @@ export function report(redraw, save, undo) {
     console.log(`SPT Tahunan empty redraw (selection move, no figure changed):     median ${f(median(empty))} ms`);
     console.log(`SPT Tahunan full redraw (View to Edit, every cell redrawn):       median ${f(median(full))} ms`);
     console.log(`one-cell change / empty redraw: ${(median(change) / median(empty)).toFixed(2)}x (target at most 1.25x)`);
+    // A clock that counts whole milliseconds (the real program's) makes the medians coarse; the
+    // means of many rounds see below its step.
+    console.log(`means: change ${f(mean(change))} ms, empty redraw ${f(mean(empty))} ms, ratio ${(mean(change) / mean(empty)).toFixed(2)}x`);
   }
   if (undo) {
     const p = median(undo.paste);
