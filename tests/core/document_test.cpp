@@ -46,6 +46,20 @@ TEST(StoredDocument, CompactByteOrderedAndNumbersInShortestForm) {
     }
 }
 
+TEST(JsonText, StringsEscapeAsTheParserReadsThemAndAppendAfterWhatIsThere) {
+    std::string every_ascii;
+    for (int c = 0; c < 128; ++c) {
+        every_ascii.push_back(static_cast<char>(c));
+    }
+    for (const std::string& text :
+         {std::string(), every_ascii, std::string("\"\"\\\x1f\x7f"), std::string("caf\xc3\xa9")}) {
+        std::string out = "[1,";
+        host::append_json_string(out, text);
+        EXPECT_EQ(out, "[1," + nlohmann::json(text).dump());
+        EXPECT_EQ(nlohmann::json::parse(out.substr(3)).get<std::string>(), text);
+    }
+}
+
 TEST(StoredDocument, EveryDoubleReadsBackExactly) {
     const double values[] = {0.1 + 0.2, 1.0 / 3.0, 2.2250738585072014e-308,
                              4.9e-324,  123e18,    9007199254740993.0,
