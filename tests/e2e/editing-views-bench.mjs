@@ -35,10 +35,11 @@ function mean(values) {
 export function report(redraw, save, undo) {
   const f = (n) => n.toFixed(2);
   if (redraw) {
-    const { change, empty, full } = redraw;
+    const { change, empty, full, same } = redraw;
     console.log(`SPT Tahunan one-cell change (recalculate, validate, redraw 45x6): median ${f(median(change))} ms over ${change.length}`);
     console.log(`SPT Tahunan empty redraw (selection move, no figure changed):     median ${f(median(empty))} ms`);
     console.log(`SPT Tahunan full redraw (View to Edit, every cell redrawn):       median ${f(median(full))} ms`);
+    console.log(`SPT Tahunan commit that changes nothing (Enter on the same figure): median ${f(median(same))} ms (${(median(same) / median(empty)).toFixed(2)}x the empty redraw)`);
     console.log(`one-cell change / empty redraw: ${(median(change) / median(empty)).toFixed(2)}x (target at most 1.25x)`);
     // A clock that counts whole milliseconds (the real program's) makes the medians coarse; the
     // means of many rounds see below its step.

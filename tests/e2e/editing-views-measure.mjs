@@ -31,7 +31,8 @@ export async function prepareTahunan() {
  * Enter: recalculation, validation, redraw of the 45x6 table), an empty redraw
  * (a selection move: the table's render pass with no figure changed, so every
  * unchanged row is skipped) and a full redraw (the View to Edit toggle, which
- * redraws every cell). Each ends when the page has drawn and laid out the
+ * redraws every cell), and a commit that changes nothing (Enter in a box
+ * opened on the figure it has). Each ends when the page has drawn and laid out the
  * result: the script, style and layout work; the browser paints afterwards.
  */
 export async function measureTahunanChange(rounds) {
@@ -44,6 +45,7 @@ export async function measureTahunanChange(rounds) {
   const change = [];
   const empty = [];
   const full = [];
+  const same = [];
   for (let i = 0; i < rounds; i++) {
     cell(0, 2).click();
     await settle();
@@ -71,8 +73,17 @@ export async function measureTahunanChange(rounds) {
     await settle();
     full.push(performance.now() - t0);
     await pause();
+    // The box opened and closed with Enter on the figure it has: nothing changes.
+    cell(0, 2).click();
+    await settle();
+    await pause();
+    t0 = performance.now();
+    key(cell(0, 2).querySelector('input'), 'Enter');
+    await settle();
+    same.push(performance.now() - t0);
+    await pause();
   }
-  return { change, empty, full };
+  return { change, empty, full, same };
 }
 
 /**
