@@ -5,6 +5,7 @@
 #include "channel_scripts.hpp"
 #include "file_dialog.hpp"
 #include "gobject_ptr.hpp"
+#include "main_loop_awake.hpp"
 #include "print_operation.hpp"
 #include "question_dialog.hpp"
 #include "scheme_response.hpp"
@@ -41,6 +42,7 @@ public:
             return Error{"cannot open the display"};
         }
         main_thread_ = std::this_thread::get_id();
+        install_awake_poll();
         return Unit{};
     }
 
@@ -340,6 +342,7 @@ void WebKitBackend::serve_asset(WebKitURISchemeRequest* request, gpointer self) 
 gboolean WebKitBackend::on_bridge_message(WebKitUserContentManager*, JSCValue* message,
                                           WebKitScriptMessageReply* reply, gpointer self) {
     auto* backend = static_cast<WebKitBackend*>(self);
+    stay_awake();
     // The world script runs only on the application's origin; should the
     // window ever show another page, its script still gets no commands.
     const char* current =
