@@ -68,7 +68,7 @@ describe("import boundaries", () => {
 
   it("passes the host scripts as they are", async () => {
     const results = await eslint.lintFiles(["bridge"]);
-    expect(results.map((r) => r.filePath.replace(/.*\/bridge\//, "bridge/")).sort()).toEqual(["bridge/bridge-script.js", "bridge/link-click-script.js"]);
+    expect(results.map((r) => r.filePath.replace(/.*\/bridge\//, "bridge/")).sort()).toEqual(["bridge/bridge-script.js", "bridge/bridge-world-script.js", "bridge/link-click-script.js", "bridge/page-channel-script.js"]);
     expect(results.flatMap((r) => r.messages)).toEqual([]);
   });
 });
