@@ -142,34 +142,17 @@ Result<Entity> read_back(const db::Connection& conn, std::string_view id) {
     return only_row(stmt.value());
 }
 
-// replace_documents followed by read_back, with the row given back by the
-// last write itself rather than read again.
+// replace_documents followed by read_back. The row is read back by a second
+// statement rather than given back by the write (RETURNING): SQLite collects
+// a RETURNING row in a temporary table of its own, opened and dropped at each
+// write, which costs more than the read by id.
 Result<Entity> replace_and_read(const db::Connection& conn, std::string_view id,
                                 const std::optional<std::string>& data_json,
                                 const std::optional<std::string>& metadata_json) {
-    if (!data_json && !metadata_json) {
-        return read_back(conn, id);
+    if (auto done = replace_documents(conn, id, data_json, metadata_json); !done) {
+        return Error{done.error()};
     }
-    const std::string now = db::timestamp_now();
-    if (data_json && metadata_json) {
-        auto done =
-            execute(conn, "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3",
-                    *data_json, now, id);
-        if (!done) {
-            return Error{done.error()};
-        }
-    }
-    auto stmt = prepared(conn,
-                         metadata_json
-                             ? "UPDATE entities SET metadata_json = ?1, updated_at = ?2 WHERE id = "
-                               "?3 RETURNING " FISKORA_ENTITY_COLUMNS
-                             : "UPDATE entities SET data_json = ?1, updated_at = ?2 WHERE id = ?3 "
-                               "RETURNING " FISKORA_ENTITY_COLUMNS,
-                         metadata_json ? *metadata_json : *data_json, now, id);
-    if (!stmt) {
-        return Error{stmt.error()};
-    }
-    return only_row(stmt.value());
+    return read_back(conn, id);
 }
 
 Result<Entity> update_row(const db::Connection& conn, std::string_view id,
