@@ -1,4 +1,5 @@
 #include "host/base/json_text.hpp"
+#include "src/commands/document.hpp"
 #include "src/commands/handlers.hpp"
 #include "src/commands/records.hpp"
 #include "src/commands/repository.hpp"
@@ -35,24 +36,59 @@ Result<EntityChange> to_entity_removal(const nlohmann::json& item) {
     return EntityChange{EntityRemoval{id->get<std::string>()}};
 }
 
+// A change of save_entities with its documents where they are in the
+// arguments: the change itself carries none, and the stored text is made
+// from these without copying them first.
+struct ArgumentChange {
+    EntityChange change;
+    const nlohmann::json* data = nullptr;
+    const nlohmann::json* metadata = nullptr;
+};
+
+// The fields of `shape` in an input object, each document (a field of any
+// value) given as an empty object in its place unless it is null: a field of
+// any value is never refused, so the record converts as from the input itself.
+nlohmann::json without_documents(const nlohmann::json& input, const host::RecordShape& shape) {
+    nlohmann::json fields = nlohmann::json::object();
+    for (const auto& field : shape.fields) {
+        const auto member = input.find(field.name);
+        if (member == input.end()) {
+            continue;
+        }
+        const bool document = field.kind == host::FieldKind::any && !member->is_null();
+        fields[std::string(field.name)] = document ? nlohmann::json::object() : *member;
+    }
+    return fields;
+}
+
+// The member unless absent or null.
+const nlohmann::json* present(const nlohmann::json& object, const char* name) {
+    const auto member = object.find(name);
+    return member == object.end() || member->is_null() ? nullptr : &*member;
+}
+
 // One item of save_entities: {"id": ID, "updated_at": BASE, "input":
 // UpdateEntityInput}, {"input": CreateEntityInput} or {"id": ID, "delete":
 // true}; an id or a base given as null counts as absent, and `delete` false
 // as no delete.
-Result<EntityChange> to_entity_change(const nlohmann::json& item) {
+Result<ArgumentChange> to_entity_change(const nlohmann::json& item) {
     if (item.is_object()) {
         if (const auto remove = item.find("delete"); remove != item.end()) {
             if (!remove->is_boolean()) {
                 return Error{host::invalid_type(*remove, "a boolean")};
             }
             if (remove->get<bool>()) {
-                return to_entity_removal(item);
+                auto removal = to_entity_removal(item);
+                if (!removal) {
+                    return Error{removal.error()};
+                }
+                return ArgumentChange{std::move(removal.value())};
             }
         }
     }
     // The record is read without its `input` (any JSON value, so never refused
-    // there), which is converted from the item itself: the documents are
-    // copied once, not twice.
+    // there), which is converted from the item itself, and that without its
+    // documents: they are not copied at all.
     nlohmann::json shallow = nlohmann::json::object();
     if (item.is_object()) {
         for (const auto& [name, member] : item.items()) {
@@ -65,23 +101,27 @@ Result<EntityChange> to_entity_change(const nlohmann::json& item) {
     }
     auto& record = change.value();
     const bool is_update = !record.at("id").is_null();
-    auto input = host::to_record(item.at("input"), is_update ? records::update_entity_input
-                                                             : records::create_entity_input);
+    const auto& shape = is_update ? records::update_entity_input : records::create_entity_input;
+    const auto& given = item.at("input");
+    auto input =
+        host::to_record(given.is_object() ? without_documents(given, shape) : given, shape);
     if (!input) {
         return Error{input.error()};
     }
     auto& fields = input.value();
     if (is_update) {
         const auto base = optional_member(record, "updated_at");
-        return EntityChange{EntityUpdate{record.at("id").get<std::string>(),
-                                         optional_document(fields, "data"),
-                                         optional_document(fields, "metadata"),
-                                         base ? std::optional<std::string>(*base) : std::nullopt}};
+        return ArgumentChange{EntityUpdate{record.at("id").get<std::string>(), std::nullopt,
+                                           std::nullopt,
+                                           base ? std::optional<std::string>(*base) : std::nullopt},
+                              present(given, "data"), present(given, "metadata")};
     }
     const auto parent = optional_member(fields, "parent_id");
-    return EntityChange{NewEntity{fields.at("entity_type").get<std::string>(),
-                                  parent ? std::optional<std::string>(*parent) : std::nullopt,
-                                  std::move(fields.at("data"))}};
+    // `data` is required: present, while null is a document too.
+    return ArgumentChange{NewEntity{fields.at("entity_type").get<std::string>(),
+                                    parent ? std::optional<std::string>(*parent) : std::nullopt,
+                                    nlohmann::json()},
+                          &given.at("data")};
 }
 
 } // namespace
@@ -153,7 +193,7 @@ host::Reply save_entities(DbState& state, const host::CommandArgs& args) {
     }
     // Every change is converted before anything is written, so an argument
     // error in the last one still runs no statement.
-    std::vector<EntityChange> converted;
+    std::vector<ArgumentChange> converted;
     converted.reserve(changes.value()->size());
     std::size_t index = 0;
     for (const auto& item : *changes.value()) {
@@ -165,7 +205,15 @@ host::Reply save_entities(DbState& state, const host::CommandArgs& args) {
         converted.push_back(std::move(change.value()));
         ++index;
     }
-    auto saved = apply_entity_changes(state, converted);
+    std::vector<StoredChange> stored;
+    stored.reserve(converted.size());
+    for (const auto& change : converted) {
+        auto text = [](const nlohmann::json* document) {
+            return document ? std::optional<std::string>(stored_document(*document)) : std::nullopt;
+        };
+        stored.push_back({&change.change, text(change.data), text(change.metadata)});
+    }
+    auto saved = apply_stored_changes(state, stored);
     if (!saved) {
         return host::Reply::failure(saved.error());
     }
@@ -175,7 +223,7 @@ host::Reply save_entities(DbState& state, const host::CommandArgs& args) {
         if (i > 0) {
             out.push_back(',');
         }
-        if (std::holds_alternative<EntityRemoval>(converted[i])) {
+        if (std::holds_alternative<EntityRemoval>(converted[i].change)) {
             host::append_json_string(out, saved.value()[i].id);
         } else {
             append_entity_json(out, saved.value()[i]);

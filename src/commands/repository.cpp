@@ -122,9 +122,6 @@ Result<Entity> update_entity_documents(DbState& state, std::string_view id,
 
 Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                                                  const std::vector<EntityChange>& changes) {
-    if (changes.empty()) {
-        return std::vector<Entity>();
-    }
     // The documents' stored text is made before the lock is taken.
     std::vector<StoredChange> stored_changes;
     stored_changes.reserve(changes.size());
@@ -137,20 +134,29 @@ Result<std::vector<Entity>> apply_entity_changes(DbState& state,
         } else {
             stored_changes.push_back({&change, {}, {}});
         }
-        const auto& texts = stored_changes.back();
-        if (auto refused = oversized({&texts.data_json, &texts.metadata_json})) {
-            return Error{"change " + std::to_string(stored_changes.size() - 1) + ": " + *refused};
+    }
+    return apply_stored_changes(state, stored_changes);
+}
+
+Result<std::vector<Entity>> apply_stored_changes(DbState& state,
+                                                 const std::vector<StoredChange>& changes) {
+    if (changes.empty()) {
+        return std::vector<Entity>();
+    }
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (auto refused = oversized({&changes[i].data_json, &changes[i].metadata_json})) {
+            return Error{"change " + std::to_string(i) + ": " + *refused};
         }
     }
 
-    auto applied = state.server() ? state.server()->apply(stored_changes)
+    auto applied = state.server() ? state.server()->apply(changes)
                                   : state.with_connection([&](db::Connection& conn) {
-                                        return rows::apply_in_transaction(conn, stored_changes);
+                                        return rows::apply_in_transaction(conn, changes);
                                     });
     // Logged once committed, so a save that was rolled back logs no creation.
     if (applied) {
         for (std::size_t i = 0; i < changes.size(); ++i) {
-            if (std::holds_alternative<NewEntity>(changes[i])) {
+            if (std::holds_alternative<NewEntity>(*changes[i].change)) {
                 log_created(applied.value()[i]);
             }
         }

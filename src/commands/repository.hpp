@@ -63,6 +63,12 @@ Result<Entity> update_entity_documents(DbState& state, std::string_view id,
 Result<std::vector<Entity>> apply_entity_changes(DbState& state,
                                                  const std::vector<EntityChange>& changes);
 
+// The same, with the documents already in their stored text (only the texts
+// are written; the changes' own documents are not read). save_entities makes
+// the texts straight from its arguments, without copying the documents.
+Result<std::vector<Entity>> apply_stored_changes(DbState& state,
+                                                 const std::vector<StoredChange>& changes);
+
 // Soft delete; true whether or not a row matched.
 Result<bool> mark_entity_deleted(DbState& state, std::string_view id);
 // Brings a soft-deleted entity back; false when there is no such entity or it is active already.

@@ -162,6 +162,32 @@ TEST_F(SaveEntities, AnyRefusedChangeWritesNothing) {
     }
 }
 
+// The documents are read from the arguments where they are: a document given
+// as null is absent in an update but the document null in a creation, and
+// members the inputs do not know are ignored whatever they hold.
+TEST_F(SaveEntities, DocumentsGivenAsNullOrNextToUnknownMembers) {
+    const auto saved = save(json::array(
+        {update(march_["id"], {{"data", nullptr}, {"metadata", {{"m", 1}}}, {"x", {{"y", 2}}}}),
+         update(april_["id"], {{"data", nullptr}, {"metadata", nullptr}}),
+         {{"input", {{"entity_type", "t"}, {"data", nullptr}, {"metadata", {{"m", 1}}}}}},
+         {{"input", {{"data", {1, 2}}, {"entity_type", "t"}, {"zz", "ignored"}}}}}));
+    ASSERT_EQ(saved.size(), 4u);
+    EXPECT_EQ(saved[0]["data_json"], march_["data_json"]);
+    EXPECT_EQ(saved[0]["metadata_json"], R"({"m":1})");
+    EXPECT_EQ(saved[1], april_); // nothing given: the row as it was, not written
+    EXPECT_EQ(saved[2]["data_json"], "null");
+    EXPECT_EQ(saved[2]["metadata_json"], nullptr); // a creation takes no metadata
+    EXPECT_EQ(saved[3]["data_json"], "[1,2]");
+
+    const auto before = rows();
+    EXPECT_EQ(call("save_entities",
+                   {{"changes", json::array({update(march_["id"], {{"data", 3}}),
+                                             {{"input", {{"entity_type", "t"}}}}})}}),
+              "ERR: invalid args `changes` for command `save_entities`: change 1: missing field "
+              "`data`");
+    EXPECT_EQ(rows(), before);
+}
+
 TEST_F(SaveEntities, DeleteItemsSoftDeleteAndAnswerTheId) {
     const auto saved =
         save(json::array({update(march_["id"], {{"data", {{"v", 2}}}}),
