@@ -37,7 +37,8 @@ void append_value(std::string& out, const nlohmann::json& value) {
     case Type::object: {
         out.push_back('{');
         bool first = true;
-        for (const auto& [name, member] : value.items()) {
+        // The map itself rather than items(), whose proxies make strings of their own.
+        for (const auto& [name, member] : value.get_ref<const nlohmann::json::object_t&>()) {
             if (!first) {
                 out.push_back(',');
             }
@@ -86,28 +87,44 @@ void append_value(std::string& out, const nlohmann::json& value) {
 } // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-    out.push_back('"');
-    const char* run = text.data();
-    const char* const end = text.data() + text.size();
-    for (const char* p = run; p != end; ++p) {
+    // Written through a pointer into room made ahead (the text, a quarter more
+    // for escapes, and the quotes), not appended piece by piece: a document
+    // holds an escape at every quote of its own. An escape that might not leave
+    // room for the rest of the text makes more room first.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const std::size_t at = out.size();
+    out.resize(at + text.size() + text.size() / 4 + 8);
+    char* q = out.data() + at;
+    const char* limit = out.data() + out.size();
+    *q++ = '"';
+    for (; p != end; ++p) {
         const char escape = escape_table[static_cast<unsigned char>(*p)];
         if (escape == 0) {
+            *q++ = *p;
             continue;
         }
-        out.append(run, p);
-        out.push_back('\\');
-        out.push_back(escape);
+        // At most six bytes for this escape, one for each byte after it, and the closing quote.
+        const auto rest = static_cast<std::size_t>(end - p) + 6;
+        if (static_cast<std::size_t>(limit - q) < rest) {
+            const auto used = static_cast<std::size_t>(q - out.data());
+            out.resize(used + rest + rest / 4);
+            q = out.data() + used;
+            limit = out.data() + out.size();
+        }
+        *q++ = '\\';
+        *q++ = escape;
         if (escape == 'u') {
             static constexpr char hex[] = "0123456789abcdef";
             const auto byte = static_cast<unsigned char>(*p);
-            out += "00";
-            out.push_back(hex[byte >> 4]);
-            out.push_back(hex[byte & 0xf]);
+            *q++ = '0';
+            *q++ = '0';
+            *q++ = hex[byte >> 4];
+            *q++ = hex[byte & 0xf];
         }
-        run = p + 1;
     }
-    out.append(run, end);
-    out.push_back('"');
+    *q++ = '"';
+    out.resize(static_cast<std::size_t>(q - out.data()));
 }
 
 void append_json_double(std::string& out, double value) {

@@ -61,7 +61,7 @@ void entity_function(sqlite3_context* context, int count, sqlite3_value** values
     }
     if (plain) {
         std::string out;
-        out.reserve(size + size / 8 + 128);
+        out.reserve(size + size / 4 + 128); // the room the string writer makes ahead
         out.push_back('{');
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (i > 0) {
