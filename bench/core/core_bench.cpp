@@ -185,7 +185,8 @@ std::optional<std::string> optional_column(sqlite3_stmt* stmt, int i) {
 void BM_ListChildren_RawSqlite(benchmark::State& st) {
     auto& f = fixture();
     sqlite3* db = nullptr;
-    sqlite3_open_v2((f.folder / "fsk.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2((f.folder / "fsk.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                    nullptr); // without SQLite's own mutex, as the store opens its connection
     const char* sql = "SELECT id, entity_type, entity_status, parent_id, data_json, "
                       "metadata_json, created_at, updated_at FROM entities WHERE 1=1 AND "
                       "parent_id = ? AND entity_status = 'active' ORDER BY created_at DESC";
@@ -404,7 +405,9 @@ struct RawSave {
 void BM_SaveTwelveMonths_RawSqlite(benchmark::State& st) {
     auto& f = fixture();
     sqlite3* db = nullptr;
-    sqlite3_open_v2((f.folder / "fsk.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Without SQLite's own mutex, as the store opens its connection.
+    sqlite3_open_v2((f.folder / "fsk.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     sqlite3_busy_timeout(db, 5000);
 
     // Two saves (versions 0 then 1) keep the second's rows; two raw saves with
