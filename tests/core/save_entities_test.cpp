@@ -180,11 +180,11 @@ TEST_F(SaveEntities, DocumentsGivenAsNullOrNextToUnknownMembers) {
     EXPECT_EQ(saved[3]["data_json"], "[1,2]");
 
     const auto before = rows();
-    EXPECT_EQ(call("save_entities",
-                   {{"changes", json::array({update(march_["id"], {{"data", 3}}),
-                                             {{"input", {{"entity_type", "t"}}}}})}}),
-              "ERR: invalid args `changes` for command `save_entities`: change 1: missing field "
-              "`data`");
+    EXPECT_EQ(
+        call("save_entities", {{"changes", json::array({update(march_["id"], {{"data", 3}}),
+                                                        {{"input", {{"entity_type", "t"}}}}})}}),
+        "ERR: invalid args `changes` for command `save_entities`: change 1: missing field "
+        "`data`");
     EXPECT_EQ(rows(), before);
 }
 
