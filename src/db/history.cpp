@@ -104,10 +104,15 @@ std::string history_insert(std::string_view changed_at, std::string_view kind,
 
 // update_entity writes the document and the metadata in two statements with
 // one timestamp; the second folds into the first's row instead of adding one.
+// Every write through these triggers leaves the newest row's changed_at equal
+// to the entity's updated_at, so only a write that keeps updated_at can fold,
+// and the history is read only then. Without that first test the fold would
+// also match the row the other trigger has just added for the same write (the
+// two fire one after the other) and write that row again with the same text.
 constexpr std::string_view same_update =
-    "EXISTS (SELECT 1 FROM entity_history h WHERE h.id = (SELECT max(id) FROM entity_history "
-    "WHERE entity_id = NEW.id) AND h.change_kind = 'update' AND h.changed_at = NEW.updated_at "
-    "AND OLD.entity_status IS NEW.entity_status)";
+    "(OLD.updated_at IS NEW.updated_at AND EXISTS (SELECT 1 FROM entity_history h WHERE h.id = "
+    "(SELECT max(id) FROM entity_history WHERE entity_id = NEW.id) AND h.change_kind = 'update' "
+    "AND h.changed_at = NEW.updated_at AND OLD.entity_status IS NEW.entity_status))";
 
 // The configured limit as SQL, read at each write so a change of the setting
 // applies from the next write on.
