@@ -1,4 +1,4 @@
-import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { toast } from "@/shell/notify";
 import { describe, expect, it, vi } from "vitest";
@@ -231,5 +231,33 @@ describe("SptTahunanView", { timeout: 30_000 }, () => {
     expect(check("pph_terutang", 2024)).toBeNull();
     expect(check("pph_final", 2024)?.getAttribute("aria-label")).toContain("Menurut hitungan: 15.000.000");
     expect(screen.getByText(/Fasilitas Pasal 31E: 2026, 2024, 2023, 2022, 2021 · 2024: PPh Final 0,5%/)).toBeTruthy();
+  });
+
+  it("prints the figures and findings as they are at the print, though a change draws the title bar's actions no more", async () => {
+    await openView();
+    edit();
+    const findings = () => Number(/Temuan \((\d+)\)/.exec(screen.getByTestId("findings-button").textContent ?? "")?.[1]);
+    const printed = () => {
+      act(() => {
+        window.dispatchEvent(new Event("beforeprint"));
+      });
+      const text = document.getElementById("print-root")?.textContent ?? "";
+      act(() => {
+        window.dispatchEvent(new Event("afterprint"));
+      });
+      return text;
+    };
+    typeInto(cell("peredaran_usaha", 2024), "1234567");
+    expect(printed()).toContain("1.234.567");
+    // A tax the year's figures do not give: a finding, on the button and on the paper.
+    typeInto(cell("peredaran_usaha", 2023), "3000000000");
+    const before = findings();
+    typeInto(cell("pph_terutang", 2023), "5");
+    expect(findings()).toBe(before + 1);
+    typeInto(cell("peredaran_usaha", 2024), "7654321");
+    const sheets = printed();
+    expect(sheets).toContain("7.654.321");
+    expect(sheets).not.toContain("1.234.567");
+    expect(sheets).toContain("Menurut hitungan");
   });
 });

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, type MutableRefObject } from "react";
+import { memo, useCallback, useMemo, useRef, type MutableRefObject } from "react";
 import { sptTahunanKey } from "@/data/query-keys";
 import { EditingGrid, type EditingGridHandle } from "@/views/shared/editing/editing-grid";
 import { FindingsButton } from "@/views/shared/findings/findings-button";
@@ -13,13 +13,14 @@ import type { RowDefinition } from "@/views/shared/row-definition";
 import { blankTahunanDocument, tahunanCellValue, type TahunanDocument } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 import { tahunanSavePlan } from "./tahunan-save";
-import { sptTahunanPrint } from "./tahunan-print";
+import { SPT_TAHUNAN_TITLE, sptTahunanPrint } from "./tahunan-print";
 import { WorkingPaperActions } from "@/views/shared/print/working-paper-actions";
 import { useTahunanCells } from "./tahunan-cells";
 import { useTahunanChanges } from "./tahunan-changes";
 import { usePayments } from "@/views/shared/payments";
 import { TaxCheckStrip, useTaxSettings } from "./tax-settings";
-import { TrialBalanceImport } from "./trial-balance-import";
+import { TrialBalanceImport, type TahunanDocuments } from "./trial-balance-import";
+import { useLiveValue, type LiveValue } from "@/views/shared/live-value";
 import type { SptTahunan } from "@/data/schemas";
 import { RUPIAH_LABEL_HEADER } from "@/views/shared/formats";
 
@@ -27,8 +28,7 @@ const COLUMNS = YEARS.map(String);
 
 interface TahunanActionsProps {
   tickerId: string;
-  stored: ReadonlyMap<number, TahunanDocument>;
-  working: ReadonlyMap<number, TahunanDocument>;
+  documents: LiveValue<TahunanDocuments>;
   findings: Finding[];
   grid: MutableRefObject<EditingGridHandle | null>;
   pendingCount: number;
@@ -36,18 +36,24 @@ interface TahunanActionsProps {
   onApply: (year: number, doc: SptTahunan) => void;
 }
 
-/** The title bar's actions: the trial balance import, the findings list, print and export. */
-function TahunanActions({ tickerId, stored, working, findings, grid, pendingCount, save, onApply }: TahunanActionsProps) {
-  const printModel = useMemo(() => ({ ...sptTahunanPrint(working), findings }), [working, findings]);
+/**
+ * The title bar's actions: the trial balance import, the findings list, print and export. They read
+ * the figures when they act, so a changed figure draws none of them again.
+ */
+const TahunanActions = memo(function TahunanActions({ tickerId, documents, findings, grid, pendingCount, save, onApply }: TahunanActionsProps) {
+  const print = useMemo(
+    () => ({ title: SPT_TAHUNAN_TITLE, build: () => ({ ...sptTahunanPrint(documents.get().working), findings }) }),
+    [documents, findings],
+  );
   const unsaved = useMemo(() => ({ count: pendingCount, save }), [pendingCount, save]);
   return (
     <>
-      <TrialBalanceImport tickerId={tickerId} stored={stored} working={working} onApply={onApply} />
+      <TrialBalanceImport tickerId={tickerId} documents={documents} onApply={onApply} />
       <FindingsButton findings={findings} onJump={(f) => grid.current?.focusCell(f.rowId, f.col)} />
-      <WorkingPaperActions tickerId={tickerId} print={printModel} pending={unsaved} />
+      <WorkingPaperActions tickerId={tickerId} print={print} pending={unsaved} />
     </>
   );
-}
+});
 
 export function SptTahunanView({ tickerId }: { tickerId: string }) {
   const read = useSptTahunanMap(tickerId);
@@ -75,6 +81,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [ids],
   );
   const grid = useRef<EditingGridHandle | null>(null);
+  const documents = useLiveValue(useMemo(() => ({ stored, working }), [stored, working]));
   // An imported year is one pending change, saved (and undone) as typed figures are.
   const applyImport = useCallback(
     (year: number, doc: SptTahunan) => {
@@ -84,9 +91,15 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
     [commitDocs, isEditing, toggleEdit],
   );
 
+  const pendingCount = pending.size;
+  const actions = useMemo(
+    () => <TahunanActions {...{ tickerId, documents, findings, grid, save, pendingCount }} onApply={applyImport} />,
+    [tickerId, documents, findings, save, pendingCount, applyImport],
+  );
+
   return (
     <EditingViewFrame
-      title="SPT Tahunan PPh Badan"
+      title={SPT_TAHUNAN_TITLE}
       session={session}
       // The tax settings belong to the load: read wrongly, the check would mark the wrong years
       // and "Pengaturan PPh" would store a second settings document.
@@ -94,9 +107,7 @@ export function SptTahunanView({ tickerId }: { tickerId: string }) {
       loading={read.isLoading && working.size === 0}
       loadingText="Memuat data SPT Tahunan..."
       failureText="Terjadi kesalahan saat mengambil data SPT Tahunan dari database."
-      actions={
-        <TahunanActions {...{ tickerId, stored, working, findings, grid, save }} pendingCount={pending.size} onApply={applyImport} />
-      }
+      actions={actions}
     >
       <TaxCheckStrip tickerId={tickerId} settings={taxSettings} id={tax.id} ready={!tax.read.isLoading} />
       <EditingGrid

@@ -91,8 +91,16 @@ function sameChecks(a: ReadonlyMap<string, CellCheck>, b: ReadonlyMap<string, Ce
  */
 class ChecksCache {
   private readonly years = new Map<number, { inputs: unknown[]; checks: ReadonlyMap<string, CellCheck> }>();
+  // The list as last handed out: the same again while every year's checks stay (the findings stay too).
+  private last: readonly ReadonlyMap<string, CellCheck>[] = [];
 
-  get(input: CheckInputs): ReadonlyMap<string, CellCheck>[] {
+  get(input: CheckInputs): readonly ReadonlyMap<string, CellCheck>[] {
+    const list = this.compute(input);
+    if (!sameList(list, this.last)) this.last = list;
+    return this.last;
+  }
+
+  private compute(input: CheckInputs): ReadonlyMap<string, CellCheck>[] {
     const figuresByYear = statementsOf(input.working);
     return YEARS.map((year) => {
       const inputs = checkInputs(input, figuresByYear, year);

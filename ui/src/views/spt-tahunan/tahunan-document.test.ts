@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { SptTahunanSchema } from "@/data/schemas";
-import { applyTahunanChange, tahunanCellValue } from "./tahunan-document";
+import { applyTahunanChange, blankTahunanDocument, tahunanCellValue } from "./tahunan-document";
 import { TAHUNAN_ROWS } from "./tahunan-rows";
 
 const row = (id: string) => {
@@ -110,6 +110,17 @@ describe("applyTahunanChange", () => {
     const b = mustApply(broken, 2024, "laporan_keuangan.biaya_dari_luar_usaha.total", 3);
     expect(b.laporan_keuangan.biaya_dari_luar_usaha).toEqual({ total: 3, rincian: {} });
     expect(broken.laporan_keuangan).toEqual({ biaya_dari_luar_usaha: 5 });
+  });
+
+  it("a year's blank document is one shared, frozen document that a change copies and leaves as it was", () => {
+    const blank = blankTahunanDocument(2023);
+    expect(blankTahunanDocument(2023)).toBe(blank);
+    expect(blankTahunanDocument(2022)).not.toBe(blank);
+    expect(blank).toEqual(SptTahunanSchema.parse({ tahun: 2023, laporan_keuangan: {} }));
+    expect(Object.isFrozen(blank.laporan_keuangan)).toBe(true);
+    const doc = mustApply(blank, 2023, "laporan_keuangan.biaya_produksi.rincian.biaya_gaji", 7);
+    expect(doc.laporan_keuangan.biaya_produksi.total).toBe(7);
+    expect(tahunanCellValue(blankTahunanDocument(2023), TAHUNAN_ROWS.find((r) => r.id === "laporan_keuangan.biaya_produksi.total")!)).toBe(0);
   });
 
   it("never touches the document it copies", () => {

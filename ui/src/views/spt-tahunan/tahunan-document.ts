@@ -26,9 +26,17 @@ const DISPLAY_DERIVED: Readonly<Record<string, keyof StatementFigures>> = {
 
 const SETTLEMENT_PREFIX = "hitung.";
 
+// A row's path, split once: every cell of a rebuilt year reads its figure through it.
+const pathParts = new Map<string, readonly string[]>();
+
 function valueAtPath(doc: unknown, path: string): unknown {
+  let parts = pathParts.get(path);
+  if (!parts) {
+    parts = path.split(".");
+    pathParts.set(path, parts);
+  }
   let node: unknown = doc;
-  for (const part of path.split(".")) {
+  for (const part of parts) {
     if (!isRecord(node)) return undefined;
     node = node[part];
   }
@@ -47,9 +55,26 @@ export function tahunanCellValue(doc: TahunanDocument | undefined, row: RowDefin
   return readAmount(valueAtPath(doc, row.id));
 }
 
+function deepFreeze<T>(value: T): T {
+  if (typeof value === "object" && value !== null) {
+    for (const child of Object.values(value)) deepFreeze(child);
+    Object.freeze(value);
+  }
+  return value;
+}
+
+// Each change of a year with nothing stored compares against its blank document: one per year,
+// built once and frozen, since every holder shares it.
+const blanks = new Map<number, SptTahunan>();
+
 /** A year with nothing stored, as a first change would make it before setting its figure. */
 export function blankTahunanDocument(year: number): SptTahunan {
-  return SptTahunanSchema.parse({ tahun: year, laporan_keuangan: recalculate({}) });
+  let blank = blanks.get(year);
+  if (!blank) {
+    blank = deepFreeze(SptTahunanSchema.parse({ tahun: year, laporan_keuangan: recalculate({}) }));
+    blanks.set(year, blank);
+  }
+  return blank;
 }
 
 export type ChangeResult = { ok: true; doc: SptTahunan } | { ok: false; reason: string };

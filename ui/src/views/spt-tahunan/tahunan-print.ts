@@ -18,9 +18,12 @@ function printedYear(doc: TahunanDocument): readonly string[] {
   return figures;
 }
 
+/** The paper's title, on screen and on print. */
+export const SPT_TAHUNAN_TITLE = "SPT Tahunan PPh Badan";
+
 export function sptTahunanPrint(working: ReadonlyMap<number, TahunanDocument>): PrintModel {
   return {
-    title: "SPT Tahunan PPh Badan",
+    title: SPT_TAHUNAN_TITLE,
     period: YEAR_SPAN,
     labelHeader: RUPIAH_LABEL_HEADER,
     labelWidth: 300,

@@ -3,7 +3,7 @@
 // document under the ticker.
 
 import { Settings2 } from "lucide-react";
-import { useMemo, useState } from "react";
+import { memo, useMemo, useState } from "react";
 import { PENGATURAN_PPH_TYPE, PengaturanPphSchema, type PengaturanPph } from "@/data/analysis-schemas";
 import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
@@ -215,7 +215,8 @@ function TaxSettingsDialog({
 }
 
 /** The strip under the SPT Tahunan bar: how the income tax is checked, and the button to change it. */
-export function TaxCheckStrip({
+// Memoised: its settings stay the same object while the stored document does, so a changed figure does not draw it.
+export const TaxCheckStrip = memo(function TaxCheckStrip({
   tickerId,
   settings,
   id,
@@ -240,4 +241,4 @@ export function TaxCheckStrip({
       </Dialog>
     </div>
   );
-}
+});

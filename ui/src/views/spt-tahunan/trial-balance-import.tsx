@@ -15,9 +15,10 @@ import { readTrialBalance, type TrialBalance } from "@/data/trial-balance";
 import { Button } from "@/shell/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/shell/ui/dialog";
 import { analysisKey, useAnalysisDocuments, writeDocument } from "@/views/shared/analysis-documents";
-import type { TahunanDocument } from "./tahunan-document";
+import { useLive, type LiveValue } from "@/views/shared/live-value";
+import type { ChangeResult, TahunanDocument } from "./tahunan-document";
 import { TrialBalanceBody, type TrialBalanceBodyProps } from "./trial-balance-dialog";
-import { cleanRules, mapAccounts, mappedDocument, offeredYear } from "./trial-balance-mapping";
+import { cleanRules, mapAccounts, mappedDocument, offeredYear, type MappingResult } from "./trial-balance-mapping";
 
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
@@ -29,6 +30,33 @@ interface ImportDialogProps {
   blocked: boolean;
   onClose: () => void;
   onApply: () => void;
+}
+
+export interface TahunanDocuments {
+  stored: ReadonlyMap<number, TahunanDocument>;
+  /** What the grid shows (stored with pending changes): the year is built on it. */
+  working: ReadonlyMap<number, TahunanDocument>;
+}
+
+interface OpenImportProps extends Omit<ImportDialogProps, "body" | "onApply"> {
+  body: Omit<TrialBalanceBodyProps, "stored" | "next" | "year" | "result">;
+  year: number;
+  result: MappingResult;
+  documents: LiveValue<TahunanDocuments>;
+  onApply: (next: ChangeResult) => void;
+}
+
+/** The open dialog: it follows the view's documents while it shows them (the stored year, the year built on the working one). */
+function OpenImport({ body, year, result, documents, onApply, ...dialog }: OpenImportProps) {
+  const { stored, working } = useLive(documents);
+  const next = useMemo(() => mappedDocument(working.get(year), year, result), [result, working, year]);
+  return (
+    <ImportDialog
+      {...dialog}
+      body={{ ...body, year, result, stored: stored.get(year), next: next.ok ? next.doc : undefined }}
+      onApply={() => onApply(next)}
+    />
+  );
 }
 
 function ImportDialog({ body, busy, blocked, onClose, onApply }: ImportDialogProps) {
@@ -55,13 +83,12 @@ function ImportDialog({ body, busy, blocked, onClose, onApply }: ImportDialogPro
 
 export interface TrialBalanceImportProps {
   tickerId: string;
-  stored: ReadonlyMap<number, TahunanDocument>;
-  /** What the grid shows (stored with pending changes): the year is built on it. */
-  working: ReadonlyMap<number, TahunanDocument>;
+  /** Read only while the dialog is open: a change of the figures does not draw the button again. */
+  documents: LiveValue<TahunanDocuments>;
   onApply: (year: number, doc: SptTahunan) => void;
 }
 
-export function TrialBalanceImport({ tickerId, stored, working, onApply }: TrialBalanceImportProps) {
+export function TrialBalanceImport({ tickerId, documents, onApply }: TrialBalanceImportProps) {
   const queryClient = useQueryClient();
   const mappings = useAnalysisDocuments(PEMETAAN_NERACA_SALDO_TYPE, tickerId, PemetaanNeracaSaldoSchema);
   const saved = mappings.data[0];
@@ -71,7 +98,6 @@ export function TrialBalanceImport({ tickerId, stored, working, onApply }: Trial
   const [busy, setBusy] = useState(false);
 
   const result = useMemo(() => (balance ? mapAccounts(balance.accounts, rules, balance.file.name) : null), [balance, rules]);
-  const next = useMemo(() => (result ? mappedDocument(working.get(year), year, result) : null), [result, working, year]);
 
   const choose = async () => {
     setBusy(true);
@@ -92,8 +118,8 @@ export function TrialBalanceImport({ tickerId, stored, working, onApply }: Trial
     }
   };
 
-  const apply = async () => {
-    if (balance === null || result === null || next === null) return;
+  const apply = async (next: ChangeResult) => {
+    if (balance === null || result === null) return;
     if (!next.ok) {
       toast.error(`Tahun ${year} tidak dapat diisi`, { description: `Data tersimpan tidak terbaca pada: ${next.reason}` });
       return;
@@ -120,21 +146,15 @@ export function TrialBalanceImport({ tickerId, stored, working, onApply }: Trial
         Impor Neraca Saldo
       </Button>
       {balance !== null && result !== null && (
-        <ImportDialog
-          body={{
-            balance,
-            year,
-            setYear,
-            rules,
-            setRule: (rowId, text) => setRules((r) => ({ ...r, [rowId]: text })),
-            result,
-            stored: stored.get(year),
-            next: next?.ok ? next.doc : undefined,
-          }}
+        <OpenImport
+          body={{ balance, setYear, rules, setRule: (rowId, text) => setRules((r) => ({ ...r, [rowId]: text })) }}
+          year={year}
+          result={result}
+          documents={documents}
           busy={busy}
           blocked={blocked}
           onClose={() => setBalance(null)}
-          onApply={() => void apply()}
+          onApply={(next) => void apply(next)}
         />
       )}
     </>

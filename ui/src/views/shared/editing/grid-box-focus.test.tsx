@@ -30,6 +30,9 @@ function Fixture({ onChanges }: { onChanges: (changes: CellChange[]) => void }) 
         }}
       />
       <button type="button">Lain</button>
+      <button type="button" onClick={() => setValues((v) => ({ ...v, "a:0": 42 }))}>
+        Ganti
+      </button>
     </>
   );
 }
@@ -76,5 +79,35 @@ describe("closing a cell's box", () => {
     expect(onChanges).toHaveBeenCalledTimes(1);
     expect(document.activeElement).toBe(other);
     expect(cellAt(1, 1).textContent).toContain("7");
+  });
+});
+
+describe("opening a cell's box", () => {
+  it("a box opened by a typed key holds that key; the next box holds its own figure, wholly selected", () => {
+    const onChanges = vi.fn();
+    render(<Fixture onChanges={onChanges} />);
+    const grid = screen.getByRole("grid");
+    fireEvent.click(cellAt(0, 0));
+    fireEvent.keyDown(within(cellAt(0, 0)).getByRole("textbox"), { key: "Escape" });
+    fireEvent.keyDown(grid, { key: "5" });
+    const typed = within(cellAt(0, 0)).getByRole<HTMLInputElement>("textbox");
+    expect([typed.value, typed.selectionStart, typed.selectionEnd]).toEqual(["5", 1, 1]);
+    fireEvent.keyDown(typed, { key: "Escape" });
+    fireEvent.keyDown(grid, { key: "ArrowDown" });
+    fireEvent.keyDown(grid, { key: "Enter" });
+    const next = within(cellAt(1, 0)).getByRole<HTMLInputElement>("textbox");
+    expect([next.value, next.selectionStart, next.selectionEnd]).toEqual(["3", 0, 1]);
+    fireEvent.keyDown(next, { key: "Escape" });
+    expect(onChanges).not.toHaveBeenCalled();
+    expect(cellAt(0, 0).textContent).toContain("1");
+  });
+
+  it("a figure that changes while its box is open becomes the box's text", () => {
+    render(<Fixture onChanges={vi.fn()} />);
+    const input = openAndType(0, 0, "99") as HTMLInputElement;
+    // A change from elsewhere (an undo, a save by someone else) while the box stays open.
+    act(() => within(document.body).getByRole("button", { name: "Ganti" }).click());
+    expect(within(cellAt(0, 0)).getByRole<HTMLInputElement>("textbox")).toBe(input);
+    expect(input.value).toBe("42");
   });
 });

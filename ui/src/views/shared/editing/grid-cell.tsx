@@ -43,24 +43,30 @@ function rawText(value: string | number): string {
   return String(value);
 }
 
-/** The open box's text, its focus on opening, and its keys: commit, cancel, a block pasted into it. */
-function useCellBox(props: GridCellProps) {
-  const { row, col, value, open, openText } = props;
-  const [text, setText] = useState(() => rawText(value));
-  const [wasOpen, setWasOpen] = useState(open);
+type BoxProps = Pick<GridCellProps, "row" | "col" | "value" | "kind" | "openText" | "onCommit" | "onCancel" | "onPasteBlock"> & {
+  compact: boolean;
+};
+
+/**
+ * The open box: its text, its focus on opening, and its keys: commit, cancel, a block pasted into
+ * it. A part of its own, drawn only while the cell is open, so a closed cell keeps no box state
+ * (a change redraws its cells without it).
+ */
+function CellBox(props: BoxProps) {
+  const { row, col, value, kind, openText, compact } = props;
+  // The text is set as the box opens, so the box never shows a stale text.
+  const [text, setText] = useState(() => openText ?? rawText(value));
+  // A new value while the box is open resets its text, as in the editable cell.
+  const [valueShown, setValueShown] = useState(value);
+  if (value !== valueShown) {
+    setValueShown(value);
+    setText(rawText(value));
+  }
   const inputRef = useRef<HTMLInputElement>(null);
   // Set once the box is closed, so the blur that follows closing does not commit again.
   const closedRef = useRef(true);
 
-  // The box's text is set while drawing the opening, so the box never shows a
-  // stale text; a closed cell keeps no text of its own (fewer redraws on a change).
-  if (open !== wasOpen) {
-    setWasOpen(open);
-    if (open) setText(openText ?? rawText(value));
-  }
-
   useEffect(() => {
-    if (!open) return;
     closedRef.current = false;
     const input = inputRef.current;
     if (!input) return;
@@ -69,12 +75,7 @@ function useCellBox(props: GridCellProps) {
     if (openText === undefined) input.select();
     // Opened by a typed character: the caret goes after it, as in a spreadsheet.
     else input.setSelectionRange(openText.length, openText.length);
-  }, [open]);
-
-  // A new value while the box is open resets its text, as in the editable cell.
-  useEffect(() => {
-    if (open) setText(rawText(value));
-  }, [value]);
+  }, []);
 
   const close = (commit: boolean, then?: Direction) => {
     if (closedRef.current) return;
@@ -99,7 +100,26 @@ function useCellBox(props: GridCellProps) {
     props.onPasteBlock(row, col, pasted);
   };
 
-  return { text, setText, inputRef, onKeyDown, onPaste, onBlur: () => close(true) };
+  return (
+    <input
+      ref={inputRef}
+      type="text"
+      inputMode={kind === "number" ? "decimal" : "text"}
+      value={text}
+      onChange={(e) => setText(e.target.value)}
+      onKeyDown={onKeyDown}
+      onBlur={() => close(true)}
+      onPaste={onPaste}
+      // A one-character intrinsic width keeps the open box from widening its column, which
+      // would lay out the whole table again on every open and close.
+      size={1}
+      className={cn(
+        "w-full min-w-0 rounded-sm border border-ring bg-background py-1 tabular-nums outline-none",
+        compact ? "px-0.5 text-xs" : "px-2 text-sm",
+        kind === "text" ? "text-left" : "text-right",
+      )}
+    />
+  );
 }
 
 /**
@@ -111,7 +131,6 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
   // Texts read from the left, amounts line up at the right; so does "-", a column's sign for
   // "no figure" (a year without a return), which stands where the figure would.
   const alignLeft = kind === "text" && value !== "-";
-  const { text, setText, inputRef, onKeyDown, onPaste, onBlur } = useCellBox(props);
   // A compact grid draws its figures smaller, and perhaps in thousands; the title keeps the exact amount.
   const compact = useCompactLayout();
   const amount = kind === "number" ? readAmount(value) : null;
@@ -155,23 +174,16 @@ export const GridCell = memo(function GridCell(props: GridCellProps) {
       {props.check !== undefined && <CheckMarker check={props.check} corner={compact !== null} />}
       {marker}
       {open ? (
-        <input
-          ref={inputRef}
-          type="text"
-          inputMode={kind === "number" ? "decimal" : "text"}
-          value={text}
-          onChange={(e) => setText(e.target.value)}
-          onKeyDown={onKeyDown}
-          onBlur={onBlur}
-          onPaste={onPaste}
-          // A one-character intrinsic width keeps the open box from widening its column, which
-          // would lay out the whole table again on every open and close.
-          size={1}
-          className={cn(
-            "w-full min-w-0 rounded-sm border border-ring bg-background py-1 tabular-nums outline-none",
-            compact ? "px-0.5 text-xs" : "px-2 text-sm",
-            kind === "text" ? "text-left" : "text-right",
-          )}
+        <CellBox
+          row={row}
+          col={col}
+          value={value}
+          kind={kind}
+          openText={props.openText}
+          compact={compact !== null}
+          onCommit={props.onCommit}
+          onCancel={props.onCancel}
+          onPasteBlock={props.onPasteBlock}
         />
       ) : (
         <span

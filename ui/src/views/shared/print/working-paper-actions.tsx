@@ -18,9 +18,15 @@ export interface PendingChanges {
   save: () => Promise<unknown>;
 }
 
+/** A paper whose sheets are built only when it prints: its figures change more often than it prints. */
+export interface LazyPrint {
+  title: string;
+  build: () => PrintModel;
+}
+
 export interface WorkingPaperActionsProps {
   tickerId: string;
-  print: PrintModel;
+  print: PrintModel | LazyPrint;
   /** The view's unsaved edits, for the editing views. */
   pending?: PendingChanges;
   /**
@@ -211,7 +217,7 @@ export function WorkingPaperActions({ tickerId, print, pending, year: yearInView
         onCancel={() => exporting.setChoosing(false)}
         onExport={exporting.onExport}
       />
-      {(printing || busy === "print") && <PrintDocument model={print} />}
+      {(printing || busy === "print") && <PrintDocument model={"build" in print ? print.build() : print} />}
     </>
   );
 }
