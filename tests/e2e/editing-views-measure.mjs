@@ -185,17 +185,30 @@ export async function measurePpnSave(rounds) {
     return performance.now() - t0;
   };
   const ticker = (await window.__FISKORA__.invoke('get_tickers', {}))[0].id;
+  const months = async () => {
+    const list = await window.__FISKORA__.invoke('get_entities', { query: { entity_type: 'spt_ppn', parent_id: ticker } });
+    return list.map((e) => JSON.parse(e.data_json)).slice(0, 12);
+  };
   await pasteRow(1);
   await save();
+  // The direct calls write the same documents into twelve copies outside any
+  // client: writing the view's own months behind its back would leave its
+  // copies older than the store, and its next save would be refused as a
+  // conflict.
+  const copies = [];
+  for (const data of await months()) {
+    copies.push((await window.__FISKORA__.invoke('create_entity', { input: { entity_type: 'spt_ppn', data } })).id);
+  }
   const saves = [];
   const direct = [];
   for (let i = 0; i < rounds; i++) {
     await pasteRow(1000 * (i + 2));
     saves.push(await save());
-    const list = await window.__FISKORA__.invoke('get_entities', { query: { entity_type: 'spt_ppn', parent_id: ticker } });
-    const docs = list.map((e) => ({ id: e.id, data: JSON.parse(e.data_json) })).slice(0, 12);
+    const docs = await months();
     const t0 = performance.now();
-    for (const d of docs) await window.__FISKORA__.invoke('update_entity', { id: d.id, input: { data: d.data } });
+    for (let m = 0; m < docs.length; m++) {
+      await window.__FISKORA__.invoke('update_entity', { id: copies[m], input: { data: docs[m] } });
+    }
     direct.push(performance.now() - t0);
   }
   return { saves, direct, months: 12 };
