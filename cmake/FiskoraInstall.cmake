@@ -64,7 +64,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # DT_NEEDED list, so shlibdeps cannot see them: name the packages that hold
 # them on the build machine.
 set(fiskora_dlopened_packages "")
-foreach(soname libcurl.so.4 libpq.so.5)
+foreach(soname libcurl.so.4 libpq.so.5 libcrypto.so.3 libsodium.so.23 libxlsxwriter.so.4
+    libzip.so.4)
   find_library(fiskora_dlopen_path NAMES ${soname} NO_CACHE)
   if(NOT fiskora_dlopen_path)
     message(FATAL_ERROR "${soname}, which the program loads on first use, is not installed")

@@ -101,12 +101,15 @@ public:
     virtual int ask_question(const std::string& title, const std::string& text,
                              const std::vector<std::string>& buttons) = 0;
 
-    // Builds the hidden window and its web view, registers the page's scheme
-    // and the message channel and installs the start scripts. Calls into
-    // `client` from then on.
-    virtual void create_window(PageSetup setup, BackendClient& client) = 0;
-    // Loads <page_scheme>://<page_host>/ in the window.
+    // Builds the web view of the one window, registers the page's scheme and
+    // the message channel and installs the start scripts. Calls into `client`
+    // from then on, always from the main loop.
+    virtual void create_view(PageSetup setup, BackendClient& client) = 0;
+    // Loads <page_scheme>://<page_host>/ in the view. The page's requests,
+    // calls and load events reach the client only once the main loop runs.
     virtual void load_page() = 0;
+    // Builds the hidden window around the view.
+    virtual void create_window() = 0;
     // The channel script of this backend (see ChannelScript).
     virtual ChannelScript channel_script() const = 0;
     // Runs the main loop until quit(); returns after it.

@@ -29,7 +29,12 @@ public:
     int run() {
         PageSetup setup{
             config_, {bridge_script(backend_.channel_script()), std::string(link_click_script())}};
-        backend_.create_window(std::move(setup), *this);
+        backend_.create_view(std::move(setup), *this);
+        // The web process starts with the load, so the load comes first: the
+        // page's requests and calls wait for the main loop, and the window and
+        // the plugins are ready before it runs.
+        backend_.load_page();
+        backend_.create_window();
         // The host's own operations on the window, after the program's plugins.
         plugins_.add(std::make_unique<WindowPlugin>(backend_, config_.window.label));
         plugins_.add(std::make_unique<DialogPlugin>(
@@ -40,7 +45,6 @@ public:
             }));
         plugins_.add(std::make_unique<PrintPlugin>(backend_.printer()));
         plugins_.init_all(*this);
-        backend_.load_page();
         backend_.run();
         // The store's connection outlives no command: the worker ends here.
         order_.stop();

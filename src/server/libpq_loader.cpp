@@ -3,50 +3,12 @@
 // and LDAP libraries with it. Each function below has libpq's own signature and
 // forwards to the library's function, found once with dlsym; the program is
 // linked against these instead of the library.
-#include <dlfcn.h>
+#include "host/base/lazy_library.hpp"
+
 #include <libpq-fe.h>
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-constexpr const char* library_name = "libpq.so.5";
-
-void fail(const char* what, const char* name) {
-    const char* reason = ::dlerror();
-    std::fprintf(stderr, "fiskora: %s %s: %s\n", what, name, reason ? reason : "not found");
-    std::abort();
-}
-
-void* library() {
-    static void* handle = [] {
-        void* opened = ::dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
-        if (opened == nullptr) {
-            fail("cannot load", library_name);
-        }
-        return opened;
-    }();
-    return handle;
-}
-
-// The library's own function: dlsym on the handle searches libpq first, so a
-// definition here never finds itself.
-template <typename Function> Function symbol(const char* name) {
-    void* found = ::dlsym(library(), name);
-    if (found == nullptr) {
-        fail("cannot find", name);
-    }
-    return reinterpret_cast<Function>(found);
-}
-
-} // namespace
-
 #define FISKORA_FORWARD(result, name, params, args)                                                \
-    extern "C" result name params {                                                                \
-        static const auto function = symbol<decltype(&::name)>(#name);                             \
-        return function args;                                                                      \
-    }
+    FISKORA_LAZY_FORWARD("libpq.so.5", result, name, params, args)
 
 // clang-format off
 FISKORA_FORWARD(PGconn*, PQconnectdb, (const char* conninfo), (conninfo))

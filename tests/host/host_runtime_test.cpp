@@ -86,7 +86,9 @@ TEST(HostRuntime, StartsInOrderAndShowsTheWindowWhenThePageHasLoaded) {
     EXPECT_EQ(run.run(nullptr), 0);
 
     EXPECT_EQ(journal, (std::vector<std::string>{"init first", "init second", "window"}));
-    EXPECT_EQ(run.backend.calls, (std::vector<std::string>{"create_window", "load_page"}));
+    // The load starts the web process, so it comes before the window and the plugins' start.
+    EXPECT_EQ(run.backend.calls,
+              (std::vector<std::string>{"create_view", "load_page", "create_window"}));
     ASSERT_TRUE(run.backend.setup);
     // The host adds its operations on the window after the program's plugins.
     const auto names = run.plugins.names();

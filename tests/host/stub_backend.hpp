@@ -30,15 +30,18 @@ public:
                      const std::vector<std::string>&) override {
         return -1;
     }
-    void create_window(PageSetup page, BackendClient& client) override {
-        calls.push_back("create_window");
+    void create_view(PageSetup page, BackendClient& client) override {
+        calls.push_back("create_view");
         setup = std::move(page);
         client_ = &client;
+    }
+    void load_page() override { calls.push_back("load_page"); }
+    void create_window() override {
+        calls.push_back("create_window");
         if (on_window) {
             post_to_main([this] { on_window(*this); });
         }
     }
-    void load_page() override { calls.push_back("load_page"); }
     ChannelScript channel_script() const override { return "stubChannel()"; }
 
     // Runs posted work until quit() or the time limit (then `timed_out`).

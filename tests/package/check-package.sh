@@ -24,6 +24,10 @@ case $depends in *libsqlite3-0*) ;; *) fail "the package does not depend on SQLi
 # Loaded on first use, so not seen by shlibdeps: the update check's HTTPS client and firm mode's libpq.
 case $depends in *libcurl4*) ;; *) fail "the package does not depend on the HTTPS client library" ;; esac
 case $depends in *libpq5*) ;; *) fail "the package does not depend on libpq" ;; esac
+case $depends in *libssl3*) ;; *) fail "the package does not depend on libcrypto (libssl3)" ;; esac
+case $depends in *libsodium23*) ;; *) fail "the package does not depend on libsodium" ;; esac
+case $depends in *libxlsxwriter4*) ;; *) fail "the package does not depend on libxlsxwriter" ;; esac
+case $depends in *libzip4*) ;; *) fail "the package does not depend on libzip" ;; esac
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postinst' || fail "no postinst"
 

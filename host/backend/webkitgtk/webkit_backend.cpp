@@ -63,8 +63,9 @@ public:
         return webkitgtk::ask_question(title, text, buttons);
     }
 
-    void create_window(PageSetup setup, BackendClient& client) override;
+    void create_view(PageSetup setup, BackendClient& client) override;
     void load_page() override;
+    void create_window() override;
 
     ChannelScript channel_script() const override { return page_channel_script(); }
 
@@ -150,7 +151,7 @@ public:
 private:
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
-    // The parts of create_window, in their order.
+    // The parts of create_view, in their order.
     void make_web_context(const HostConfig& config);
     GObjectPtr<WebKitUserContentManager>
     make_content_manager(const std::vector<std::string>& start_scripts);
@@ -172,19 +173,26 @@ private:
     std::thread::id main_thread_;
     BackendClient* client_ = nullptr;
     std::string app_name_;
+    WindowConfig window_config_; // for create_window, after the view
     std::string page_prefix_ = page_origin() + "/";
     GObjectPtr<WebKitWebContext> context_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr; // owned by the window
 };
 
-void WebKitBackend::create_window(PageSetup setup, BackendClient& client) {
+void WebKitBackend::create_view(PageSetup setup, BackendClient& client) {
     client_ = &client;
     app_name_ = setup.config.app_name;
+    window_config_ = setup.config.window;
     make_web_context(setup.config);
     const auto content = make_content_manager(setup.start_scripts);
     make_view(content.get(), setup.config);
-    make_window(setup.config.window);
+}
+
+void WebKitBackend::create_window() {
+    if (view_ != nullptr && window_ == nullptr) {
+        make_window(window_config_);
+    }
 }
 
 // The web context with its own data folders, serving the page's scheme.
