@@ -35,6 +35,8 @@
 //   windowOpen(title)             whether a window titled title (default "Fiskora") is mapped now
 //   output()                      what the program (and the driver) wrote to stdout/stderr so far
 //   windowShownAt                 Date.now() when the window was first seen mapped (polled), or null
+//   pageFonts()                   the page's @font-face faces once each one's load has ended:
+//                                 ['Geist 400 loaded', ...], a failed one as 'Geist 700 failed: <reason>'
 //   addFirstClient(client)        fills in and sends the first-start guide, as a user does, and waits for
 //                                 the client to be active in the rail
 //   restart()                     ends the program and starts it again on the same folders
@@ -403,6 +405,37 @@ class App {
     } catch {
       /* the program may already be gone */
     }
+  }
+
+  /**
+   * The page's faces once each one's load has ended: ['Geist 400 loaded', ...], a failed one as
+   * 'Geist 400 failed: <reason>'. Their `status` alone misleads: WebKit shows a face with
+   * `font-display: swap` as "error" from the moment its file is asked for until it arrives (the
+   * block period is zero), a face that really failed goes back to "unloaded", and so does one the
+   * screen has not used yet, while document.fonts is already "loaded". So each face's own `loaded`
+   * promise is waited for; a face never asked for times out with the states seen.
+   */
+  async pageFonts({ timeout = 15000 } = {}) {
+    const read = () =>
+      this.execute(`
+        // Keyed by the face itself: a face WebKit replaces (a style rebuild) gets a load of its own.
+        const ends = (window.__fontLoadEnds ??= new Map());
+        const faces = [...document.fonts];
+        for (const f of faces) {
+          if (ends.has(f)) continue;
+          ends.set(f, null);
+          f.loaded.then(() => ends.set(f, f.status), (e) => ends.set(f, 'failed: ' + e));
+        }
+        const name = (f) => (f.family + ' ' + f.weight + ' ' + f.style).replace(/ normal$/, '');
+        return {
+          ended: faces.length > 0 && faces.every((f) => ends.get(f) !== null),
+          states: faces.map((f) => name(f) + ' ' + (ends.get(f) ?? 'not ended, ' + f.status)).sort(),
+        };`);
+    let last;
+    await waitFor(async () => (last = await read()).ended, { timeout, what: "the loads of the page's faces" }).catch((error) => {
+      throw new Error(`${error.message}; faces: ${JSON.stringify(last?.states)}`);
+    });
+    return last.states;
   }
 
   /** The page's start-up state: 'guide' (first start), 'client' (a client is active) or null (not yet). */

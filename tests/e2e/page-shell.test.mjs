@@ -1,6 +1,7 @@
 // The page shell in the real program: first start on an empty store shows the guide, which adds the
 // first client and lands on its /ratio, a restart keeps that one client, a reload on a settings page stays there, and the
-// "d" key toggles the theme for good. Screenshots of the layout in light and dark.
+// "d" key toggles the theme for good. Screenshots of the layout in light and dark. Every start
+// draws with the page's own two faces.
 // Run: FISKORA_E2E_APP=<build>/src/app/fiskora-e2e node --test tests/e2e/page-shell.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -138,6 +139,14 @@ describe('page shell in the real program', () => {
       const shot = spawnSync('import', ['-display', app.display, '-window', 'Fiskora', file], { encoding: 'utf8', timeout: 30000 });
       assert.equal(shot.status, 0, shot.stderr);
       assert.equal(readFileSync(file).subarray(1, 4).toString(), 'PNG');
+    }
+  });
+
+  test('every start draws with the page\'s own faces: both Geist files load', async () => {
+    for (let start = 1; start <= 5; start++) {
+      if (start > 1) await app.restart();
+      await waitForLayout(app, '/ratio');
+      assert.deepEqual(await app.pageFonts(), ['Geist 400 loaded', 'Geist 700 loaded'], `start ${start}`);
     }
   });
 });
