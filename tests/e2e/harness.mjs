@@ -37,6 +37,8 @@
 //   windowShownAt                 Date.now() when the window was first seen mapped (polled), or null
 //   pageFonts()                   the page's @font-face faces once each one's load has ended:
 //                                 ['Geist 400 loaded', ...], a failed one as 'Geist 700 failed: <reason>'
+//   loadPageFonts()               asks for every face of the page, used on screen yet or not, and waits until each
+//                                 has loaded (as the print path does); throws when one fails
 //   addFirstClient(client)        fills in and sends the first-start guide, as a user does, and waits for
 //                                 the client to be active in the rail
 //   restart()                     ends the program and starts it again on the same folders
@@ -436,6 +438,18 @@ class App {
       throw new Error(`${error.message}; faces: ${JSON.stringify(last?.states)}`);
     });
     return last.states;
+  }
+
+  /**
+   * Waits for the page's own faces before something is measured or shot. Not document.fonts.ready:
+   * WebKit resolves it once and never again, so it is already resolved when the set was first read
+   * before the page's first style pass asked for the faces, or when more are asked for later.
+   */
+  async loadPageFonts() {
+    const failed = await this.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      Promise.all([...document.fonts].map((f) => f.load())).then(() => done(null), (e) => done(String(e)));`);
+    if (failed) throw new Error(`the page's faces did not load: ${failed}`);
   }
 
   /** The page's start-up state: 'guide' (first start), 'client' (a client is active) or null (not yet). */

@@ -129,7 +129,7 @@ describe('page shell in the real program', () => {
       await app.restart();
       await waitForLayout(app, '/ratio');
       assert.equal(await rootClass(app), mode);
-      await app.execute('return document.fonts.ready.then(() => true)');
+      await app.loadPageFonts();
       // The view has read its documents once the shared loading state is gone.
       await app.waitFor(() => app.execute('return !document.querySelector("main [role=status]")'), { what: 'the view to load' });
       // No transition is still under way (the module panel slides, the theme fades).

@@ -46,7 +46,8 @@ async function open(app, route) {
     await app.waitFor(() => app.execute('return !!document.querySelector("table tbody tr")'), { what: `the table of ${route}` });
   }
   // Measured with the page's own font in place, not a fallback's wider figures.
-  await app.executeAsync('document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => arguments[arguments.length - 1](true))))');
+  await app.loadPageFonts();
+  await app.executeAsync('requestAnimationFrame(() => requestAnimationFrame(() => arguments[arguments.length - 1](true)))');
 }
 
 /**
