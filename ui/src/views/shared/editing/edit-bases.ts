@@ -1,3 +1,5 @@
+import { withEntries } from "./pending-changes";
+
 // The stored copy that each pending document was made from, kept per ticker
 // like the pending changes. Its `updated_at` goes with the save, so that a
 // document someone else changed meanwhile is refused rather than overwritten;
@@ -23,11 +25,7 @@ export function copyBase<K, D>(copy: StoredCopy<K, D>, key: K): EditBase<D> {
 
 /** Sets the base of each key given. */
 export function withBases<K, D>(bases: EditBases<K, D>, tickerId: string, entries: Iterable<readonly [K, EditBase<D>]>): EditBases<K, D> {
-  const mine = new Map(bases.get(tickerId));
-  for (const [key, base] of entries) mine.set(key, base);
-  const next = new Map(bases);
-  next.set(tickerId, mine);
-  return next;
+  return withEntries(bases, tickerId, entries);
 }
 
 /**

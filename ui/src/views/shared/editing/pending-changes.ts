@@ -16,6 +16,19 @@ export function pendingFor<K, D>(
   return state.get(tickerId) ?? new Map<K, D>();
 }
 
+/** Sets the entry of each key given for the ticker, replacing an earlier one in place. */
+export function withEntries<K, D>(
+  state: PendingChanges<K, D>,
+  tickerId: string,
+  entries: Iterable<readonly [K, D]>,
+): PendingChanges<K, D> {
+  const mine = new Map(pendingFor(state, tickerId));
+  for (const [key, doc] of entries) mine.set(key, doc);
+  const next = new Map(state);
+  next.set(tickerId, mine);
+  return next;
+}
+
 /** Records `doc` as the pending document of `key`, replacing an earlier one in place. */
 export function withPending<K, D>(
   state: PendingChanges<K, D>,
@@ -23,11 +36,7 @@ export function withPending<K, D>(
   key: K,
   doc: D,
 ): PendingChanges<K, D> {
-  const entries = new Map(pendingFor(state, tickerId));
-  entries.set(key, doc);
-  const next = new Map(state);
-  next.set(tickerId, entries);
-  return next;
+  return withEntries(state, tickerId, [[key, doc]]);
 }
 
 /**
